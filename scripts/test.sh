@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Installs what is missing, then builds and runs every test:
+#   1. Release build (gcc): unit and window tests under Xvfb with Mesa's software renderer;
+#   2. sanitizer build (clang, AddressSanitizer + UndefinedBehaviorSanitizer): the same tests,
+#      then a short run of every fuzz target.
+# Environment: FUZZ_SECONDS (default 20) per fuzz target; SKIP_SANITIZE=1 skips step 2.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+scripts/install-deps.sh --test
+
+jobs=$(nproc)
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/zelvane-ccache}
+export LIBGL_ALWAYS_SOFTWARE=1
+export CTEST_OUTPUT_ON_FAILURE=1
+
+# One virtual display for every window test of this run.
+start_display() {
+  if [[ -n "${DISPLAY:-}" ]] && xdpyinfo >/dev/null 2>&1; then return; fi
+  local n
+  for n in $(seq 90 120); do
+    if [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]]; then break; fi
+  done
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/tmp/zelvane-xvfb-$n.log 2>&1 &
+  xvfb_pid=$!
+  trap 'kill $xvfb_pid 2>/dev/null || true' EXIT
+  export DISPLAY=":$n"
+  for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && return; sleep 0.1; done
+  echo "Xvfb did not start" >&2
+  exit 1
+}
+start_display
+
+echo "==> Release build and tests"
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVANE_TESTS=ON -DZELVANE_BENCH=ON
+cmake --build build -j "$jobs"
+(cd build && ctest -j "$jobs" --timeout 600)
+
+if [[ "${SKIP_SANITIZE:-0}" != 1 ]]; then
+  echo "==> Sanitizer build (ASan + UBSan) with fuzz targets"
+  CC=clang CXX=clang++ cmake -S . -B build-san -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZELVANE_TESTS=ON -DZELVANE_SANITIZE=ON -DZELVANE_FUZZ=ON
+  cmake --build build-san -j "$jobs"
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
+  export LSAN_OPTIONS=suppressions=$root/.ci/lsan.supp:print_suppressions=0
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  (cd build-san && ctest -j "$jobs" --timeout 900)
+
+  echo "==> Fuzz smoke runs"
+  seconds=${FUZZ_SECONDS:-20}
+  shopt -s nullglob
+  for fuzzer in build-san/fuzz/*; do
+    [[ -x "$fuzzer" && -f "$fuzzer" ]] || continue
+    name=$(basename "$fuzzer")
+    corpus=$(mktemp -d)
+    if [[ -d fuzz/corpus/$name ]]; then cp -r "fuzz/corpus/$name/." "$corpus/"; fi
+    echo "--> $name (${seconds}s)"
+    "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=0 "$corpus" 2>&1 | tail -n 3
+    rm -rf "$corpus"
+  done
+fi
+echo "All tests passed."

@@ -1,0 +1,6 @@
+#include "Tovrel/Log/Log.h"
+
+int main() {
+  LOGI("Zelvane");
+  return 0;
+}
