@@ -87,6 +87,16 @@ TEST(ModelLoader, TwoObjectsGiveTheFirstObjectsMeshWithTheFirstTexCoordsFound) {
   EXPECT_EQ(TexCoordsOf(mesh), (std::vector<glm::vec2>{{0.5f, 0}, {0.25f, 0}, {0.125f, 0}}));
 }
 
+TEST(ModelLoader, EmptyListsDoNotHideLaterOnes) {
+  const auto mesh = Load(Model({
+      Object("Empty", {Mesh({Vertices({}), Faces({}), TexCoords({})})}),
+      Object("Full", {Mesh({Vertices(kSquare), Faces(kSquareFaces), TexCoords({{0.5f, 0.25f}})})}),
+  }));
+  ASSERT_EQ(mesh.size(), 6u);
+  EXPECT_EQ(mesh[0].texCoord, glm::vec2(0.5f, 0.25f));
+  EXPECT_EQ(mesh[0].normal, glm::vec3(0, 0, 1));
+}
+
 TEST(ModelLoader, VerticesWithoutTexCoordGetZero) {
   struct Case {
     const char* name;
