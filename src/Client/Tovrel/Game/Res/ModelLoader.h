@@ -43,7 +43,8 @@ class ModelLoader {
   // Parses the file and returns three vertices per face, in face order and in
   // the order a, b, c within a face; empty when the file holds no faces.
   // Positions are as stored (no change of axes or scale); texture coordinates
-  // are wrapped into [0, 1) and are (0, 0) for a vertex without one.
+  // are wrapped as fmod(stored + 10, 1), which is in [0, 1) for any stored
+  // value above -10, and are (0, 0) for a vertex without one.
   //
   // Throws std::runtime_error on malformed input: "Unexpected end of file."
   // when a read or a skip would pass the end of the bytes, and a message
