@@ -9,7 +9,7 @@ packages=(cmake ninja-build g++ pkg-config ccache
   fonts-dejavu-core libgl1-mesa-dri)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-    xvfb xauth x11-utils openssl python3 python3-websockets)
+    xvfb xauth x11-utils xdotool openbox openssl python3 python3-websockets)
 fi
 
 missing=()

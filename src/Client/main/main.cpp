@@ -1,6 +1,5 @@
-#include "Tovrel/Log/Log.h"
+#include "EntryPoint.h"
 
-int main() {
-  LOGI("Zelvane");
-  return 0;
+int main(int argc, char** argv) {
+  return Tovrel::RunClient(argc, argv);
 }

@@ -1,0 +1,55 @@
+// The ordered list of objects in the scene.
+//
+// The manager never owns its objects: an owner removes its object (or clears
+// the scene) before destroying it. Objects are updated, drawn and given events
+// in the order they were added, so later objects are drawn on top. Adding the
+// same object twice lists it twice. Main thread only.
+#pragma once
+
+#include <vector>
+
+#include "Tovrel/Game/Scene/IObject.h"
+
+namespace Tovrel::Game::Scene {
+
+class SceneManager {
+ public:
+  SceneManager() = default;
+  SceneManager(const SceneManager&) = delete;
+  SceneManager& operator=(const SceneManager&) = delete;
+  // Calls Destroy on every object still listed (exceptions are swallowed).
+  virtual ~SceneManager();
+
+  // Initializes `object` and appends it. False (and nothing listed) for a null
+  // pointer, an Initialize that returns false, or one that throws a
+  // std::exception (logged at ERROR).
+  bool AddObject(IObject* object);
+  // Initializes `object` and lists it just before `existing`. False for a null
+  // pointer, a failed Initialize or any exception. True without doing
+  // anything when `existing` is not listed.
+  bool AddObjectBefore(IObject* existing, IObject* object);
+  // Destroys and unlists the first occurrence of `object`. False when it is
+  // not listed, or when Destroy throws (the object then stays listed).
+  bool RemoveObject(IObject* object);
+  // Destroys every object in order, then empties the list. If a Destroy
+  // throws, the exception leaves here and the list is unchanged.
+  void RemoveAllObjects();
+
+  // The three walks below go over the list as it was when they started; an
+  // object removed during a walk (for instance by a key binding) is skipped
+  // from then on, one added is reached by the next walk.
+  void UpdateObjects(float delta_time);
+  void RenderObjects() const;
+  void OnEvent(SDL_Event* event);
+
+  int GetCount() const { return static_cast<int>(objects_.size()); }
+  // No bounds check: 0 <= index < GetCount().
+  IObject* GetAt(int index) const { return objects_[static_cast<std::size_t>(index)]; }
+
+ private:
+  bool IsListed(const IObject* object) const;
+
+  std::vector<IObject*> objects_;
+};
+
+}  // namespace Tovrel::Game::Scene

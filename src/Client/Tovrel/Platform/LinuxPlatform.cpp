@@ -1,0 +1,86 @@
+// Linux implementation of the platform services that need no display.
+#include <SDL.h>
+#include <sys/statvfs.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <system_error>
+
+#include "Tovrel/Log/Log.h"
+#include "Tovrel/Platform/Platform.h"
+
+namespace Tovrel::Platform {
+namespace {
+
+const char* NonEmptyEnv(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value ? value : nullptr;
+}
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> GetUserConfigFolder() {
+  std::filesystem::path base;
+  const char* xdg = NonEmptyEnv("XDG_CONFIG_HOME");
+  if (xdg && xdg[0] == '/') {
+    base = xdg;
+  } else if (const char* home = NonEmptyEnv("HOME")) {
+    base = std::filesystem::path(home) / ".config";
+  } else {
+    return std::nullopt;
+  }
+  std::filesystem::path folder = base / "Zelvane";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  if (!std::filesystem::is_directory(folder, error)) {
+    LOGW("Cannot create the folder '{}'", folder.string());
+    return std::nullopt;
+  }
+  return folder;
+}
+
+std::string LanguageCodeOfLocale(std::string_view locale) {
+  for (const char* code : {"de", "en", "es", "fr", "it", "nl"}) {
+    // "fr", "fr_CH.UTF-8", "fr.UTF-8", "fr@euro" but not "fur_IT".
+    if (StartsWithNoCase(locale, code) && (locale.size() == 2 || std::strchr("_.@", locale[2]))) return code;
+  }
+  return "en";
+}
+
+std::string GetUserLanguageCode() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"})
+    if (const char* value = NonEmptyEnv(name)) return LanguageCodeOfLocale(value);
+  return "en";
+}
+
+std::optional<std::uint32_t> GetVolumeSerial() {
+  struct statvfs info {};
+  if (statvfs("/", &info) != 0) return std::nullopt;
+  return static_cast<std::uint32_t>(info.f_fsid);
+}
+
+bool OpenUrl(const std::string& url) {
+  if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://")) {
+    LOGW("Refusing to open '{}': only web addresses are opened", url);
+    return false;
+  }
+  if (SDL_OpenURL(url.c_str()) != 0) {
+    LOGW("Cannot open '{}': {}", url, SDL_GetError());
+    return false;
+  }
+  return true;
+}
+
+std::string GetSocketErrorText(int error_code) {
+  return std::system_category().message(error_code);
+}
+
+}  // namespace Tovrel::Platform

@@ -1,0 +1,60 @@
+// The few services of the operating system that the game needs beyond SDL.
+//
+// Everything here is the Linux implementation; no other part of the program
+// tests for the platform. Sockets have their own header (Socket.h).
+//
+// Threads: every function may be called from any thread unless it says
+// otherwise. None of them throws.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct SDL_Window;
+
+namespace Tovrel::Platform {
+
+// The per-user folder that holds "config.cfg": $XDG_CONFIG_HOME/Zelvane when
+// that variable holds an absolute path, else $HOME/.config/Zelvane. The folder
+// is created (with its parents) if missing. Empty when neither variable helps
+// or the folder cannot be created; the caller then falls back to its own folder.
+std::optional<std::filesystem::path> GetUserConfigFolder();
+
+// The two-letter code of the user's interface language, taken from the first
+// non-empty of LC_ALL, LC_MESSAGES and LANG: one of "de", "en", "es", "fr",
+// "it", "nl"; any other language (or none, "C", "POSIX") gives "en".
+std::string GetUserLanguageCode();
+
+// The same rule applied to one locale name such as "fr_CH.UTF-8".
+std::string LanguageCodeOfLocale(std::string_view locale);
+
+// The system's simple beep: the X server's bell when a display can be opened,
+// else the terminal bell on standard error when that is a terminal, else
+// nothing.
+void Beep();
+
+// Titles of the top-level windows of other programs on the desktop of
+// `own_window`, one per program, in the window manager's order (its client
+// list; without a window manager, the stacking order of the root's children).
+// Windows of this process and windows without a title are left out. Empty when
+// the window is not on an X11 display. Main thread only (it talks to SDL's
+// display connection).
+std::vector<std::string> GetOtherWindowTitles(SDL_Window* own_window);
+
+// A 32-bit identifier of the volume that holds the root file system (its file
+// system id). Stable across runs on one machine; empty when it cannot be read.
+std::optional<std::uint32_t> GetVolumeSerial();
+
+// Opens an "http://" or "https://" address in the user's browser. Any other
+// scheme is refused (false, logged) so that text from outside cannot start an
+// arbitrary handler. False, logged, when the desktop cannot open it.
+bool OpenUrl(const std::string& url);
+
+// A readable text for a socket error code (an errno value).
+std::string GetSocketErrorText(int error_code);
+
+}  // namespace Tovrel::Platform

@@ -1,0 +1,88 @@
+#include "Globals.h"
+
+#include <GL/glew.h>
+#include <SDL.h>
+
+#include <filesystem>
+
+#include "FrameLogic.h"
+#include "Tovrel/Log/Log.h"
+#include "Tovrel/Platform/Platform.h"
+
+namespace Tovrel {
+
+bool g_keep_running = true;
+Game::Scene::SceneManager g_scene_manager;
+IFrameMessageBox* g_message_box_object = nullptr;
+IFrameConsole* g_terminal_object = nullptr;
+SDL_Window* g_sdl_window = nullptr;
+int g_window_width = 0, g_window_height = 0;
+int g_viewport_x = 0, g_viewport_y = 0;
+int g_viewport_width = 800, g_viewport_height = 600;
+bool g_is_fullscreen = false, g_is_boss_mode = false, g_is_minimized = false, g_bGotFocus = true;
+
+const std::string& GetBasePath() {
+  static const std::string base_path = [] {
+    std::string path;
+    if (char* sdl_path = SDL_GetBasePath()) {
+      path = sdl_path;
+      SDL_free(sdl_path);
+    }
+    return path;
+  }();
+  return base_path;
+}
+
+std::string GetPathOfRelativeFilename(const std::string& relative_name) {
+  return (std::filesystem::path(GetBasePath()) / std::filesystem::path(relative_name)).string();
+}
+
+std::string GetConfigFilename() {
+  const std::string beside = GetPathOfRelativeFilename("config.cfg");
+  std::error_code error;
+  if (std::filesystem::exists("config.cfg", error)) return beside;
+  if (auto folder = Platform::GetUserConfigFolder()) return (*folder / "config.cfg").string();
+  return beside;
+}
+
+void ResizeGLScene(int width, int height) {
+  const Viewport viewport = ComputeViewport(width, height);
+  g_viewport_x = viewport.x;
+  g_viewport_y = viewport.y;
+  g_viewport_width = viewport.width;
+  g_viewport_height = viewport.height;
+  glViewport(viewport.x, viewport.y, viewport.width, viewport.height);
+}
+
+void DisplayMessage(const std::string& text) {
+  if (text.empty()) {
+    // Hiding plays the box's closing sound; a box that is not shown stays silent.
+    if (IsMessageBoxActive()) g_message_box_object->Hide();
+    return;
+  }
+  LOGI("*** {}", text);
+  if (!g_message_box_object) return;
+  if (g_message_box_object->IsActive())
+    g_message_box_object->Show(g_message_box_object->GetText() + "\n" + text);
+  else
+    g_message_box_object->Show(text);
+}
+
+bool IsMessageBoxActive() {
+  return g_message_box_object && g_message_box_object->IsActive();
+}
+
+int GetSceneWidth() {
+  return g_viewport_width;
+}
+int GetSceneHeight() {
+  return g_viewport_height;
+}
+int GetViewportX() {
+  return g_viewport_x;
+}
+int GetViewportY() {
+  return g_viewport_y;
+}
+
+}  // namespace Tovrel

@@ -1,0 +1,52 @@
+// The application frame's process-wide state and the free functions the rest
+// of the program calls (paths, the message box, the viewport).
+//
+// Main thread only, except GetBasePath and GetPathOfRelativeFilename, which
+// may be called from any thread once the frame has started.
+#pragma once
+
+#include <string>
+
+#include "FrameReceivers.h"
+#include "Tovrel/Game/Scene/SceneManager.h"
+
+struct SDL_Window;
+
+namespace Tovrel {
+
+extern bool g_keep_running;  // cleared by the main loop on a quit event
+extern Game::Scene::SceneManager g_scene_manager;
+extern IFrameMessageBox* g_message_box_object;  // not owned; null until the message box exists
+extern IFrameConsole* g_terminal_object;        // not owned; null until the in-game console exists
+extern SDL_Window* g_sdl_window;
+extern int g_window_width, g_window_height;      // client size, pixels
+extern int g_viewport_x, g_viewport_y;           // lower-left corner of the 4:3 viewport
+extern int g_viewport_width, g_viewport_height;  // the scene size
+extern bool g_is_fullscreen, g_is_boss_mode, g_is_minimized, g_bGotFocus;
+
+// The executable's folder, ending with a separator (cached on first call).
+// Empty when the system cannot tell.
+const std::string& GetBasePath();
+// The base path joined with `relative_name` (file names are UTF-8 bytes on this platform).
+std::string GetPathOfRelativeFilename(const std::string& relative_name);
+// "config.cfg" beside the executable when that file exists, else the one in
+// the per-user folder (created if needed), else the one beside the executable.
+std::string GetConfigFilename();
+
+// Recomputes the centred 4:3 viewport for a window of `width` by `height`
+// pixels, stores it in the viewport globals and applies it with glViewport
+// (a GL context must be current).
+void ResizeGLScene(int width, int height);
+
+// Empty text hides the message box. Otherwise logs "*** text" and shows the
+// text, below the one already shown if the box is up. Without a message box
+// object only the log line is written.
+void DisplayMessage(const std::string& text);
+bool IsMessageBoxActive();
+
+int GetSceneWidth();
+int GetSceneHeight();
+int GetViewportX();
+int GetViewportY();
+
+}  // namespace Tovrel
