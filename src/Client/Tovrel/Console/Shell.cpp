@@ -107,15 +107,17 @@ int Shell::ReportBadLine(const std::string_view trimmed, std::size_t position) {
 
 int Shell::ExecuteCommand(int argc, char** argv, ITerminal& terminal) {
   if (argc < 1 || argv == nullptr || argv[0] == nullptr) return kNoArguments;
+  // A help request comes first, so that asking for the help of a command that
+  // does not exist answers like a help ("Command: x", "Command not found.").
+  for (int i = 1; i < argc; ++i) {
+    if (argv[i] != nullptr && std::strcmp(argv[i], "--help") == 0) return DisplayCommandsHelp(argv[0], terminal);
+  }
   const std::shared_ptr<CommandList> root = root_;
   std::shared_ptr<ICommand> command = root ? root->Find(argv[0]) : nullptr;
   std::shared_ptr<ITerminal> own_terminal = terminal_;
   if (!command) {
     own_terminal->PrintError(fmt::format("{}: Command not found.", argv[0]), ErrorLevel::Error);
     return kCommandNotFound;
-  }
-  for (int i = 1; i < argc; ++i) {
-    if (argv[i] != nullptr && std::strcmp(argv[i], "--help") == 0) return DisplayCommandsHelp(argv[0], terminal);
   }
   const int result = command->Execute(argc, argv, *own_terminal);
   if (result == 0) return 0;

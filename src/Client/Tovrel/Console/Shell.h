@@ -76,10 +76,11 @@ class Shell {
   // Throws whatever a variable's LoadValue or a command throws.
   virtual int Execute(const char* line, std::istream& input);
 
-  // Runs one parsed command: 40 for argc < 1; 20 when argv[0] resolves to no
-  // command; its help (DisplayCommandsHelp on `terminal`) when an argument is
-  // exactly "--help"; else the command's result, turned into -20 when
-  // non-zero. The command itself writes to the shell's terminal.
+  // Runs one parsed command: 40 for argc < 1; the help of argv[0]
+  // (DisplayCommandsHelp on `terminal`, 0 or 20) when an argument is exactly
+  // "--help"; 20 when argv[0] resolves to no command; else the command's
+  // result, turned into -20 when non-zero. The command itself writes to the
+  // shell's terminal.
   int ExecuteCommand(int argc, char** argv, ITerminal& terminal);
   // Prints "Command: <name>", then the description and help of the command
   // `name` resolves to (0), or the error "Command not found." (20).
