@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <regex>
 #include <sstream>
 #include <stdexcept>
@@ -321,6 +322,86 @@ TEST(ShellInstanceTest, OneShellForTheProcess) {
   EXPECT_NE(console.GetTerminal(), nullptr);
   console.SetTerminal(nullptr);
   EXPECT_NE(console.GetTerminal(), nullptr);  // falls back to the log
+}
+
+}  // namespace
+}  // namespace Tovrel::Console
+
+namespace Tovrel::Console {
+namespace {
+
+struct EscapeCase {
+  const char* text;
+  int consumed;
+  char byte;
+};
+
+TEST(ShellParseTest, StripSlashDecodesOneEscape) {
+  const EscapeCase cases[] = {
+      {"\\", 1, '\\'},      {"\\n", 2, '\n'},   {"\\b", 2, '\b'},     {"\\v", 2, '\v'},     {"\\x41", 4, 'A'},
+      {"\\xfF", 4, '\xff'}, {"\\x4", 0, 0},     {"\\x", 0, 0},        {"\\xg1", 0, 0},      {"\\x00", 0, 0},
+      {"\\101", 4, 'A'},    {"\\1018", 4, 'A'}, {"\\001", 4, '\x01'}, {"\\377", 4, '\xff'}, {"\\1", 0, 0},
+      {"\\12", 0, 0},       {"\\000", 0, 0},    {"\\400", 0, 0},      {"\\8", 2, '8'},      {"\\\"", 2, '"'},
+      {"\\|", 2, '|'},      {"\\\\", 2, '\\'},  {"\\ ", 2, ' '},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    char byte = 0;
+    EXPECT_EQ(Shell::StripSlash(c.text, &byte), c.consumed);
+    if (c.consumed > 0) {
+      EXPECT_EQ(byte, c.byte);
+    }
+  }
+  char byte = 0;
+  EXPECT_EQ(Shell::StripSlash(nullptr, &byte), 0);
+  EXPECT_EQ(Shell::StripSlash("\\n", nullptr), 0);
+}
+
+struct SplitCase {
+  const char* text;
+  const char* separators;
+  int count;
+  std::vector<std::string> words;
+  std::ptrdiff_t end;  // where reading stopped, for a count >= 0
+};
+
+TEST(ShellParseTest, CommandToArgvSplitsOneCommand) {
+  const SplitCase cases[] = {
+      {"  a b  ", "|", 2, {"a", "b"}, 7},
+      {"a|b", "|", 1, {"a"}, 1},
+      {"a |b", "|", 1, {"a"}, 2},
+      {"a|b", nullptr, 1, {"a|b"}, 3},
+      {"\"a|b\"|c", "|", 1, {"a|b"}, 5},
+      {"x\"\"y \"\"", "|", 2, {"xy", ""}, 7},
+      {"|x", "|", 0, {}, 0},
+      {"   ", "|", 0, {}, 3},
+      {"", "|", 0, {}, 0},
+      {"\"open", "|", -1, {}, 0},
+      {"a \\x00", "|", -1, {}, 0},
+      {"a \"b\\", "|", -1, {}, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::size_t length = std::strlen(c.text);
+    std::vector<char> out(length + 1, '#');
+    const char* end = nullptr;
+    ASSERT_EQ(Shell::CommandToArgv(c.text, out.data(), c.separators, &end), c.count);
+    if (c.count < 0) {
+      EXPECT_EQ(end, nullptr);
+      continue;
+    }
+    EXPECT_EQ(end - c.text, c.end);
+    std::vector<std::string> words;
+    for (const char* word = out.data(); static_cast<int>(words.size()) < c.count; word += std::strlen(word) + 1) {
+      words.emplace_back(word);
+    }
+    EXPECT_EQ(words, c.words);
+  }
+  char out[4];
+  const char* end = nullptr;
+  EXPECT_EQ(Shell::CommandToArgv(nullptr, out, "|", &end), -1);
+  EXPECT_EQ(Shell::CommandToArgv("a", nullptr, "|", &end), -1);
+  EXPECT_EQ(end, nullptr);
 }
 
 }  // namespace
