@@ -2,7 +2,8 @@
 // command lists, shows and sets variables, keeps a history of the last 20
 // lines, completes paths, and writes / reads the configuration file.
 //
-// A line holds commands separated by "|". Words are separated by white space;
+// A line holds commands separated by "|"; all of them are parsed before the
+// first runs, so a bad line runs nothing. Words are separated by white space;
 // a double-quoted section (blanks and "|" included) belongs to its word and a
 // backslash escapes one character:
 //   \b \f \n \r \t \v   backspace, form feed, line feed, carriage return, tab, vertical tab
@@ -156,7 +157,10 @@ int ExecuteReportingErrors(Shell& shell, const char* line, std::istream& input);
 int ExecuteReportingErrors(Shell& shell, const char* line);  // with std::cin
 
 // The process's one shell, created on first use (during static
-// initialisation) and alive until process exit.
+// initialisation) and alive until process exit. Code that runs during static
+// initialisation must call GetShellInstance() rather than use `console`, which
+// may not be bound yet. Release the terminal (SetTerminal(nullptr)) and the
+// root list before what they depend on shuts down.
 Shell& GetShellInstance();
 extern Shell& console;
 
