@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ConsoleTestSupport.h"
+
+namespace Tovrel::Console {
+namespace {
+
+namespace fs = std::filesystem;
+using Testing::EchoCommand;
+using Testing::RecordingTerminal;
+using Testing::SettingsTree;
+
+// The file written by a first run with every setting at its default.
+constexpr const char* kDefaultConfig =
+    "\"/Audio/MusicVolume\" \"0.2\"\n"
+    "\"/Audio/SfxVolume\" \"0.2\"\n"
+    "\"/Game/Internet/Password\" \"\"\n"
+    "\"/Game/Internet/UserName\" \"\"\n"
+    "\"/Game/Local/Player1Type\" \"0\"\n"
+    "\"/Game/Local/Player2Type\" \"2\"\n"
+    "\"/Game/Rules/GameRule\" \"0\"\n"
+    "\"/Game/Rules/RoundTimeLimit\" \"0\"\n"
+    "\"/Game/Rules/TurnTimeLimit\" \"0\"\n"
+    "\"/Game/Rules/WhitesStart\" \"true\"\n"
+    "\"/Game/RunCount\" \"1\"\n"
+    "\"/Grid/Particles\" \"true\"\n"
+    "\"/Grid/Reflect\" \"true\"\n"
+    "\"/Grid/Render3D\" \"true\"\n"
+    "\"/Grid/Steady\" \"false\"\n"
+    "\"/Video/FullScreen\" \"false\"\n"
+    "\"/Video/Gamma\" \"0.6\"\n"
+    "\"/Video/ScreenBits\" \"32\"\n"
+    "\"/Video/ScreenHeight\" \"600\"\n"
+    "\"/Video/ScreenWidth\" \"800\"\n"
+    "\"/Language\" \"\"\n";
+
+class ShellConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "zelvane-console-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    folder = pattern;
+    shell.SetCommandList(tree.root);
+    shell.SetTerminal(terminal);
+    tree.root->AddCommand(quit);
+  }
+  void TearDown() override { fs::remove_all(folder); }
+
+  std::string Write(const std::string& name, const std::string& content) {
+    const fs::path path = folder / name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path.string();
+  }
+  static std::string Read(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream content;
+    content << file.rdbuf();
+    return content.str();
+  }
+  std::vector<std::string> Echoes() const {
+    std::vector<std::string> echoes;
+    for (const auto& call : terminal->calls) {
+      if (call.starts_with("echo:")) echoes.push_back(call.substr(5));
+    }
+    return echoes;
+  }
+
+  fs::path folder;
+  SettingsTree tree;
+  Shell shell;
+  std::shared_ptr<RecordingTerminal> terminal = std::make_shared<RecordingTerminal>();
+  std::shared_ptr<EchoCommand> quit = std::make_shared<EchoCommand>("Quit");
+};
+
+TEST_F(ShellConfigTest, SaveWritesEveryVariableSubListsFirst) {
+  *tree.run_count = 1.0f;
+  const std::string path = Write("config.cfg", "old content that is longer than nothing\n");
+  shell.SaveConfig(path);
+  EXPECT_EQ(Read(path), kDefaultConfig);
+}
+
+TEST_F(ShellConfigTest, SaveOfARootVariableAlone) {
+  auto root = std::make_shared<CommandList>();
+  root->AddVariable(std::make_shared<Variables::String>("Language", ""));
+  root->AddCommand(quit);
+  shell.SetCommandList(root);
+  const std::string path = (folder / "config.cfg").string();
+  shell.SaveConfig(path);
+  EXPECT_EQ(Read(path), "\"/Language\" \"\"\n");
+
+  std::ostringstream stream;
+  Shell::SaveConfig(stream, "/x/", root);
+  EXPECT_EQ(stream.str(), "\"/x/Language\" \"\"\n");
+  Shell::SaveConfig(stream, "/", nullptr);
+  EXPECT_EQ(stream.str(), "\"/x/Language\" \"\"\n");
+}
+
+TEST_F(ShellConfigTest, SaveToAFolderThatDoesNotExistFails) {
+  const std::string path = (folder / "missing" / "config.cfg").string();
+  try {
+    shell.SaveConfig(path);
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "Failed to save configuration to file '" + path +
+                                         "': Cannot open the file to save the configuration: " + path);
+  }
+}
+
+TEST_F(ShellConfigTest, SavedValuesReadBackExactlyAndRunNothing) {
+  const std::string user_name = "a\" | Quit | \"b\\";
+  const std::string password = "line\nfeed\ttab\x01\x7f\xc3\xa9 \"|\"";
+  *tree.user_name = user_name;
+  *tree.password = password;
+  *tree.gamma = 0.65f;
+  const std::string path = (folder / "config.cfg").string();
+  shell.SaveConfig(path);
+  EXPECT_NE(Read(path).find("\"/Game/Internet/UserName\" \"a\\\" | Quit | \\\"b\\\\\"\n"), std::string::npos);
+
+  SettingsTree loaded;
+  loaded.root->AddCommand(quit);
+  shell.SetCommandList(loaded.root);
+  shell.LoadConfig(path);
+  EXPECT_EQ(loaded.user_name->ToString(), user_name);
+  EXPECT_EQ(loaded.password->ToString(), password);
+  EXPECT_EQ(static_cast<float>(*loaded.gamma), 0.65f);
+  EXPECT_EQ(quit->runs, 0);
+}
+
+TEST_F(ShellConfigTest, LoadRunsEveryLineThroughTheShell) {
+  const std::string path = Write("config.cfg",
+                                 "\"/Video/ScreenWidth\" \"1024\"\n"
+                                 "\"/Video/Nope\" \"1\"\n"
+                                 "Quit\n"
+                                 "\"/Language\" \"fr\"\n");
+  shell.LoadConfig(path);
+  EXPECT_EQ(static_cast<float>(*tree.screen_width), 1024.0f);
+  EXPECT_EQ(tree.language->ToString(), "fr");
+  EXPECT_EQ(quit->runs, 1);
+  // The file ends with a line end: one more, empty, line runs.
+  const std::vector<std::string> lines = {"\"/Video/ScreenWidth\" \"1024\"", "\"/Video/Nope\" \"1\"", "Quit",
+                                          "\"/Language\" \"fr\"", ""};
+  EXPECT_EQ(Echoes(), lines);
+  EXPECT_NE(std::find(terminal->calls.begin(), terminal->calls.end(), "error:/Video/Nope: Command not found."),
+            terminal->calls.end());
+  EXPECT_EQ(shell.GetCommandHistoryCount(), 5);
+  EXPECT_STREQ(shell.GetCommandHistory(1), "\"/Language\" \"fr\"");
+}
+
+TEST_F(ShellConfigTest, LoadWithoutFinalLineEndRunsNoEmptyLine) {
+  shell.LoadConfig(Write("config.cfg", "\"/Grid/Steady\" \"1\""));
+  EXPECT_TRUE(*tree.steady);
+  EXPECT_EQ(Echoes(), std::vector<std::string>{"\"/Grid/Steady\" \"1\""});
+}
+
+TEST_F(ShellConfigTest, LoadStopsAtAValueThatDoesNotParse) {
+  const std::string path = Write("config.cfg",
+                                 "\"/Video/ScreenWidth\" \"1024\"\n"
+                                 "\"/Video/FullScreen\" \"maybe\"\n"
+                                 "\"/Video/ScreenHeight\" \"768\"\n");
+  try {
+    shell.LoadConfig(path);
+    ADD_FAILURE() << "no exception";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "stoi");
+  }
+  EXPECT_EQ(static_cast<float>(*tree.screen_width), 1024.0f);
+  EXPECT_FALSE(*tree.full_screen);
+  EXPECT_EQ(static_cast<float>(*tree.screen_height), 600.0f);
+}
+
+TEST_F(ShellConfigTest, LoadOfAMissingFileFails) {
+  const std::string path = (folder / "none.cfg").string();
+  try {
+    shell.LoadConfig(path);
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot load the configuration: File not found and cannot open: " + path);
+  }
+  EXPECT_TRUE(terminal->calls.empty());
+}
+
+TEST_F(ShellConfigTest, LoadOfAFolderReportsTheReadFailure) {
+  const std::string path = folder.string();
+  try {
+    shell.LoadConfig(path);
+    ADD_FAILURE() << "no exception";
+  } catch (const std::runtime_error& e) {
+    EXPECT_TRUE(std::string(e.what()).starts_with("Failed to load configuration from file '" + path + "': "))
+        << e.what();
+  }
+}
+
+TEST_F(ShellConfigTest, LongLineRunsCutAndEndsTheReading) {
+  const std::string prefix = "\"/Game/Internet/UserName\" \"";
+  const std::string exact = prefix + std::string(511 - prefix.size() - 1, 'u') + "\"";  // 511 characters
+  const std::string too_long = "\"/Game/Internet/Password\" \"" + std::string(600, 'p') + "\"";
+  const std::string path = Write("config.cfg", "\"/Video/ScreenWidth\" \"1024\"\n" + exact + "\n" + too_long +
+                                                   "\n\"/Video/ScreenHeight\" \"768\"\n");
+  shell.LoadConfig(path);
+  EXPECT_EQ(static_cast<float>(*tree.screen_width), 1024.0f);
+  EXPECT_EQ(tree.user_name->ToString(), std::string(511 - prefix.size() - 1, 'u'));
+  EXPECT_EQ(tree.password->ToString(), "");  // cut inside its quotes: a bad line
+  EXPECT_EQ(static_cast<float>(*tree.screen_height), 600.0f);
+  const std::vector<std::string> echoes = Echoes();
+  ASSERT_EQ(echoes.size(), 3u);
+  EXPECT_EQ(echoes[2], too_long.substr(0, 511));
+  EXPECT_EQ(terminal->calls.back(), "error:Shell returned error code `21`.");
+}
+
+}  // namespace
+}  // namespace Tovrel::Console
