@@ -1,6 +1,6 @@
-#include "Tovrel/Net/Action.h"
-
 #include <gtest/gtest.h>
+
+#include "Tovrel/Net/Action.h"
 
 namespace {
 
@@ -9,10 +9,9 @@ using Tovrel::Net::FromString;
 using Tovrel::Net::ToString;
 
 TEST(ActionTest, EveryWireNameMapsToItsValueAndBack) {
-  const char* names[] = {"unknown",   "error",      "login",       "logout",       "message",
-                         "chat",      "afk",        "users",       "rooms",        "createRoom",
-                         "joinRoom",  "leaveRoom",  "ready",       "startGame",    "leaveGame",
-                         "startRound", "dropCounter", "roundTimeOut", "score"};
+  const char* names[] = {"unknown",   "error",      "login",       "logout",       "message",   "chat",  "afk",
+                         "users",     "rooms",      "createRoom",  "joinRoom",     "leaveRoom", "ready", "startGame",
+                         "leaveGame", "startRound", "dropCounter", "roundTimeOut", "score"};
   for (int value = 0; value <= 18; ++value) {
     SCOPED_TRACE(names[value]);
     EXPECT_EQ(static_cast<int>(FromString(names[value])), value);
@@ -23,8 +22,7 @@ TEST(ActionTest, EveryWireNameMapsToItsValueAndBack) {
 }
 
 TEST(ActionTest, AnyOtherTextIsUnknown) {
-  for (const char* text : {"Chat", "CHAT", "startgame", "StartGame", "", "5", "chat ", " chat",
-                           "ping", "unknown"}) {
+  for (const char* text : {"Chat", "CHAT", "startgame", "StartGame", "", "5", "chat ", " chat", "ping", "unknown"}) {
     SCOPED_TRACE(text);
     EXPECT_EQ(FromString(text), Action::Unknown);
   }

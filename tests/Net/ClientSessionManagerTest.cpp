@@ -1,6 +1,4 @@
 // The manager against our own server role on loopback (no TLS).
-#include "Tovrel/Net/ClientSessionManager.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "NetTestSupport.h"
+#include "Tovrel/Net/ClientSessionManager.h"
 #include "Tovrel/Net/WebSocketSession.h"
 #include "Tovrel/Platform/Socket.h"
 

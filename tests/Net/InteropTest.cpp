@@ -30,24 +30,25 @@ struct Received {
 
 class InteropTest : public ::testing::Test {
  protected:
+  InteropTest() {
+    manager.AddMessagesHandler([this](Session*, Action action, const ActionArgs& args) {
+      received.push_back({action, args});
+    });
+  }
   void Start(std::vector<std::string> extra_args = {}) {
-    std::vector<std::string> args = {NetTest::PeerScript(),
-                                     "--cert", NetTest::Certificates::Get().File("good.pem"),
+    std::vector<std::string> args = {NetTest::PeerScript(), "--cert", NetTest::Certificates::Get().File("good.pem"),
                                      "--key", NetTest::Certificates::Get().File("good.key")};
     args.insert(args.end(), extra_args.begin(), extra_args.end());
     peer = std::make_unique<NetTest::ChildProcess>(NetTest::Python(), args);
     const auto line = peer->ReadLine(20s);
     ASSERT_TRUE(line && line->rfind("PORT ", 0) == 0);
     manager.SetExtraCaFile(NetTest::Certificates::Get().File("ca.pem"));
-    manager.AddMessagesHandler([this](Session*, Action action, const ActionArgs& args) {
-      received.push_back({action, args});
-    });
     ASSERT_TRUE(manager.ConnectTo("localhost", std::stoi(line->substr(5)), true));
   }
   // Polls until `count` actions arrived (or the connection is gone).
   bool AwaitReceived(std::size_t count, std::chrono::milliseconds timeout = 10s) {
-    return NetTest::PumpUntil([&] { return received.size() >= count || manager.IsClosed(); },
-                              [&] { manager.Poll(); }, timeout) &&
+    return NetTest::PumpUntil([&] { return received.size() >= count || manager.IsClosed(); }, [&] { manager.Poll(); },
+                              timeout) &&
            received.size() >= count;
   }
   std::string Message(std::size_t i) const { return received.at(i).args.at("message"); }
@@ -143,8 +144,7 @@ TEST_F(InteropTest, SlowReaderReceivesEveryByteInOrder) {
 TEST(InteropServerTest, OurServerRoleAnswersTheLibrarysClient) {
   NetTest::Listener listener;
   NetTest::ChildProcess client(NetTest::Python(),
-                               {NetTest::PeerScript(), "--client", std::to_string(listener.Port()),
-                                "--timeout", "20"});
+                               {NetTest::PeerScript(), "--client", std::to_string(listener.Port()), "--timeout", "20"});
   const int socket = listener.Accept(20s);
   ASSERT_GE(socket, 0);
   ASSERT_TRUE(Tovrel::Platform::SetNonBlocking(socket, true));
@@ -157,11 +157,13 @@ TEST(InteropServerTest, OurServerRoleAnswersTheLibrarysClient) {
       },
       socket, "127.0.0.1");
   std::optional<int> exit_code;
-  EXPECT_TRUE(NetTest::PumpUntil([&] { return server.IsClosed(); }, [&] {
-    server.TrySendData();
-    const std::string packet = server.ReceivePacket();
-    if (!packet.empty()) server.NotifyPacketReceived(packet);
-  }, 20s));
+  EXPECT_TRUE(NetTest::PumpUntil([&] { return server.IsClosed(); },
+                                 [&] {
+                                   server.TrySendData();
+                                   const std::string packet = server.ReceivePacket();
+                                   if (!packet.empty()) server.NotifyPacketReceived(packet);
+                                 },
+                                 20s));
   EXPECT_EQ(answered, 3);
   EXPECT_EQ(client.ReadLine(10s), "OK");
   EXPECT_EQ(client.Wait(10s), 0);

@@ -23,12 +23,12 @@ extern char** environ;
 
 namespace NetTest {
 
-LogCapture::LogCapture()
+LogCapture::LogCapture(bool debug)
     : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(4096)),
       previous_severity_(static_cast<int>(Tovrel::Log::GetMaxSeverity())) {
   Tovrel::Log::UseTextLayout(*sink_);
   Tovrel::Log::AddSink(sink_);
-  Tovrel::Log::SetMaxSeverity(Tovrel::Log::Severity::Debug);
+  if (debug) Tovrel::Log::SetMaxSeverity(Tovrel::Log::Severity::Debug);
 }
 
 LogCapture::~LogCapture() {
@@ -36,15 +36,18 @@ LogCapture::~LogCapture() {
   Tovrel::Log::RemoveSink(sink_);
 }
 
-std::vector<std::string> LogCapture::Lines() const { return sink_->last_formatted(); }
+std::vector<std::string> LogCapture::Lines() const {
+  return sink_->last_formatted();
+}
 
-bool LogCapture::Contains(const std::string& text) const { return Count(text) > 0; }
+bool LogCapture::Contains(const std::string& text) const {
+  return Count(text) > 0;
+}
 
 int LogCapture::Count(const std::string& text) const {
   const auto lines = Lines();
-  return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
-    return line.find(text) != std::string::npos;
-  }));
+  return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                        [&](const std::string& line) { return line.find(text) != std::string::npos; }));
 }
 
 bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& step,
@@ -75,7 +78,9 @@ Listener::Listener(int receive_buffer) {
   port_ = ntohs(address.sin_port);
 }
 
-Listener::~Listener() { ::close(fd_); }
+Listener::~Listener() {
+  ::close(fd_);
+}
 
 int Listener::Accept(std::chrono::milliseconds timeout) {
   pollfd waiting{fd_, POLLIN, 0};
@@ -163,8 +168,7 @@ std::optional<std::string> ChildProcess::ReadLine(std::chrono::milliseconds time
       buffered_.erase(0, end + 1);
       return line;
     }
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     pollfd waiting{out_, POLLIN, 0};
     if (left <= 0 || ::poll(&waiting, 1, static_cast<int>(left)) != 1) return std::nullopt;
     char buffer[1024];
@@ -180,8 +184,7 @@ std::optional<int> ChildProcess::Wait(std::chrono::milliseconds timeout) {
   const auto deadline = Clock::now() + timeout;
   char buffer[1024];
   for (;;) {
-    const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
     pollfd waiting{out_, POLLIN, 0};
     if (left <= 0 || ::poll(&waiting, 1, static_cast<int>(left)) != 1) return std::nullopt;
     const ssize_t count = ::read(out_, buffer, sizeof buffer);
@@ -197,11 +200,15 @@ std::optional<int> ChildProcess::Wait(std::chrono::milliseconds timeout) {
   return exit_code_;
 }
 
-std::string PeerScript() { return std::string(ZELVANE_NET_TEST_DIR) + "/peers/ws_peer.py"; }
+std::string PeerScript() {
+  return std::string(ZELVANE_NET_TEST_DIR) + "/peers/ws_peer.py";
+}
 
 // Debian's interpreter, which has python3-websockets (a python3 first on
 // PATH may be another one without it).
-std::string Python() { return "/usr/bin/python3"; }
+std::string Python() {
+  return "/usr/bin/python3";
+}
 
 const Certificates& Certificates::Get() {
   static const Certificates certificates = [] {
@@ -209,8 +216,7 @@ const Certificates& Certificates::Get() {
     char pattern[] = "/tmp/zelvane-net-certs-XXXXXX";
     if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
     made.dir_ = pattern;
-    ChildProcess maker("/bin/bash", {std::string(ZELVANE_NET_TEST_DIR) + "/peers/make_certs.sh",
-                                     made.dir_});
+    ChildProcess maker("/bin/bash", {std::string(ZELVANE_NET_TEST_DIR) + "/peers/make_certs.sh", made.dir_});
     if (maker.Wait(60s) != 0) throw std::runtime_error("make_certs.sh failed");
     // Kept apart from the static object, which is gone by the time atexit
     // handlers registered before its construction ended run.

@@ -2,6 +2,8 @@
 // listener, child processes for the independent peers and test certificates.
 #pragma once
 
+#include <spdlog/sinks/ringbuffer_sink.h>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -9,17 +11,16 @@
 #include <string>
 #include <vector>
 
-#include <spdlog/sinks/ringbuffer_sink.h>
-
 namespace NetTest {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Records every log line (DEBUG and up) while it lives.
+// Records every log line while it lives; with `debug`, DEBUG lines too
+// (which then also reach standard error).
 class LogCapture {
  public:
-  LogCapture();
+  explicit LogCapture(bool debug = false);
   ~LogCapture();
   std::vector<std::string> Lines() const;
   bool Contains(const std::string& text) const;

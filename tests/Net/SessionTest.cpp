@@ -1,6 +1,4 @@
 // The wire form of actions: encoding, decoding and what a bad packet does.
-#include "Tovrel/Net/Session.h"
-
 #include <gtest/gtest.h>
 
 #include <stdexcept>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "NetTestSupport.h"
+#include "Tovrel/Net/Session.h"
 
 namespace {
 
@@ -40,19 +39,18 @@ class SessionTest : public ::testing::Test {
  protected:
   std::vector<Call> calls;
   RecordingSession session{&calls};
-  NetTest::LogCapture log;
+  NetTest::LogCapture log{true};
 };
 
 TEST_F(SessionTest, EncodesOneActionWithSortedArguments) {
   session.Send(Action::Ready, {{"value", "yes"}});
   session.Send(Action::LeaveRoom, {});
   ActionArgs args;
-  args["zeta"] = "1";
-  args["alpha"] = "2";
-  args["Beta"] = "3";
+  args.emplace("zeta", "1");
+  args.emplace("alpha", "2");
+  args.emplace("Beta", "3");
   session.Send(Action::Score, args);
-  EXPECT_EQ(session.sent, (std::vector<std::string>{R"({"ready":{"value":"yes"}})",
-                                                    R"({"leaveRoom":{}})",
+  EXPECT_EQ(session.sent, (std::vector<std::string>{R"({"ready":{"value":"yes"}})", R"({"leaveRoom":{}})",
                                                     R"({"score":{"Beta":"3","alpha":"2","zeta":"1"}})"}));
 }
 

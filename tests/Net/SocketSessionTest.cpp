@@ -1,6 +1,4 @@
 // The NUL-framed session over a real socket pair.
-#include "Tovrel/Net/SocketSession.h"
-
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -10,6 +8,7 @@
 #include <vector>
 
 #include "NetTestSupport.h"
+#include "Tovrel/Net/SocketSession.h"
 
 namespace {
 
@@ -26,8 +25,7 @@ class SocketSessionTest : public ::testing::Test {
     auto pair = NetTest::MakeSocketPair(true);
     peer = pair.theirs;
     session = std::make_unique<SocketSession>(
-        [this](Session*, Action action, const ActionArgs&) { actions.push_back(action); },
-        pair.ours, "127.0.0.1");
+        [this](Session*, Action action, const ActionArgs&) { actions.push_back(action); }, pair.ours, "127.0.0.1");
   }
   ~SocketSessionTest() override {
     if (peer >= 0) ::close(peer);
@@ -88,10 +86,11 @@ TEST_F(SocketSessionTest, PartialWritesLeaveInOrderThroughLaterAttempts) {
   }
   EXPECT_GT(session->PendingOutputSize(), 0u);
   std::string received;
-  EXPECT_TRUE(NetTest::PumpUntil([&] { return received.size() >= expected.size(); }, [&] {
-    received += NetTest::ReadAvailable(peer);
-    session->TrySendData();
-  }));
+  EXPECT_TRUE(NetTest::PumpUntil([&] { return received.size() >= expected.size(); },
+                                 [&] {
+                                   received += NetTest::ReadAvailable(peer);
+                                   session->TrySendData();
+                                 }));
   EXPECT_EQ(received, expected);
   EXPECT_EQ(session->PendingOutputSize(), 0u);
   EXPECT_FALSE(session->IsClosed());
@@ -133,11 +132,12 @@ TEST_F(SocketSessionTest, InvalidJsonIsAnsweredOnTheWireAndCloses) {
 
 TEST_F(SocketSessionTest, OverlongPacketClosesTheSession) {
   const std::string flood(256 * 1024, 'f');
-  bool closed = NetTest::PumpUntil([&] { return session->IsClosed(); }, [&] {
-    if (::send(peer, flood.data(), flood.size(), MSG_DONTWAIT | MSG_NOSIGNAL) < 0) {
-      session->ReceivePacket();
-    }
-  });
+  bool closed = NetTest::PumpUntil([&] { return session->IsClosed(); },
+                                   [&] {
+                                     if (::send(peer, flood.data(), flood.size(), MSG_DONTWAIT | MSG_NOSIGNAL) < 0) {
+                                       session->ReceivePacket();
+                                     }
+                                   });
   EXPECT_TRUE(closed);
   EXPECT_TRUE(log.Contains("packet longer than 1048576 bytes (disconnecting)"));
 }

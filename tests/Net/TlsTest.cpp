@@ -21,9 +21,8 @@ using Tovrel::Net::Session;
 class TlsPeer {
  public:
   explicit TlsPeer(const std::string& name)
-      : process_(NetTest::Python(),
-                 {NetTest::PeerScript(), "--cert", NetTest::Certificates::Get().File(name + ".pem"),
-                  "--key", NetTest::Certificates::Get().File(name + ".key"), "--timeout", "20"}) {
+      : process_(NetTest::Python(), {NetTest::PeerScript(), "--cert", NetTest::Certificates::Get().File(name + ".pem"),
+                                     "--key", NetTest::Certificates::Get().File(name + ".key"), "--timeout", "20"}) {
     const auto line = process_.ReadLine(20s);
     if (!line || line->rfind("PORT ", 0) != 0) throw std::runtime_error("the peer did not start");
     port_ = std::stoi(line->substr(5));
@@ -54,8 +53,7 @@ TEST_P(TlsRefusalTest, IsRefusedWithTheSslConnectLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BadCertificates, TlsRefusalTest,
-                         ::testing::Values(RefusalCase{"expired", "localhost"},
-                                           RefusalCase{"wronghost", "localhost"},
+                         ::testing::Values(RefusalCase{"expired", "localhost"}, RefusalCase{"wronghost", "localhost"},
                                            RefusalCase{"wronghost", "127.0.0.1"},
                                            RefusalCase{"selfsigned", "localhost"},
                                            RefusalCase{"untrusted", "localhost"}));
@@ -67,8 +65,8 @@ void ExpectLogin(ClientSessionManager& manager) {
   manager.AddMessagesHandler([&](Session*, Action action, const ActionArgs& args) {
     if (action == Action::Login) user = args.at("user");
   });
-  manager.Send(Action::Login, {{"version", "1.0000"}, {"versionName", "test"}, {"user", "ann"},
-                               {"pwd", "pw"}, {"uuid", "0"}});
+  manager.Send(Action::Login,
+               {{"version", "1.0000"}, {"versionName", "test"}, {"user", "ann"}, {"pwd", "pw"}, {"uuid", "0"}});
   EXPECT_TRUE(NetTest::PumpUntil([&] { return !user.empty(); }, [&] { manager.Poll(); }));
   EXPECT_EQ(user, "ann");
   EXPECT_FALSE(manager.IsClosed());

@@ -72,15 +72,12 @@ TEST(HandshakeTest, UpgradeAnswerNeeds101AndTheRightAcceptKey) {
     bool accepted;
   };
   const Case cases[] = {
-      {"HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nSec-WebSocket-Accept: " +
-           good_accept + "\r\n\r\n",
+      {"HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nSec-WebSocket-Accept: " + good_accept + "\r\n\r\n",
        true},
-      {"HTTP/1.1 101 Switching Protocols\r\nsec-websocket-accept:   " + good_accept + " \r\n\r\n",
-       true},
+      {"HTTP/1.1 101 Switching Protocols\r\nsec-websocket-accept:   " + good_accept + " \r\n\r\n", true},
       {"HTTP/1.1 101 Switching Protocols\r\nSec-WebSocket-Accept: AAAA\r\n\r\n", false},
       {"HTTP/1.1 101 Switching Protocols\r\n\r\n", false},
-      {"HTTP/1.1 403 Forbidden\r\nX-Note: 101\r\nSec-WebSocket-Accept: " + good_accept + "\r\n\r\n",
-       false},
+      {"HTTP/1.1 403 Forbidden\r\nX-Note: 101\r\nSec-WebSocket-Accept: " + good_accept + "\r\n\r\n", false},
       {"HTTP/1.1 1010 Odd\r\nSec-WebSocket-Accept: " + good_accept + "\r\n\r\n", false},
   };
   for (const Case& c : cases) {
@@ -132,7 +129,9 @@ TEST(FrameTest, LengthFormsAndMasking) {
       ASSERT_EQ(static_cast<std::uint8_t>(frame[c.header.size() + 4 + i]), 'p' ^ mask[i % 4]);
     }
   }
-  EXPECT_EQ(EncodeFrame(std::string("ab\0", 3), nullptr), std::string("\x82\x03" "ab\0", 5));
+  EXPECT_EQ(EncodeFrame(std::string("ab\0", 3), nullptr), std::string("\x82\x03"
+                                                                      "ab\0",
+                                                                      5));
 }
 
 class FrameReaderTest : public ::testing::Test {
@@ -187,7 +186,7 @@ TEST_F(FrameReaderTest, CloseFrameStopsParsingAndKeepsEarlierPackets) {
 TEST_F(FrameReaderTest, RefusesOversizedFramesBeforeTheirPayloadArrives) {
   // 64-bit lengths up to the largest value must neither overflow nor wait.
   for (const std::string& header : {std::string("\x82\x7F\x00\x00\x00\x00\x00\x10\x00\x02", 10),
-                                   std::string("\x82\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 10)}) {
+                                    std::string("\x82\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 10)}) {
     FrameReader fresh;
     fresh.Frames().Append(header);
     EXPECT_EQ(fresh.Parse(), FrameReader::Status::TooLarge);
@@ -197,8 +196,7 @@ TEST_F(FrameReaderTest, RefusesOversizedFramesBeforeTheirPayloadArrives) {
 TEST_F(FrameReaderTest, RefusesAPacketLongerThanTheBoundSpreadOverFrames) {
   const std::string chunk(64 * 1024, 'y');
   FrameReader::Status status = FrameReader::Status::Ok;
-  for (std::size_t sent = 0; sent <= kMaxPacketSize && status == FrameReader::Status::Ok;
-       sent += chunk.size()) {
+  for (std::size_t sent = 0; sent <= kMaxPacketSize && status == FrameReader::Status::Ok; sent += chunk.size()) {
     Feed(Frame(0x02, chunk, true));
     status = reader.Parse();
   }

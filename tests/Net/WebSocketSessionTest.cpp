@@ -1,6 +1,4 @@
 // The WebSocket session against scripted bytes and against itself.
-#include "Tovrel/Net/WebSocketSession.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -11,6 +9,7 @@
 #include "NetTestSupport.h"
 #include "Tovrel/Net/Internal/Handshake.h"
 #include "Tovrel/Net/Internal/WebSocketFrames.h"
+#include "Tovrel/Net/WebSocketSession.h"
 
 namespace {
 
@@ -22,7 +21,9 @@ using Tovrel::Net::Session;
 using Tovrel::Net::WebSocketSession;
 namespace Internal = Tovrel::Net::Internal;
 
-std::string Nul(std::string text) { return text + '\0'; }
+std::string Nul(std::string text) {
+  return text + '\0';
+}
 
 std::string ServerFrame(const std::string& payload, std::uint8_t first = 0x82) {
   std::string frame = Internal::EncodeFrame(payload, nullptr);
@@ -31,8 +32,7 @@ std::string ServerFrame(const std::string& payload, std::uint8_t first = 0x82) {
 }
 
 std::unique_ptr<WebSocketSession> MakeSession(int socket) {
-  return std::make_unique<WebSocketSession>([](Session*, Action, const ActionArgs&) {}, socket,
-                                            "127.0.0.1");
+  return std::make_unique<WebSocketSession>([](Session*, Action, const ActionArgs&) {}, socket, "127.0.0.1");
 }
 
 // Our client against a scripted server on the other end of a socket pair.
@@ -51,32 +51,35 @@ class WebSocketClientTest : public ::testing::Test {
   // The client's request, read on the server's side.
   std::string Request() {
     std::string request;
-    NetTest::PumpUntil([&] { return Internal::HeadLength(request).has_value(); }, [&] {
-      client->ReceivePacket();
-      request += NetTest::ReadAvailable(server);
-    });
+    NetTest::PumpUntil([&] { return Internal::HeadLength(request).has_value(); },
+                       [&] {
+                         client->ReceivePacket();
+                         request += NetTest::ReadAvailable(server);
+                       });
     return request;
   }
   void Accept(const std::string& request, const std::string& extra = {}) {
     const std::string key = Internal::HeaderValue(request, "Sec-WebSocket-Key");
-    NetTest::WriteAll(server, "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
-                              "Connection: Upgrade\r\nSec-WebSocket-Accept: " +
-                                  Internal::AcceptKey(key) + "\r\n\r\n" + extra);
+    NetTest::WriteAll(server,
+                      "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\n"
+                      "Connection: Upgrade\r\nSec-WebSocket-Accept: " +
+                          Internal::AcceptKey(key) + "\r\n\r\n" + extra);
   }
   std::string Next() {
     std::string packet;
-    NetTest::PumpUntil([&] { return !packet.empty() || client->IsClosed(); },
-                       [&] { packet = client->ReceivePacket(); }, 5s);
+    NetTest::PumpUntil([&] { return !packet.empty() || client->IsClosed(); }, [&] { packet = client->ReceivePacket(); },
+                       5s);
     return packet;
   }
   // Unmasked payloads of what the client wrote, cut into packets.
   std::vector<std::string> ServerReceives(std::size_t count) {
     std::vector<std::string> packets;
-    NetTest::PumpUntil([&] { return packets.size() >= count; }, [&] {
-      frames.Frames().Append(NetTest::ReadAvailable(server));
-      EXPECT_EQ(frames.Parse(), Internal::FrameReader::Status::Ok);
-      while (auto packet = frames.Messages().CutPacket()) packets.push_back(*packet);
-    });
+    NetTest::PumpUntil([&] { return packets.size() >= count; },
+                       [&] {
+                         frames.Frames().Append(NetTest::ReadAvailable(server));
+                         EXPECT_EQ(frames.Parse(), Internal::FrameReader::Status::Ok);
+                         while (auto packet = frames.Messages().CutPacket()) packets.push_back(*packet);
+                       });
     return packets;
   }
 
@@ -99,8 +102,7 @@ TEST_F(WebSocketClientTest, RequestThenWaitingPacketsInOrderAfterTheAnswer) {
   EXPECT_EQ(static_cast<std::uint8_t>(raw[0]), 0x82);
   EXPECT_EQ(static_cast<std::uint8_t>(raw[1]) & 0x80, 0x80);  // masked
   frames.Frames().Append(raw);
-  EXPECT_EQ(ServerReceives(2),
-            (std::vector<std::string>{"{\"ready\":{\"value\":\"yes\"}}", "{\"leaveRoom\":{}}"}));
+  EXPECT_EQ(ServerReceives(2), (std::vector<std::string>{"{\"ready\":{\"value\":\"yes\"}}", "{\"leaveRoom\":{}}"}));
 }
 
 TEST_F(WebSocketClientTest, FramesAfterTheHandshakeFollowTheirPackets) {
@@ -147,8 +149,7 @@ TEST_F(WebSocketClientTest, PingIsNeitherAnsweredNorReturned) {
 }
 
 TEST_F(WebSocketClientTest, CloseFrameEndsTheSessionAfterEarlierPackets) {
-  Accept(Request(), ServerFrame(Nul("a") + Nul("b")) + ServerFrame("\x03\xe8", 0x88) +
-                        ServerFrame(Nul("after")));
+  Accept(Request(), ServerFrame(Nul("a") + Nul("b")) + ServerFrame("\x03\xe8", 0x88) + ServerFrame(Nul("after")));
   EXPECT_EQ(Next(), "a");
   EXPECT_EQ(client->ReceivePacket(), "b");
   EXPECT_TRUE(client->IsClosed());
@@ -191,21 +192,21 @@ TEST(WebSocketServerTest, OurClientAndServerExchangeActions) {
         from->Send(Action::Chat, {{"message", "re " + args.at("message")}});
       },
       pair.ours, "127.0.0.1");
-  WebSocketSession client(
-      [&](Session*, Action, const ActionArgs& args) { at_client.push_back(args.at("message")); },
-      pair.theirs, "127.0.0.1");
+  WebSocketSession client([&](Session*, Action, const ActionArgs& args) { at_client.push_back(args.at("message")); },
+                          pair.theirs, "127.0.0.1");
   client.EnableClientMode("localhost", 1);
   for (const std::size_t size : {3u, 500u, 100000u}) {
     client.Send(Action::Chat, {{"message", std::string(size, 'm')}});
   }
-  NetTest::PumpUntil([&] { return at_client.size() == 3; }, [&] {
-    client.TrySendData();
-    server.TrySendData();
-    const std::string to_server = server.ReceivePacket();
-    if (!to_server.empty()) server.NotifyPacketReceived(to_server);
-    const std::string to_client = client.ReceivePacket();
-    if (!to_client.empty()) client.NotifyPacketReceived(to_client);
-  });
+  NetTest::PumpUntil([&] { return at_client.size() == 3; },
+                     [&] {
+                       client.TrySendData();
+                       server.TrySendData();
+                       const std::string to_server = server.ReceivePacket();
+                       if (!to_server.empty()) server.NotifyPacketReceived(to_server);
+                       const std::string to_client = client.ReceivePacket();
+                       if (!to_client.empty()) client.NotifyPacketReceived(to_client);
+                     });
   ASSERT_EQ(at_client.size(), 3u);
   EXPECT_EQ(at_server[2], "chat:" + std::string(100000, 'm'));
   EXPECT_EQ(at_client[0], "re mmm");
