@@ -156,7 +156,6 @@ TEST(InteropServerTest, OurServerRoleAnswersTheLibrarysClient) {
         ++answered;
       },
       socket, "127.0.0.1");
-  std::optional<int> exit_code;
   EXPECT_TRUE(NetTest::PumpUntil([&] { return server.IsClosed(); },
                                  [&] {
                                    server.TrySendData();
