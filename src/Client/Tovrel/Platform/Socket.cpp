@@ -1,0 +1,106 @@
+#include "Tovrel/Platform/Socket.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <mutex>
+
+namespace Tovrel::Platform {
+
+void InitSockets() {
+  static std::once_flag once;
+  // TLS writes go through write() on the descriptor, where MSG_NOSIGNAL cannot
+  // be passed, so a write to a reset connection must not raise SIGPIPE.
+  std::call_once(once, [] { ::signal(SIGPIPE, SIG_IGN); });
+}
+
+std::optional<Ipv4Address> ResolveIpv4(std::string_view host) {
+  addrinfo hints{};
+  hints.ai_family = AF_INET;
+  hints.ai_socktype = SOCK_STREAM;
+  addrinfo* result = nullptr;
+  const std::string name(host);
+  if (name.empty() || ::getaddrinfo(name.c_str(), nullptr, &hints, &result) != 0 || !result) {
+    return std::nullopt;
+  }
+  const auto* in = reinterpret_cast<const sockaddr_in*>(result->ai_addr);
+  const Ipv4Address address = ntohl(in->sin_addr.s_addr);
+  ::freeaddrinfo(result);
+  return address;
+}
+
+std::string FormatIpv4(Ipv4Address address) {
+  in_addr in{};
+  in.s_addr = htonl(address);
+  char text[INET_ADDRSTRLEN] = {};
+  ::inet_ntop(AF_INET, &in, text, sizeof text);
+  return text;
+}
+
+SocketHandle CreateTcpSocket() {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
+  return fd < 0 ? kInvalidSocket : fd;
+}
+
+bool ConnectSocket(SocketHandle socket, Ipv4Address address, std::uint16_t port) {
+  sockaddr_in in{};
+  in.sin_family = AF_INET;
+  in.sin_port = htons(port);
+  in.sin_addr.s_addr = htonl(address);
+  int result;
+  do {
+    result = ::connect(socket, reinterpret_cast<const sockaddr*>(&in), sizeof in);
+  } while (result < 0 && errno == EINTR);
+  return result == 0;
+}
+
+bool SetNonBlocking(SocketHandle socket, bool non_blocking) {
+  const int flags = ::fcntl(socket, F_GETFL, 0);
+  if (flags < 0) return false;
+  const int wanted = non_blocking ? (flags | O_NONBLOCK) : (flags & ~O_NONBLOCK);
+  return ::fcntl(socket, F_SETFL, wanted) == 0;
+}
+
+long SendSocket(SocketHandle socket, const void* data, std::size_t size) {
+  ssize_t result;
+  do {
+    result = ::send(socket, data, size, MSG_NOSIGNAL);
+  } while (result < 0 && errno == EINTR);
+  return static_cast<long>(result);
+}
+
+long RecvSocket(SocketHandle socket, void* buffer, std::size_t size) {
+  ssize_t result;
+  do {
+    result = ::recv(socket, buffer, size, 0);
+  } while (result < 0 && errno == EINTR);
+  return static_cast<long>(result);
+}
+
+void CloseSocket(SocketHandle socket) {
+  if (socket != kInvalidSocket) ::close(socket);
+}
+
+bool LastSocketErrorWouldBlock() {
+  return errno == EAGAIN || errno == EWOULDBLOCK;
+}
+
+const char* SocketErrorText() {
+  thread_local char buffer[256];
+  // The GNU strerror_r may return a static text instead of filling the buffer.
+  const char* text = ::strerror_r(errno, buffer, sizeof buffer);
+  if (text != buffer) {
+    std::strncpy(buffer, text, sizeof buffer - 1);
+    buffer[sizeof buffer - 1] = '\0';
+  }
+  return buffer;
+}
+
+}  // namespace Tovrel::Platform

@@ -1,0 +1,64 @@
+// TCP sockets over IPv4, as the network sessions need them.
+//
+// Every function here is safe to call from any thread; each reports failures
+// through its result and leaves the reason for SocketErrorText(). Nothing
+// here logs.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Tovrel::Platform {
+
+// A socket descriptor; kInvalidSocket marks "no socket".
+using SocketHandle = int;
+inline constexpr SocketHandle kInvalidSocket = -1;
+
+// An IPv4 address in host byte order (127.0.0.1 is 0x7F000001).
+using Ipv4Address = std::uint32_t;
+
+// Readies the socket layer once per process; later calls do nothing. Writes
+// to a connection that the peer has closed then fail with an error instead
+// of stopping the process. Called by SocketSession and the connection
+// manager themselves.
+void InitSockets();
+
+// Looks `host` up (name or dotted text) and returns its first IPv4 address,
+// or nothing when the name does not resolve. Blocks for the duration of the
+// lookup.
+std::optional<Ipv4Address> ResolveIpv4(std::string_view host);
+
+// "a.b.c.d".
+std::string FormatIpv4(Ipv4Address address);
+
+// A new TCP stream socket (blocking), or kInvalidSocket.
+SocketHandle CreateTcpSocket();
+
+// Connects a blocking socket; true on success.
+bool ConnectSocket(SocketHandle socket, Ipv4Address address, std::uint16_t port);
+
+// Switches a socket between blocking and non-blocking mode; true on success.
+bool SetNonBlocking(SocketHandle socket, bool non_blocking);
+
+// Writes up to `size` bytes; returns the count written or a negative value.
+long SendSocket(SocketHandle socket, const void* data, std::size_t size);
+
+// Reads up to `size` bytes; returns the count read, 0 once the peer has
+// closed, or a negative value.
+long RecvSocket(SocketHandle socket, void* buffer, std::size_t size);
+
+// Closes the socket; kInvalidSocket is ignored.
+void CloseSocket(SocketHandle socket);
+
+// True when the last failed socket call of this thread failed only because
+// a non-blocking socket could not go on at once.
+bool LastSocketErrorWouldBlock();
+
+// The system's text for the last socket error of this thread. The text lives
+// in a thread-local buffer that the next call overwrites.
+const char* SocketErrorText();
+
+}  // namespace Tovrel::Platform

@@ -1,0 +1,97 @@
+// Helpers of the network tests: log capture, bounded waiting, a loopback
+// listener, child processes for the independent peers and test certificates.
+#pragma once
+
+#include <spdlog/sinks/ringbuffer_sink.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace NetTest {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Records every log line while it lives; with `debug`, DEBUG lines too
+// (which then also reach standard error).
+class LogCapture {
+ public:
+  explicit LogCapture(bool debug = false);
+  ~LogCapture();
+  std::vector<std::string> Lines() const;
+  bool Contains(const std::string& text) const;
+  int Count(const std::string& text) const;
+
+ private:
+  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
+  int previous_severity_;
+};
+
+// Runs `step` until `done` holds or `timeout` passes, waiting a millisecond
+// between rounds. Returns whether `done` held.
+bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& step,
+               std::chrono::milliseconds timeout = 10s);
+
+// A listening TCP socket on 127.0.0.1 with an ephemeral port.
+class Listener {
+ public:
+  explicit Listener(int receive_buffer = 0);
+  ~Listener();
+  int Port() const { return port_; }
+  // The next connection (blocking mode), or -1 after `timeout`.
+  int Accept(std::chrono::milliseconds timeout = 10s);
+
+ private:
+  int fd_ = -1;
+  int port_ = 0;
+};
+
+// A connected pair of stream sockets (both ends non-blocking when asked).
+struct SocketPair {
+  int ours = -1;
+  int theirs = -1;
+};
+SocketPair MakeSocketPair(bool non_blocking);
+// Writes all of `bytes` to a blocking or non-blocking descriptor.
+void WriteAll(int fd, const std::string& bytes);
+// Reads what is available without blocking.
+std::string ReadAvailable(int fd);
+
+// A child process whose standard output the test reads.
+class ChildProcess {
+ public:
+  ChildProcess(const std::string& program, const std::vector<std::string>& args,
+               const std::vector<std::string>& extra_env = {});
+  ~ChildProcess();  // kills the child if it still runs
+  // The next line of its output, or nothing after `timeout` or at its end.
+  std::optional<std::string> ReadLine(std::chrono::milliseconds timeout = 10s);
+  // Its exit code, or nothing when it has not ended within `timeout`.
+  std::optional<int> Wait(std::chrono::milliseconds timeout = 10s);
+
+ private:
+  int pid_ = -1;
+  int out_ = -1;
+  std::string buffered_;
+  std::optional<int> exit_code_;
+};
+
+// The independent WebSocket peer (tests/Net/peers/ws_peer.py).
+std::string PeerScript();
+std::string Python();
+
+// Certificates made once per test process by tests/Net/peers/make_certs.sh.
+// File(name) is the path of e.g. "ca.pem" or "good.key".
+class Certificates {
+ public:
+  static const Certificates& Get();
+  std::string File(const std::string& name) const { return dir_ + "/" + name; }
+
+ private:
+  std::string dir_;
+};
+
+}  // namespace NetTest
