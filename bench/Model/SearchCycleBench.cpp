@@ -16,7 +16,9 @@ using Tovrel::Zelvane::GridFactory;
 using Tovrel::Zelvane::Connect4Grid::CounterType;
 using Tovrel::Zelvane::Connect4Grid::IGrid;
 
-CounterType Mover(const IGrid& grid) { return grid.IsWhitesTurn() ? CounterType::White : CounterType::Black; }
+CounterType Mover(const IGrid& grid) {
+  return grid.IsWhitesTurn() ? CounterType::White : CounterType::Black;
+}
 
 // Random games stopped after `drops` drops, kept only while the round goes on.
 std::vector<std::shared_ptr<IGrid>> MakePositions(GameRule rule, int drops, int wanted) {
