@@ -11,9 +11,8 @@ namespace {
 using Tovrel::Zelvane::GameRule;
 using Tovrel::Zelvane::GameRules;
 
-constexpr const char* kDefaultText =
-    R"({"gameRule":"Classic","gameRuleVersion":1,"roundTimeLimit":0.0,"scoreLimit":0,)"
-    R"("startingPlayer":"white","turnTimeLimit":0.0,"version":"1.1"})";
+constexpr const char* kDefaultText = R"({"gameRule":"Classic","gameRuleVersion":1,"roundTimeLimit":0.0,"scoreLimit":0,)"
+                                     R"("startingPlayer":"white","turnTimeLimit":0.0,"version":"1.1"})";
 
 // The default text with the member `key` replaced by `value` (or removed
 // when `value` is empty).
@@ -73,7 +72,9 @@ struct ParseCase {
   std::function<void(const GameRules&)> check = nullptr;
 };
 
-void PrintTo(const ParseCase& parseCase, std::ostream* out) { *out << parseCase.text; }
+void PrintTo(const ParseCase& parseCase, std::ostream* out) {
+  *out << parseCase.text;
+}
 
 class GameRulesParse : public testing::TestWithParam<ParseCase> {};
 
@@ -147,18 +148,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(GameRules, ConvertTimeToString) {
-  const std::pair<float, const char*> cases[] = {
-      {0, ""},         {0.005f, ""},         {-0.005f, ""},       {-1, "???"},        {30, "30 sec"},
-      {60, "1 min"},   {90, "90 sec"},       {120, "2 min"},      {300, "5 min"},     {0.5f, "0 min"},
-      {59.6f, "60 sec"}, {60.7f, "1 min"},   {3600, "60 min"},    {2.5f, "2 sec"},    {3.5f, "4 sec"}};
+  const std::pair<float, const char*> cases[] = {{0, ""},          {0.005f, ""},    {-0.005f, ""},     {-1, "???"},
+                                                 {30, "30 sec"},   {60, "1 min"},   {90, "90 sec"},    {120, "2 min"},
+                                                 {300, "5 min"},   {0.5f, "0 min"}, {59.6f, "60 sec"}, {60.7f, "1 min"},
+                                                 {3600, "60 min"}, {2.5f, "2 sec"}, {3.5f, "4 sec"}};
   for (const auto& [seconds, text] : cases) EXPECT_EQ(GameRules::ConvertTimeToString(seconds), text) << seconds;
 }
 
 TEST(GameRules, Names) {
   const std::tuple<GameRule, const char*, const char*> names[] = {
-      {GameRule::Classic, "Classic", "Classic"},           {GameRule::NoFillC, "No Fill C.", "NoFillC"},
-      {GameRule::Grid10x10C, "10x10 C.", "10x10C"},        {GameRule::TwoCounters, "2 per turn", "TwoCounters"},
-      {GameRule::Reversed, "Reversed", "Reversed"},        {GameRule::Special, "Special", "Special"}};
+      {GameRule::Classic, "Classic", "Classic"},    {GameRule::NoFillC, "No Fill C.", "NoFillC"},
+      {GameRule::Grid10x10C, "10x10 C.", "10x10C"}, {GameRule::TwoCounters, "2 per turn", "TwoCounters"},
+      {GameRule::Reversed, "Reversed", "Reversed"}, {GameRule::Special, "Special", "Special"}};
   for (const auto& [rule, display, system] : names) {
     EXPECT_STREQ(GameRules::GetGameRuleName(rule), display);
     EXPECT_STREQ(GameRules::GetGameRuleSystemName(rule), system);
