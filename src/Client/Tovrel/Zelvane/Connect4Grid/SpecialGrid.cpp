@@ -114,7 +114,7 @@ void TestRepetition(SpecialGridData& data, std::uint8_t column) {
 
 bool SpecialGrid::CanDropCounter(CounterType type, std::uint8_t column) const {
   const SpecialGridData& data = Current();
-  if (column >= GetColumns()) return false;
+  if (column >= Columns()) return false;
   switch (type) {
     case CounterType::White:
       if (!data.isWhitesTurn) return false;

@@ -70,6 +70,9 @@ class TGrid : public IGrid {
 
   Data& Current() { return *current; }
   const Data& Current() const { return *current; }
+  // The dimensions without a virtual call, for the steps of a drop.
+  std::uint8_t Rows() const { return rows; }
+  std::uint8_t Columns() const { return columns; }
 
   bool IsColumnFull(std::uint8_t column) const { return current->topRows[column] >= rows - 1; }
   bool HasEmptyColumn() const;
