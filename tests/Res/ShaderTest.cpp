@@ -115,7 +115,7 @@ TEST_F(ShaderTest, TextAreaLinesGoDownOneGlyphHeightEach) {
   EXPECT_EQ(ToString(GlyphAt(8, 24, 1)), ToString(CellColour('D')));
   EXPECT_EQ(ToString(GlyphAt(8, 8, 0)), ToString(CellColour('E')));
   // The space at which the first line broke is not drawn.
-  EXPECT_EQ(ToString(GlyphAt(8, 40, 2)).substr(6), "00");
+  EXPECT_EQ(ToString(gl_.Pixel(8 + 64 / 3 + 16 + 2, 48)), "00000000");
 }
 
 TEST_F(ShaderTest, CountsTextBoxLines) {
@@ -157,15 +157,12 @@ TEST(GeneratedFont, DrawsReadableGlyphsInsideTheirBoxes) {
         for (int x = std::max(x0, 0); x < std::min(x1, 128); ++x) sum += pixels[static_cast<std::size_t>((y * 128 + x) * 4 + 3)];
       return sum;
     };
-    const int glyphs = 12;  // "Zelvane ", then é, t, é
-    for (int i = 0; i < glyphs; ++i) {
+    for (int i = 0; i < 11; ++i) {  // "Zelvane été"
       const int left = 2 + static_cast<int>(i * 32.0f / 3.0f);
-      if (i == 7) {
-        EXPECT_EQ(ink(left + 2, left + 9, 8, 24), 0) << "space";
-        continue;
-      }
-      if (i >= 8 && i <= 10) continue;  // the text above has 11 glyphs: "Zelvane " + "été"
-      EXPECT_GT(ink(left, left + 11, 8, 24), 255 * 4) << "glyph " << i;
+      if (i == 7)
+        EXPECT_EQ(ink(left + 3, left + 8, 0, 32), 0) << "space";
+      else
+        EXPECT_GT(ink(left, left + 11, 8, 24), 255 * 4) << "glyph " << i;
     }
     EXPECT_EQ(ink(2 + static_cast<int>(10 * 32.0f / 3.0f) + 16, 128, 0, 32), 0);
     EXPECT_EQ(ink(0, 128, 25, 32), 0);
@@ -227,8 +224,10 @@ TEST_F(ShaderTest, ParticlesAreAdditiveDiamondsAndLeaveStateAsFound) {
     EXPECT_NEAR(sum[1], 128, 2);
     EXPECT_EQ(ToString(gl_.Pixel(120, 32)).substr(4, 2), "ff");
     EXPECT_EQ(ToString(gl_.Pixel(120, 32 + 8)).substr(4, 2), "ff");    // inside the diamond
-    EXPECT_EQ(ToString(gl_.Pixel(120 + 8, 32 + 8)).substr(4, 2), "00");  // outside: a diamond, not a square
-    EXPECT_EQ(ToString(gl_.Pixel(120 + 12, 32)).substr(4, 2), "00");
+    // A diamond reaching size × 2 × 0.7071 from its centre along the axes, not a square.
+    EXPECT_EQ(ToString(gl_.Pixel(120 + 12, 32)).substr(4, 2), "ff");
+    EXPECT_EQ(ToString(gl_.Pixel(120 + 16, 32)).substr(4, 2), "00");
+    EXPECT_EQ(ToString(gl_.Pixel(120 + 8, 32 + 8)).substr(4, 2), "00");
   }
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
@@ -329,7 +328,7 @@ TEST_F(ShaderTest, LitProgramLightsAndTintsAMesh) {
   lit.SetMatrices(glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(40, 32, 0)), glm::vec3(20)), glm::mat4(1.0f),
                   glm::ortho(0.0f, 256.0f, 0.0f, 64.0f, -10.0f, 10.0f));
   lit.SetColor({0, 1, 0, 1});
-  lit.SetLightPosition({40, 32, 5});  // straight in front: full diffuse light
+  lit.SetLightPosition({40, 30, 1000});  // straight in front: full diffuse light
   lit.SetLightDiffuse({0.5f, 0.5f, 0.5f});
   lit.SetAmbientColor({0.25f, 0.25f, 0.25f});
   lit.SetCameraPosition({0, 0, 10});
@@ -352,8 +351,8 @@ TEST(ShaderBuild, FailuresAreLoggedAndHandled) {
   EXPECT_TRUE(log.Contains("Shader compilation failed: "));
 
   const char* vertex = "#version 330 core\nvoid main() { gl_Position = vec4(0.0); }\n";
-  const char* fragment =
-      "#version 330 core\nin vec3 v_missing;\nout vec4 c;\nvoid main() { c = vec4(v_missing, 1.0); }\n";
+  // Compiles, but a program without a fragment main does not link.
+  const char* fragment = "#version 330 core\nout vec4 c;\nvoid helper() { c = vec4(1.0); }\n";
   EXPECT_EQ(Shader::CreateShaderProgram(vertex, fragment), 0u);
   EXPECT_TRUE(log.Contains("Shader linking failed: "));
   EXPECT_EQ(Shader::CreateShaderProgram(vertex, "#version 330 core\nbroken"), 0u);

@@ -123,7 +123,7 @@ TEST_F(TextureTest, CacheKeepsTheSameTextureWhileItIsHeld) {
   EXPECT_TRUE(manager_->GetCache().IsCached("Textures/GUI/Lamp Bulb.png"));
 }
 
-// Draws a texture of a red texel and a green texel across the viewport with
+// Draws a texture, red on its left half and green on its right half, across the viewport with
 // u running from 0 to 2, and returns the colour at u = 1.25.
 std::array<std::uint8_t, 4> SampleBeyondTheEdge(GlTestContext& gl, const Texture& texture) {
   SpriteShader shader;
@@ -136,10 +136,9 @@ std::array<std::uint8_t, 4> SampleBeyondTheEdge(GlTestContext& gl, const Texture
 }
 
 TEST_F(TextureTest, ClampRepeatsTheEdgeAndRepeatWrapsAround) {
-  Picture two(2, 1, 4);
+  Picture two(8, 1, 4);  // four red texels, then four green ones
   const std::uint8_t red[4] = {255, 0, 0, 255}, green[4] = {0, 255, 0, 255};
-  std::copy(red, red + 4, two.At(0, 0));
-  std::copy(green, green + 4, two.At(1, 0));
+  for (int x = 0; x < 8; ++x) std::copy(x < 4 ? red : green, (x < 4 ? red : green) + 4, two.At(x, 0));
   media_.WritePng("Textures/Clamped.png", two);
   media_.WritePng("Textures/Repeated.png", two);
   auto clamped = manager_->LoadTexture("Textures/Clamped.png", true);
