@@ -15,7 +15,9 @@ using Zelvane::Testing::TempFolder;
 
 namespace {
 
-std::string Text(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+std::string Text(const Bytes& bytes) {
+  return std::string(bytes.begin(), bytes.end());
+}
 
 TEST(DiskFileSystem, ReadsBytesAsStored) {
   TempFolder media;
@@ -156,11 +158,16 @@ TEST(MultilingualFileSystem, StartsWithTheUsersLanguage) {
     const char* lang;
     const char* suffix;
   } cases[] = {
-      {nullptr, nullptr, "de_DE.UTF-8", ".de"},  {nullptr, nullptr, "fr_BE", ".fr"},
-      {nullptr, nullptr, "nl", ".nl"},           {nullptr, nullptr, "ja_JP.UTF-8", ".en"},
-      {nullptr, nullptr, "C", ".en"},            {nullptr, nullptr, nullptr, ".en"},
-      {"it_IT", nullptr, "de_DE", ".it"},        {nullptr, "es_ES.UTF-8", "de_DE", ".es"},
-      {"", "", "es_MX", ".es"},                  {nullptr, nullptr, "english", ".en"},
+      {nullptr, nullptr, "de_DE.UTF-8", ".de"},
+      {nullptr, nullptr, "fr_BE", ".fr"},
+      {nullptr, nullptr, "nl", ".nl"},
+      {nullptr, nullptr, "ja_JP.UTF-8", ".en"},
+      {nullptr, nullptr, "C", ".en"},
+      {nullptr, nullptr, nullptr, ".en"},
+      {"it_IT", nullptr, "de_DE", ".it"},
+      {nullptr, "es_ES.UTF-8", "de_DE", ".es"},
+      {"", "", "es_MX", ".es"},
+      {nullptr, nullptr, "english", ".en"},
   };
   TempFolder media;
   for (const auto& c : cases) {

@@ -120,8 +120,9 @@ TEST(Sounds, LoadFailureNamesTheSampleAndTheCause) {
     manager->LoadSound("Sounds/GUI/Missing.wav");
     FAIL() << "no exception";
   } catch (const ResourceManager::LoadResourceException& error) {
-    EXPECT_EQ(std::string(error.what()), "Failed to load the audio sample 'Sounds/GUI/Missing.wav': Can't open resource file: " +
-                                             media.Root() + "/Sounds/GUI/Missing.wav");
+    EXPECT_EQ(std::string(error.what()),
+              "Failed to load the audio sample 'Sounds/GUI/Missing.wav': Can't open resource file: " + media.Root() +
+                  "/Sounds/GUI/Missing.wav");
   }
   EXPECT_THROW(manager->LoadMusic("Music/Missing.ogg"), ResourceManager::LoadResourceException);
   EXPECT_EQ(manager->GetCache().GetCount(), 0u);

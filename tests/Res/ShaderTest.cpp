@@ -23,7 +23,9 @@ namespace {
 using Rgba = std::array<std::uint8_t, 4>;
 
 // Every atlas cell is one opaque colour that names the cell.
-Rgba CellColour(int cell) { return {static_cast<std::uint8_t>(cell), static_cast<std::uint8_t>(255 - cell), 128, 255}; }
+Rgba CellColour(int cell) {
+  return {static_cast<std::uint8_t>(cell), static_cast<std::uint8_t>(255 - cell), 128, 255};
+}
 
 Picture CodedAtlas() {
   Picture atlas(256, 256, 4);
@@ -76,7 +78,7 @@ TEST_F(ShaderTest, EachGlyphLandsInItsCellEveryThirtyTwoThirdsUnits) {
   shader.RenderText(text, projection_, glm::translate(glm::mat4(1.0f), glm::vec3(8, 20, 0)), glm::vec3(1.0f));
   for (int i = 0; i < 7; ++i) EXPECT_EQ(ToString(GlyphAt(8, 20, i)), ToString(CellColour(cells[i]))) << i;
   const float end = 8 + 6 * 32.0f / 3.0f + 16;
-  EXPECT_EQ(ToString(gl_.Pixel(static_cast<int>(end) + 2, 28)), "00000000");   // nothing after the last glyph
+  EXPECT_EQ(ToString(gl_.Pixel(static_cast<int>(end) + 2, 28)), "00000000");  // nothing after the last glyph
   EXPECT_EQ(ToString(gl_.Pixel(12, 20 + 16 + 2)), "00000000");                // nor above the line
   EXPECT_EQ(ToString(gl_.Pixel(6, 28)), "00000000");                          // nor before it
 }
@@ -105,9 +107,8 @@ TEST_F(ShaderTest, TextAreaLinesGoDownOneGlyphHeightEach) {
   SpriteShader shader;
   gl_.Clear();
   shader.Use();
-  const unsigned lines =
-      shader.RenderTextArea("AB CD<br/>E", 3, projection_, glm::translate(glm::mat4(1.0f), glm::vec3(8, 40, 0)),
-                            glm::vec3(1.0f));
+  const unsigned lines = shader.RenderTextArea("AB CD<br/>E", 3, projection_,
+                                               glm::translate(glm::mat4(1.0f), glm::vec3(8, 40, 0)), glm::vec3(1.0f));
   EXPECT_EQ(lines, 3u);
   EXPECT_EQ(ToString(GlyphAt(8, 40, 0)), ToString(CellColour('A')));
   EXPECT_EQ(ToString(GlyphAt(8, 40, 1)), ToString(CellColour('B')));
@@ -124,7 +125,7 @@ TEST_F(ShaderTest, CountsTextBoxLines) {
     const char* text;
     unsigned width;
     unsigned lines;
-  } cases[] = {{"abc def", 4, 2}, {"abcdefgh", 4, 2}, {"ab<br>cd", 40, 2}, {"", 4, 0},
+  } cases[] = {{"abc def", 4, 2},         {"abcdefgh", 4, 2},        {"ab<br>cd", 40, 2}, {"", 4, 0},
                {"ab<BR />cd<br>", 40, 2}, {"one two three", 100, 1}, {"x\n\ny", 10, 3}};
   for (const auto& c : cases) EXPECT_EQ(shader.CalculateTextBoxLines(c.text, c.width), c.lines) << c.text;
   LegacyResourceManager::singleton_.reset();
@@ -154,7 +155,8 @@ TEST(GeneratedFont, DrawsReadableGlyphsInsideTheirBoxes) {
     auto ink = [&](int x0, int x1, int y0, int y1) {
       int sum = 0;
       for (int y = std::max(y0, 0); y < std::min(y1, 32); ++y)
-        for (int x = std::max(x0, 0); x < std::min(x1, 128); ++x) sum += pixels[static_cast<std::size_t>((y * 128 + x) * 4 + 3)];
+        for (int x = std::max(x0, 0); x < std::min(x1, 128); ++x)
+          sum += pixels[static_cast<std::size_t>((y * 128 + x) * 4 + 3)];
       return sum;
     };
     for (int i = 0; i < 11; ++i) {  // "Zelvane été"
@@ -204,11 +206,15 @@ TEST_F(ShaderTest, ParticlesAreAdditiveDiamondsAndLeaveStateAsFound) {
     bool blend;
     GLenum source, destination;
     bool depth_mask;
-  } states[] = {{false, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, true}, {true, GL_ONE, GL_ONE, false},
+  } states[] = {{false, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, true},
+                {true, GL_ONE, GL_ONE, false},
                 {true, GL_DST_COLOR, GL_ZERO, true}};
   for (const auto& state : states) {
     gl_.Clear();
-    if (state.blend) glEnable(GL_BLEND); else glDisable(GL_BLEND);
+    if (state.blend)
+      glEnable(GL_BLEND);
+    else
+      glDisable(GL_BLEND);
     glBlendFuncSeparate(state.source, state.destination, state.source, state.destination);
     glDepthMask(state.depth_mask ? GL_TRUE : GL_FALSE);
     const GlStateSnapshot before;
@@ -223,7 +229,7 @@ TEST_F(ShaderTest, ParticlesAreAdditiveDiamondsAndLeaveStateAsFound) {
     EXPECT_NEAR(sum[0], 191, 2);  // two particles added up
     EXPECT_NEAR(sum[1], 128, 2);
     EXPECT_EQ(ToString(gl_.Pixel(120, 32)).substr(4, 2), "ff");
-    EXPECT_EQ(ToString(gl_.Pixel(120, 32 + 8)).substr(4, 2), "ff");    // inside the diamond
+    EXPECT_EQ(ToString(gl_.Pixel(120, 32 + 8)).substr(4, 2), "ff");  // inside the diamond
     // A diamond reaching size × 2 × 0.7071 from its centre along the axes, not a square.
     EXPECT_EQ(ToString(gl_.Pixel(120 + 12, 32)).substr(4, 2), "ff");
     EXPECT_EQ(ToString(gl_.Pixel(120 + 16, 32)).substr(4, 2), "00");

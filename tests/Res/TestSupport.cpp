@@ -33,9 +33,13 @@ LogCapture::LogCapture() : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink
   Tovrel::Log::AddSink(sink_);
 }
 
-LogCapture::~LogCapture() { Tovrel::Log::RemoveSink(sink_); }
+LogCapture::~LogCapture() {
+  Tovrel::Log::RemoveSink(sink_);
+}
 
-std::vector<std::string> LogCapture::Lines() const { return sink_->last_formatted(); }
+std::vector<std::string> LogCapture::Lines() const {
+  return sink_->last_formatted();
+}
 
 bool LogCapture::Contains(const std::string& text) const {
   for (const std::string& line : Lines()) {

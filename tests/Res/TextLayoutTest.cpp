@@ -12,20 +12,28 @@ TEST(Utf8ToLatin1, ConvertsTheDrawableRangeAndReplacesTheRest) {
     std::string latin1;
   } cases[] = {
       {"abc", "abc"},
-      {"\xC3\xA9", "\xE9"},                   // é
-      {"\xC3\xBE", "\xFE"},                   // þ, 254
-      {"\xC3\xBF", "\x02"},                   // ÿ, 255
-      {"\xE2\x82\xAC", "\x02"},               // euro sign
-      {"\xF0\x9F\x98\x80", "\x02"},           // emoji
-      {"a\tb", "a\x02" "b"},                   // tab
-      {"a\nb", "a\nb"},                        // line feed kept
+      {"\xC3\xA9", "\xE9"},          // é
+      {"\xC3\xBE", "\xFE"},          // þ, 254
+      {"\xC3\xBF", "\x02"},          // ÿ, 255
+      {"\xE2\x82\xAC", "\x02"},      // euro sign
+      {"\xF0\x9F\x98\x80", "\x02"},  // emoji
+      {"a\tb",
+       "a\x02"
+       "b"},             // tab
+      {"a\nb", "a\nb"},  // line feed kept
       {std::string("\x10\x11", 2), "\x02\x11"},
-      {std::string("a\0b", 3), std::string("a\x02" "b", 3)},
-      {"a\x80" "b", "ab"},                     // stray continuation skipped
-      {"a\xF8" "b", "ab"},                     // 11111xxx skipped
-      {"ab\xC3", "ab"},                        // cut short
+      {std::string("a\0b", 3), std::string("a\x02"
+                                           "b",
+                                           3)},
+      {"a\x80"
+       "b",
+       "ab"},  // stray continuation skipped
+      {"a\xF8"
+       "b",
+       "ab"},            // 11111xxx skipped
+      {"ab\xC3", "ab"},  // cut short
       {"ab\xE2\x82", "ab"},
-      {"\xC3(", "\xE8"},                   // following byte's top bits unchecked
+      {"\xC3(", "\xE8"},  // following byte's top bits unchecked
   };
   for (const auto& c : cases) EXPECT_EQ(Utf8ToLatin1(c.utf8), c.latin1) << c.utf8;
 }
@@ -35,9 +43,9 @@ TEST(ExpandLineBreakTags, TurnsEveryFormIntoALineFeed) {
     const char* text;
     const char* expanded;
   } cases[] = {
-      {"a<br>b", "a\nb"},    {"a<BR>b", "a\nb"},     {"a<bR/>b", "a\nb"},  {"a<br />b", "a\nb"},
-      {"a<br  / >b", "a\nb"}, {"a<brb", "a\nb"},     {"a<br", "a\n"},      {"a<b>b", "a<b>b"},
-      {"<br><br>", "\n\n"},   {"a<br/x>", "a\nx>"},  {"x<", "x<"},
+      {"a<br>b", "a\nb"},     {"a<BR>b", "a\nb"},   {"a<bR/>b", "a\nb"}, {"a<br />b", "a\nb"},
+      {"a<br  / >b", "a\nb"}, {"a<brb", "a\nb"},    {"a<br", "a\n"},     {"a<b>b", "a<b>b"},
+      {"<br><br>", "\n\n"},   {"a<br/x>", "a\nx>"}, {"x<", "x<"},
   };
   for (const auto& c : cases) EXPECT_EQ(ExpandLineBreakTags(c.text), c.expanded) << c.text;
 }

@@ -70,7 +70,8 @@ TEST_F(TextureTest, OneByOneIsAcceptedAndOtherSizesMustBePowersOfTwo) {
     manager_->LoadTexture("Textures/Wide.png", false);
     FAIL() << "no exception";
   } catch (const ResourceManager::LoadResourceException& error) {
-    EXPECT_STREQ(error.what(), "Failed to load texture 'Textures/Wide.png': Texture image's size is not a power of two.");
+    EXPECT_STREQ(error.what(),
+                 "Failed to load texture 'Textures/Wide.png': Texture image's size is not a power of two.");
   }
   EXPECT_FALSE(manager_->GetCache().IsCached("Textures/Wide.png"));
 }

@@ -31,7 +31,9 @@ void Plot(Picture& atlas, int x, int y, std::uint8_t coverage) {
   pixel[0] = pixel[1] = pixel[2] = pixel[3] = value;
 }
 
-bool IsDrawn(int code) { return code == kUnknownGlyph || (code > 32 && code < 127) || code > 160; }
+bool IsDrawn(int code) {
+  return code == kUnknownGlyph || (code > 32 && code < 127) || code > 160;
+}
 
 // A hollow box, shown for characters the atlas does not have.
 void DrawUnknownGlyph(Picture& atlas, int cell_x, int cell_y) {

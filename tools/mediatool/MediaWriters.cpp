@@ -40,8 +40,8 @@ std::vector<std::uint8_t> EncodePng(const Picture& picture) {
       picture.pixels.size() != static_cast<std::size_t>(picture.width * picture.height * picture.channels))
     throw std::runtime_error("bad picture");
   std::vector<std::uint8_t> out;
-  if (stbi_write_png_to_func(AppendBytes, &out, picture.width, picture.height, picture.channels,
-                             picture.pixels.data(), picture.width * picture.channels) == 0)
+  if (stbi_write_png_to_func(AppendBytes, &out, picture.width, picture.height, picture.channels, picture.pixels.data(),
+                             picture.width * picture.channels) == 0)
     throw std::runtime_error("PNG encoding failed");
   return out;
 }

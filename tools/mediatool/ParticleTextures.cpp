@@ -30,7 +30,9 @@ Picture Paint(const std::function<double(double, double)>& alpha) {
 }
 
 // Fades to nothing at the rim so that no square edge shows.
-double Rim(double r) { return std::clamp((1.0 - r) / 0.15, 0.0, 1.0); }
+double Rim(double r) {
+  return std::clamp((1.0 - r) / 0.15, 0.0, 1.0);
+}
 
 }  // namespace
 

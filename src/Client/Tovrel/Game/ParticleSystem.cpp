@@ -81,8 +81,8 @@ void ParticleSystem::Render(const Res::SpriteShader& shader, const glm::mat4& vi
   if (isStatic) {
     const float a = intensity(age);
     if (a > 0.0f) {
-      instances.push_back({position, glm::vec4(redOverLife(0) * a, greenOverLife(0) * a, blueOverLife(0) * a, a),
-                           size(age)});
+      instances.push_back(
+          {position, glm::vec4(redOverLife(0) * a, greenOverLife(0) * a, blueOverLife(0) * a, a), size(age)});
     }
   } else {
     for (const Particle& particle : particles) {

@@ -19,7 +19,9 @@ Image::Image(ReleaseCallback release_callback, const Bytes& bytes) : Resource(st
   if (pixels_ == nullptr) throw std::runtime_error(Internal::DecodeFailureReason());
 }
 
-Image::~Image() { Internal::FreeImage(pixels_); }
+Image::~Image() {
+  Internal::FreeImage(pixels_);
+}
 
 SDL_Surface* Image::GetSdlSurface() const {
   Uint32 red = 0, green = 0, blue = 0, alpha = 0;

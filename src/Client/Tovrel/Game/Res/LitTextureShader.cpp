@@ -15,7 +15,9 @@ constexpr GLuint kLastInstanceLocation = 7;
 
 }  // namespace
 
-LitTextureShader::~LitTextureShader() { Destroy(); }
+LitTextureShader::~LitTextureShader() {
+  Destroy();
+}
 
 GLuint LitTextureShader::CompileShader(GLenum type, const std::string& source) {
   const char* stage = type == GL_VERTEX_SHADER ? "vertex" : "fragment";
@@ -140,23 +142,45 @@ void SetFloat(GLint location, float value) {
 
 }  // namespace
 
-void LitTextureShader::SetModelMatrix(const glm::mat4& matrix) const { SetMat4(lit_.model, matrix); }
-void LitTextureShader::SetViewMatrix(const glm::mat4& matrix) const { SetMat4(lit_.view, matrix); }
-void LitTextureShader::SetProjectionMatrix(const glm::mat4& matrix) const { SetMat4(lit_.projection, matrix); }
+void LitTextureShader::SetModelMatrix(const glm::mat4& matrix) const {
+  SetMat4(lit_.model, matrix);
+}
+void LitTextureShader::SetViewMatrix(const glm::mat4& matrix) const {
+  SetMat4(lit_.view, matrix);
+}
+void LitTextureShader::SetProjectionMatrix(const glm::mat4& matrix) const {
+  SetMat4(lit_.projection, matrix);
+}
 void LitTextureShader::SetNormalMatrix(const glm::mat3& matrix) const {
   if (lit_.normal_matrix >= 0) glUniformMatrix3fv(lit_.normal_matrix, 1, GL_FALSE, glm::value_ptr(matrix));
 }
-void LitTextureShader::SetDiffuseTexture(int unit) const { SetInt(lit_.diffuse, unit); }
-void LitTextureShader::SetReflectionTexture(int unit) const { SetInt(lit_.reflection, unit); }
+void LitTextureShader::SetDiffuseTexture(int unit) const {
+  SetInt(lit_.diffuse, unit);
+}
+void LitTextureShader::SetReflectionTexture(int unit) const {
+  SetInt(lit_.reflection, unit);
+}
 void LitTextureShader::SetColor(const glm::vec4& color) const {
   if (lit_.color >= 0) glUniform4fv(lit_.color, 1, glm::value_ptr(color));
 }
-void LitTextureShader::SetLightPosition(const glm::vec3& position) const { SetVec3(lit_.light_pos, position); }
-void LitTextureShader::SetLightDiffuse(const glm::vec3& color) const { SetVec3(lit_.light_diffuse, color); }
-void LitTextureShader::SetAmbientColor(const glm::vec3& color) const { SetVec3(lit_.ambient_color, color); }
-void LitTextureShader::SetCameraPosition(const glm::vec3& position) const { SetVec3(lit_.camera_pos, position); }
-void LitTextureShader::SetReflectionStrength(float strength) const { SetFloat(lit_.reflection_strength, strength); }
-void LitTextureShader::SetUseSphereMapForDiffuse(bool use) const { SetInt(lit_.use_sphere_map, use ? 1 : 0); }
+void LitTextureShader::SetLightPosition(const glm::vec3& position) const {
+  SetVec3(lit_.light_pos, position);
+}
+void LitTextureShader::SetLightDiffuse(const glm::vec3& color) const {
+  SetVec3(lit_.light_diffuse, color);
+}
+void LitTextureShader::SetAmbientColor(const glm::vec3& color) const {
+  SetVec3(lit_.ambient_color, color);
+}
+void LitTextureShader::SetCameraPosition(const glm::vec3& position) const {
+  SetVec3(lit_.camera_pos, position);
+}
+void LitTextureShader::SetReflectionStrength(float strength) const {
+  SetFloat(lit_.reflection_strength, strength);
+}
+void LitTextureShader::SetUseSphereMapForDiffuse(bool use) const {
+  SetInt(lit_.use_sphere_map, use ? 1 : 0);
+}
 
 void LitTextureShader::SetMatrices(const glm::mat4& model, const glm::mat4& view, const glm::mat4& projection) const {
   SetModelMatrix(model);

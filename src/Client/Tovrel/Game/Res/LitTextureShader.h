@@ -84,9 +84,9 @@ class LitTextureShader {
 
  private:
   struct Locations {
-    GLint model = -1, view = -1, projection = -1, normal_matrix = -1, color = -1, light_pos = -1,
-          light_diffuse = -1, ambient_color = -1, camera_pos = -1, reflection_strength = -1, diffuse = -1,
-          reflection = -1, use_sphere_map = -1;
+    GLint model = -1, view = -1, projection = -1, normal_matrix = -1, color = -1, light_pos = -1, light_diffuse = -1,
+          ambient_color = -1, camera_pos = -1, reflection_strength = -1, diffuse = -1, reflection = -1,
+          use_sphere_map = -1;
   };
   static Locations LookUp(GLuint program);
 

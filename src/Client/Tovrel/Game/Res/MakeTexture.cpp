@@ -11,7 +11,9 @@ namespace Tovrel::Game::Res {
 
 namespace {
 
-bool IsPowerOfTwo(int value) { return value > 0 && (value & (value - 1)) == 0; }
+bool IsPowerOfTwo(int value) {
+  return value > 0 && (value & (value - 1)) == 0;
+}
 
 struct SurfaceDeleter {
   void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
@@ -22,8 +24,8 @@ using SurfacePtr = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 // during the copy, so colour and alpha arrive unchanged and an image without
 // alpha becomes opaque.
 SurfacePtr ConvertToRgba(const Image& image) {
-  SurfacePtr rgba(SDL_CreateRGBSurface(0, image.GetWidth(), image.GetHeight(), 32, 0x000000FF, 0x0000FF00,
-                                       0x00FF0000, 0xFF000000));
+  SurfacePtr rgba(
+      SDL_CreateRGBSurface(0, image.GetWidth(), image.GetHeight(), 32, 0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000));
   if (!rgba) {
     throw ResourceManager::LoadResourceException(
         fmt::format("Can not create an RGB surface for texture: {}", SDL_GetError()));

@@ -25,7 +25,9 @@ void MultilingualFileSystem::SetLanguage(const std::string& language) {
   suffix_ = std::move(suffix);
 }
 
-bool MultilingualFileSystem::IsFileExists(const std::string& name) const { return inner_->IsFileExists(name); }
+bool MultilingualFileSystem::IsFileExists(const std::string& name) const {
+  return inner_->IsFileExists(name);
+}
 
 Bytes MultilingualFileSystem::LoadResource(const std::string& name) {
   if (suffix_.empty()) return inner_->LoadResource(name);

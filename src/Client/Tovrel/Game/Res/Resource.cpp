@@ -11,6 +11,8 @@ Resource::~Resource() {
   if (release_callback_) release_callback_(this);
 }
 
-void Resource::AddReference(std::shared_ptr<Resource> resource) { references_.push_back(std::move(resource)); }
+void Resource::AddReference(std::shared_ptr<Resource> resource) {
+  references_.push_back(std::move(resource));
+}
 
 }  // namespace Tovrel::Game::Res

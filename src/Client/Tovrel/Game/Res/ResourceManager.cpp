@@ -64,7 +64,9 @@ ResourceManager::~ResourceManager() {
   for (const std::string& name : cache_->GetNames()) LOGE("  {}", name);
 }
 
-void ResourceManager::SetLanguage(const std::string& language) { LoadTranslationTable(kLocaleFileName, language); }
+void ResourceManager::SetLanguage(const std::string& language) {
+  LoadTranslationTable(kLocaleFileName, language);
+}
 
 std::string ResourceManager::GetText(const std::string& key) const {
   auto it = translations_.find(key);

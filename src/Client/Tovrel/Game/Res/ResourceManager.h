@@ -94,8 +94,12 @@ class ResourceManager {
   std::vector<ModelLoader::MeshVertex> LoadModelMesh(const std::string& name, bool normals);
 #endif
 
-  const Cache& GetCache() const { return *cache_; }
-  IFileSystem& GetFileSystem() const { return *file_system_; }
+  const Cache& GetCache() const {
+    return *cache_;
+  }
+  IFileSystem& GetFileSystem() const {
+    return *file_system_;
+  }
 
  private:
   void LoadTranslationTable(const std::string& file, const std::string& language);

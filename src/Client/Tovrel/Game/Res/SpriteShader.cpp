@@ -24,9 +24,13 @@ void BindFontTexture() {
 
 }  // namespace
 
-SpriteShader::SpriteShader() : Shader(kVerticesFor2d, sizeof(kVerticesFor2d)) { InitParticleInstancing(); }
+SpriteShader::SpriteShader() : Shader(kVerticesFor2d, sizeof(kVerticesFor2d)) {
+  InitParticleInstancing();
+}
 
-SpriteShader::~SpriteShader() { DestroyParticleInstancing(); }
+SpriteShader::~SpriteShader() {
+  DestroyParticleInstancing();
+}
 
 void SpriteShader::InitParticleInstancing() {
   particle_program_ = CreateShaderProgram(GetParticleVertexShaderSource(), GetParticleFragmentShaderSource());
@@ -112,9 +116,8 @@ void SpriteShader::RenderLatin1(std::string_view text, const glm::mat4& projecti
     const float row = static_cast<float>(c / 16);
     const glm::mat4 tex_matrix = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(column / 16.0f, row / 16.0f, 0)),
                                             glm::vec3(1.0f / 16.0f, 1.0f / 16.0f, 1.0f));
-    const glm::mat4 glyph =
-        glm::scale(glm::translate(model, glm::vec3(static_cast<float>(i) * kGlyphAdvance, 0, 0)),
-                   glm::vec3(kGlyphSize, kGlyphSize, 1.0f));
+    const glm::mat4 glyph = glm::scale(glm::translate(model, glm::vec3(static_cast<float>(i) * kGlyphAdvance, 0, 0)),
+                                       glm::vec3(kGlyphSize, kGlyphSize, 1.0f));
     RenderSprite(projection, glyph, tint, tex_matrix);
   }
 }
@@ -137,8 +140,7 @@ unsigned SpriteShader::RenderTextAreaInternal(const std::string& text, unsigned 
   if (!measure_only) {
     for (std::size_t k = 0; k < lines.size(); ++k) {
       const glm::mat4 line_model = glm::translate(model, glm::vec3(0, -kGlyphSize * static_cast<float>(k), 0));
-      RenderLatin1(std::string_view(converted).substr(lines[k].begin, lines[k].length), projection, line_model,
-                   color);
+      RenderLatin1(std::string_view(converted).substr(lines[k].begin, lines[k].length), projection, line_model, color);
     }
   }
   return static_cast<unsigned>(lines.size());

@@ -7,9 +7,8 @@
 // UTF-8; characters outside Latin-1 draw the atlas's unknown-character glyph.
 #pragma once
 
-#include <glm/glm.hpp>
-
 #include <cstddef>
+#include <glm/glm.hpp>
 #include <span>
 #include <string>
 
@@ -57,8 +56,8 @@ class SpriteShader : public Shader {
 
   // Draws the text wrapped at `width` characters ("<br>" tags and line feeds
   // break lines); returns the number of lines.
-  unsigned RenderTextArea(const std::string& text, unsigned width, const glm::mat4& projection,
-                          const glm::mat4& model, const glm::vec3& color) const;
+  unsigned RenderTextArea(const std::string& text, unsigned width, const glm::mat4& projection, const glm::mat4& model,
+                          const glm::vec3& color) const;
   // The number of lines RenderTextArea would draw; needs no GL or resource manager.
   unsigned CalculateTextBoxLines(const std::string& text, unsigned width) const;
 

@@ -19,6 +19,8 @@ const char* DecodeFailureReason() {
   return reason != nullptr ? reason : "unknown image decoding failure";
 }
 
-void FreeImage(std::uint8_t* pixels) { stbi_image_free(pixels); }
+void FreeImage(std::uint8_t* pixels) {
+  stbi_image_free(pixels);
+}
 
 }  // namespace Tovrel::Game::Res::Internal

@@ -34,7 +34,9 @@ std::string Utf8ToLatin1(const std::string& text) {
 
 namespace {
 
-bool IsLower(char c, char letter) { return c == letter || c == letter - 'a' + 'A'; }
+bool IsLower(char c, char letter) {
+  return c == letter || c == letter - 'a' + 'A';
+}
 
 }  // namespace
 

@@ -16,7 +16,8 @@ std::string UserInterfaceLanguage() {
     if (value == nullptr || *value == '\0') continue;
     const std::string_view locale(value);
     for (std::string_view code : kKnown) {
-      if (locale.substr(0, 2) == code && (locale.size() == 2 || locale[2] == '_' || locale[2] == '.' || locale[2] == '@'))
+      if (locale.substr(0, 2) == code &&
+          (locale.size() == 2 || locale[2] == '_' || locale[2] == '.' || locale[2] == '@'))
         return std::string(code);
     }
     return "en";
