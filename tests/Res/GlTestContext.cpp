@@ -46,7 +46,8 @@ GlTestContext::~GlTestContext() {
   if (depth_ != 0) glDeleteRenderbuffers(1, &depth_);
   if (context_ != nullptr) SDL_GL_DeleteContext(context_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // SDL's video stays initialised: quitting it unloads the GL driver, and the
+  // leak checker could then no longer tell the driver's own allocations apart.
 }
 
 void GlTestContext::Clear() const {

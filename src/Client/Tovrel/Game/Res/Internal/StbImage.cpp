@@ -2,7 +2,7 @@
 
 // Pictures wider or taller than any texture this game draws are refused before
 // their pixels are allocated.
-#define STBI_MAX_DIMENSIONS 16384
+#define STBI_MAX_DIMENSIONS 4096
 #define STBI_NO_STDIO
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb_image.h>
