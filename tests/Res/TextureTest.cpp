@@ -101,6 +101,27 @@ TEST_F(TextureTest, MissingTextureNestsEveryCause) {
   EXPECT_EQ(manager_->GetCache().GetCount(), 0u);
 }
 
+// SDL has no surface layout for one or two 8-bit channels with these masks,
+// so grey pictures are refused with SDL's reason; the media are RGB or RGBA.
+TEST_F(TextureTest, GreyImagesAreRefusedWithAClearError) {
+  media_.WritePng("Textures/Grey.png", Pattern(4, 4, 1));
+  media_.WritePng("Textures/GreyAlpha.png", Pattern(4, 4, 2));
+  for (const char* name : {"Textures/Grey.png", "Textures/GreyAlpha.png"}) {
+    try {
+      manager_->LoadTexture(name, false);
+      FAIL() << "no exception";
+    } catch (const ResourceManager::LoadResourceException& error) {
+      EXPECT_EQ(std::string(error.what()), std::string("Failed to load texture '") + name +
+                                               "': SDL_CreateRGBSurfaceFrom failed: Unknown pixel format");
+    }
+  }
+}
+
+TEST_F(TextureTest, OversizedPicturesAreRefusedBeforeDecoding) {
+  media_.WritePng("Textures/Huge.png", Pattern(8192, 1, 1));
+  EXPECT_THROW(manager_->LoadImage("Textures/Huge.png"), ResourceManager::LoadResourceException);
+}
+
 TEST_F(TextureTest, NullImageIsALogicError) {
   EXPECT_THROW(manager_->MakeTexture(nullptr, false), std::logic_error);
 }
