@@ -1,0 +1,187 @@
+// GLSL text of the four programs.
+#pragma once
+
+namespace Tovrel::Game::Res::Internal {
+
+// Textured sprite tinted by u_color; textures hold premultiplied colour.
+inline constexpr const char* kSpriteVertexSource = R"(
+#version 330 core
+in vec2 a_position;
+in vec2 a_texCoord;
+uniform mat4 u_mvp;
+uniform mat4 u_texMatrix;
+out vec2 v_texCoord;
+void main() {
+  gl_Position = u_mvp * vec4(a_position, 0.0, 1.0);
+  v_texCoord = (u_texMatrix * vec4(a_texCoord, 0.0, 1.0)).xy;
+}
+)";
+
+inline constexpr const char* kSpriteFragmentSource = R"(
+#version 330 core
+in vec2 v_texCoord;
+uniform sampler2D u_texture;
+uniform vec4 u_color;
+out vec4 fragColor;
+void main() {
+  vec4 texel = texture(u_texture, v_texCoord);
+  if (texel.a > 0.0) texel.rgb /= texel.a;
+  fragColor = vec4(texel.rgb * u_color.rgb, texel.a * u_color.a);
+}
+)";
+
+// One diamond per instance in the world XY plane, half-diagonal = size.
+inline constexpr const char* kParticleVertexSource = R"(
+#version 330 core
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec2 a_texCoord;
+layout(location = 2) in vec3 a_instancePos;
+layout(location = 3) in vec4 a_instanceColor;
+layout(location = 4) in float a_instanceSize;
+uniform mat4 u_viewProjection;
+out vec2 v_texCoord;
+out vec4 v_color;
+void main() {
+  const float c = 0.70710678;
+  vec2 corner = a_position - vec2(0.5);
+  vec2 turned = vec2(corner.x - corner.y, corner.x + corner.y) * c;
+  vec3 world = a_instancePos + vec3(turned * a_instanceSize * 2.0, 0.0);
+  gl_Position = u_viewProjection * vec4(world, 1.0);
+  v_texCoord = a_texCoord;
+  v_color = a_instanceColor;
+}
+)";
+
+inline constexpr const char* kParticleFragmentSource = R"(
+#version 330 core
+in vec2 v_texCoord;
+in vec4 v_color;
+uniform sampler2D u_texture;
+out vec4 fragColor;
+void main() {
+  vec4 texel = texture(u_texture, v_texCoord);
+  if (texel.a > 0.0) texel.rgb /= texel.a;
+  fragColor = vec4(texel.rgb * v_color.rgb, texel.a * v_color.a);
+}
+)";
+
+// Lit, textured and sphere-mapped mesh.
+inline constexpr const char* kLitVertexSource = R"(
+#version 330 core
+in vec3 a_position;
+in vec3 a_normal;
+in vec2 a_texCoord;
+uniform mat4 u_model;
+uniform mat4 u_view;
+uniform mat4 u_projection;
+uniform mat3 u_normalMatrix;
+out vec3 v_worldPos;
+out vec3 v_normal;
+out vec2 v_texCoord;
+out vec3 v_reflection;
+void main() {
+  vec4 world = u_model * vec4(a_position, 1.0);
+  gl_Position = u_projection * u_view * world;
+  vec3 normal = normalize(u_normalMatrix * a_normal);
+  vec3 eye = (u_view * world).xyz;
+  vec3 eyeNormal = normalize(mat3(u_view) * normal);
+  v_worldPos = world.xyz;
+  v_normal = normal;
+  v_texCoord = a_texCoord;
+  v_reflection = reflect(normalize(eye), eyeNormal);
+}
+)";
+
+inline constexpr const char* kLitFragmentSource = R"(
+#version 330 core
+in vec3 v_worldPos;
+in vec3 v_normal;
+in vec2 v_texCoord;
+in vec3 v_reflection;
+uniform sampler2D u_diffuse;
+uniform sampler2D u_reflection;
+uniform vec4 u_color;
+uniform vec3 u_lightPos;
+uniform vec3 u_lightDiffuse;
+uniform vec3 u_ambientColor;
+uniform vec3 u_cameraPos;
+uniform float u_reflectionStrength;
+uniform bool u_useSphereMapForDiffuse;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(v_normal);
+  vec3 r = normalize(v_reflection);
+  vec3 l = normalize(u_lightPos - v_worldPos);
+  vec3 diffuse = max(dot(n, l), 0.0) * u_lightDiffuse;
+  float m = 2.0 * sqrt(r.x * r.x + r.y * r.y + (r.z + 1.0) * (r.z + 1.0));
+  vec2 sphere = r.xy / m + 0.5;
+  vec4 reflection = texture(u_reflection, sphere);
+  vec4 base = texture(u_diffuse, u_useSphereMapForDiffuse ? sphere : v_texCoord) * u_color;
+  fragColor = vec4((u_ambientColor + diffuse) * base.rgb + reflection.rgb * u_reflectionStrength, base.a);
+}
+)";
+
+// The lit program once per instance: model matrix and colour per instance.
+inline constexpr const char* kInstancedVertexSource = R"(
+#version 330 core
+layout(location = 0) in vec3 a_position;
+layout(location = 1) in vec3 a_normal;
+layout(location = 2) in vec2 a_texCoord;
+layout(location = 3) in vec4 a_modelCol0;
+layout(location = 4) in vec4 a_modelCol1;
+layout(location = 5) in vec4 a_modelCol2;
+layout(location = 6) in vec4 a_modelCol3;
+layout(location = 7) in vec4 a_instanceColor;
+uniform mat4 u_view;
+uniform mat4 u_projection;
+out vec3 v_worldPos;
+out vec3 v_normal;
+out vec2 v_texCoord;
+out vec3 v_reflection;
+out vec4 v_color;
+void main() {
+  mat4 model = mat4(a_modelCol0, a_modelCol1, a_modelCol2, a_modelCol3);
+  mat3 normalMatrix = transpose(inverse(mat3(model)));
+  vec4 world = model * vec4(a_position, 1.0);
+  gl_Position = u_projection * u_view * world;
+  vec3 normal = normalize(normalMatrix * a_normal);
+  vec3 eye = (u_view * world).xyz;
+  vec3 eyeNormal = normalize(mat3(u_view) * normal);
+  v_worldPos = world.xyz;
+  v_normal = normal;
+  v_texCoord = a_texCoord;
+  v_reflection = reflect(normalize(eye), eyeNormal);
+  v_color = a_instanceColor;
+}
+)";
+
+inline constexpr const char* kInstancedFragmentSource = R"(
+#version 330 core
+in vec3 v_worldPos;
+in vec3 v_normal;
+in vec2 v_texCoord;
+in vec3 v_reflection;
+in vec4 v_color;
+uniform sampler2D u_diffuse;
+uniform sampler2D u_reflection;
+uniform vec3 u_lightPos;
+uniform vec3 u_lightDiffuse;
+uniform vec3 u_ambientColor;
+uniform vec3 u_cameraPos;
+uniform float u_reflectionStrength;
+uniform bool u_useSphereMapForDiffuse;
+out vec4 fragColor;
+void main() {
+  vec3 n = normalize(v_normal);
+  vec3 r = normalize(v_reflection);
+  vec3 l = normalize(u_lightPos - v_worldPos);
+  vec3 diffuse = max(dot(n, l), 0.0) * u_lightDiffuse;
+  float m = 2.0 * sqrt(r.x * r.x + r.y * r.y + (r.z + 1.0) * (r.z + 1.0));
+  vec2 sphere = r.xy / m + 0.5;
+  vec4 reflection = texture(u_reflection, sphere);
+  vec4 base = texture(u_diffuse, u_useSphereMapForDiffuse ? sphere : v_texCoord) * v_color;
+  fragColor = vec4((u_ambientColor + diffuse) * base.rgb + reflection.rgb * u_reflectionStrength, base.a);
+}
+)";
+
+}  // namespace Tovrel::Game::Res::Internal

@@ -1,0 +1,25 @@
+// zelvane_mediatool <media folder> <font file>
+// Makes the game's generated media. The build runs it; its output is the
+// same on every run.
+#include <exception>
+#include <iostream>
+
+#include "Generators.h"
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::cerr << "usage: zelvane_mediatool <media folder> <font file>\n";
+    return 2;
+  }
+  try {
+    const std::filesystem::path media = argv[1];
+    Zelvane::MediaTool::MakeFontAtlas(media, argv[2]);
+    Zelvane::MediaTool::MakeLocale(media);
+    Zelvane::MediaTool::MakeSounds(media);
+    Zelvane::MediaTool::MakeParticleTextures(media);
+  } catch (const std::exception& error) {
+    std::cerr << "zelvane_mediatool: " << error.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
