@@ -55,8 +55,15 @@ if [[ "${SKIP_SANITIZE:-0}" != 1 ]]; then
     corpus=$(mktemp -d)
     if [[ -d fuzz/corpus/$name ]]; then cp -r "fuzz/corpus/$name/." "$corpus/"; fi
     echo "--> $name (${seconds}s)"
-    "$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 -print_final_stats=0 "$corpus" 2>&1 | tail -n 3
-    rm -rf "$corpus"
+    log=$(mktemp)
+    if ! (cd "$corpus" && "$root/$fuzzer" -max_total_time="$seconds" -rss_limit_mb=2048 -timeout=10 \
+          -artifact_prefix="$root/build-san/fuzz/$name-" . >"$log" 2>&1); then
+      tail -n 80 "$log"
+      echo "FAILED: $name (the input is kept in build-san/fuzz/)" >&2
+      exit 1
+    fi
+    tail -n 1 "$log"
+    rm -rf "$corpus" "$log"
   done
 fi
 echo "All tests passed."

@@ -190,6 +190,23 @@ TEST(ResourceManager, ImageLoadFailuresCarryTheDecodersReason) {
   }
 }
 
+TEST(ResourceManager, ImageWithoutRowsIsRefused) {
+  // A bitmap header that declares 258 columns and no rows; the decoder accepts it.
+  std::string bmp(54, '\0');
+  bmp[0] = 'B', bmp[1] = 'M', bmp[2] = 54, bmp[10] = 54, bmp[14] = 40, bmp[18] = 2, bmp[19] = 1, bmp[26] = 1,
+  bmp[28] = 24;
+  TempFolder media;
+  media.Write("locale.json", "{}");
+  media.Write("Textures/NoRows.bmp", bmp);
+  auto manager = MakeManager(media, "");
+  try {
+    manager->LoadImage("Textures/NoRows.bmp");
+    FAIL() << "no exception";
+  } catch (const ResourceManager::LoadResourceException& error) {
+    EXPECT_STREQ(error.what(), "Failed to load image 'Textures/NoRows.bmp': Image has no pixels (258 by 0)");
+  }
+}
+
 TEST(ResourceManager, ImagesKeepTheirChannelCount) {
   TempFolder media;
   media.Write("locale.json", "{}");

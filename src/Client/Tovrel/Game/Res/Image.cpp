@@ -17,6 +17,13 @@ Image::Image(ReleaseCallback release_callback, const Bytes& bytes) : Resource(st
   const std::uint8_t* data = bytes.empty() ? &kNothing : bytes.data();
   pixels_ = Internal::DecodeImage(data, static_cast<int>(bytes.size()), width_, height_, channels_);
   if (pixels_ == nullptr) throw std::runtime_error(Internal::DecodeFailureReason());
+  // Some decoders accept a header that declares no rows or no columns; such a
+  // picture cannot become a texture or a surface.
+  if (width_ <= 0 || height_ <= 0) {
+    Internal::FreeImage(pixels_);
+    pixels_ = nullptr;
+    throw std::runtime_error(fmt::format("Image has no pixels ({} by {})", width_, height_));
+  }
 }
 
 Image::~Image() {
