@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -151,7 +152,16 @@ std::unique_ptr<AiPlayer> PlayerAt(const Position& position, AiPlayer::Difficult
 struct Figures {
   std::vector<double> seconds;
   double nodes = 0;
+  double cpuSeconds = 0;
 };
+
+// Processor time of this thread: on a shared machine the wall clock also
+// counts the time other programs ran.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 }  // namespace
 
@@ -193,10 +203,13 @@ int main(int argc, char** argv) {
         for (;;) {
           AiPlayer::SeedRandom(seed++);
           const auto start = Clock::now();
+          const double cpuStart = ThreadSeconds();
           player->GetAiChoice(&type, &column, nullptr);
+          const double cpu = ThreadSeconds() - cpuStart;
           const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
           if (player->GetLastChoiceStats().randomMove) continue;
           figures.seconds.push_back(seconds);
+          figures.cpuSeconds += cpu;
           figures.nodes += static_cast<double>(player->GetLastChoiceStats().nodes);
           break;
         }
@@ -210,8 +223,8 @@ int main(int argc, char** argv) {
       const double median = n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2;
       double total = 0;
       for (double s : sorted) total += s;
-      std::printf("%-12s %-7s %5zu %12.4f %12.4f %14.3g\n", variant.c_str(), name, n, median, sorted.back(),
-                  figures.nodes / total);
+      std::printf("%-12s %-7s %5zu %10.4f %10.4f %14.3g %14.3g\n", variant.c_str(), name, n, median, sorted.back(),
+                  figures.nodes / total, figures.nodes / figures.cpuSeconds);
       std::fflush(stdout);
     }
   }

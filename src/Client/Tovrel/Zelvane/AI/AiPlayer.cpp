@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -116,6 +117,7 @@ bool AiPlayer::GetPlayed(CounterType& type, int& column, bool, bool) {
 float AiPlayer::GetAiChoice(CounterType* type, int* column, std::atomic<bool>* stop) {
   stats = {};
   nodes = 0;
+  if (!grid) throw std::logic_error("A.I. Player: Cannot play without grid.");
   IGrid& g = *grid;
   float scores[4][10];
   for (auto& row : scores) std::fill(std::begin(row), std::end(row), kNotEvaluated);

@@ -64,9 +64,11 @@ class AiPlayer : public Player {
   // this player) and writes it; returns its score. The grid is left as it
   // was. `stop` (may be null) is read before each root move: once set, the
   // choice ends with 0 and the move written last (the fallback move at
-  // worst). Without any legal move nothing is written. Can throw
-  // std::bad_alloc.
-  float GetAiChoice(Connect4Grid::CounterType* type, int* column, std::atomic<bool>* stop);
+  // worst). Without any legal move nothing is written. Throws
+  // std::logic_error without a grid (SetGameRules first), std::bad_alloc.
+  // Virtual so that the background player's contract can be exercised with a
+  // scripted choice.
+  virtual float GetAiChoice(Connect4Grid::CounterType* type, int* column, std::atomic<bool>* stop);
 
   Difficulty GetDifficulty() const { return difficulty; }
   // The private grid (empty before SetGameRules) and the book, for tools and

@@ -14,9 +14,13 @@ void MultithreadAiPlayer::OnPlay() {
   stop.exchange(false);
   done.exchange(false);
   future = std::async(std::launch::async, [this] {
+    // Done however the choice ends, so that GetPlayed collects a failure too.
+    struct MarkDone {
+      std::atomic<bool>& done;
+      ~MarkDone() { done.exchange(true); }
+    } markDone{done};
     Result result;
     result.score = GetAiChoice(&result.type, &result.column, &stop);
-    done.exchange(true);
     return result;
   });
   started = true;
