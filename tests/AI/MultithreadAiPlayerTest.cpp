@@ -36,6 +36,8 @@ class ScriptedAi : public MultithreadAiPlayer {
     SetGameRules(RulesFor(GameRule::Classic), true);
     StartRound();
   }
+  // The worker runs this class's choice: stop it while the members live.
+  ~ScriptedAi() override { StopAi(); }
 
   float GetAiChoice(CounterType* type, int* column, std::atomic<bool>* stop) override {
     std::unique_lock lock(mutex);

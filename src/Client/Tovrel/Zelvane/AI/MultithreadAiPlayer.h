@@ -29,7 +29,8 @@ class MultithreadAiPlayer : public AiPlayer {
   };
 
   explicit MultithreadAiPlayer(Difficulty difficulty);
-  // Waits for a running worker (as StopAi).
+  // Waits for a running worker (as StopAi). A subclass that overrides
+  // GetAiChoice calls StopAi in its own destructor, before its members go.
   ~MultithreadAiPlayer() override;
   MultithreadAiPlayer(const MultithreadAiPlayer&) = delete;
   MultithreadAiPlayer& operator=(const MultithreadAiPlayer&) = delete;
