@@ -1,0 +1,58 @@
+// The opening pass: a plain alpha-beta over the first counters of a classic
+// round whose leaves are the opening book's outcomes.
+#include <algorithm>
+
+#include "Tovrel/Zelvane/AI/AiPlayer.h"
+
+namespace Tovrel::Zelvane::AI {
+
+namespace {
+
+using Connect4Grid::CounterType;
+
+// The book knows positions of up to this many counters.
+constexpr int kBookCounters = 8;
+
+}  // namespace
+
+float AiPlayer::EvaluateUsingOpeningBook(float alpha, float beta) {
+  if (difficulty == Difficulty::Easy || rules.gameRule != GameRule::Classic || grid->GetCount() > kBookCounters - 1)
+    return -999;
+  return static_cast<float>(
+      OpeningMinMax(kBookCounters - grid->GetCount(), static_cast<int>(alpha), static_cast<int>(beta)));
+}
+
+int AiPlayer::OpeningMinMax(int n, int alpha, int beta) const {
+  ++nodes;
+  Connect4Grid::IGrid& g = *grid;
+  if (g.IsGameOver()) return PointBalance();
+  const bool mine = IsMyTurn();
+  if (n == 0) {
+    const int v = book.Find(g);
+    return mine ? v : -v;
+  }
+  const int columns = g.GetColumns();
+  int result = mine ? -999 : 999;
+  g.PushGrid();
+  for (int t = 0; t < 4; ++t) {
+    for (int c = 0; c < columns; ++c) {
+      if (!g.DropCounter(static_cast<CounterType>(t), static_cast<std::uint8_t>(c))) continue;
+      const int v = OpeningMinMax(n - 1, alpha, beta);
+      g.PopGrid();
+      if (mine && v > result) {
+        if (v >= beta) return v;
+        alpha = std::max(alpha, v);
+        result = v;
+      } else if (!mine && v < result) {
+        if (v <= alpha) return v;
+        beta = std::min(beta, v);
+        result = v;
+      }
+      g.PushGrid();
+    }
+  }
+  g.PopGrid();
+  return result;
+}
+
+}  // namespace Tovrel::Zelvane::AI

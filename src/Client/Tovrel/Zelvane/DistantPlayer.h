@@ -1,0 +1,53 @@
+// The opponent at the other end of an Internet game: its moves arrive as
+// "dropCounter" messages from the game server, and this machine's moves leave
+// the same way.
+#pragma once
+
+#include <memory>
+
+#include "Tovrel/Net/ClientSessionManager.h"
+#include "Tovrel/Zelvane/Player.h"
+
+namespace Tovrel::Zelvane {
+
+class DistantPlayer : public Player {
+ public:
+  // Registers a message handler with `sessionManager` (which must not be
+  // empty) for the player's lifetime; the handler refers to this object, so
+  // the player is neither copied nor moved.
+  explicit DistantPlayer(std::shared_ptr<Net::ClientSessionManager> sessionManager);
+  // Unregisters the handler.
+  ~DistantPlayer() override;
+  DistantPlayer(const DistantPlayer&) = delete;
+  DistantPlayer& operator=(const DistantPlayer&) = delete;
+
+  PlayerType GetPlayerType() const override { return PlayerType::Distant; }
+  // Always "Distant".
+  std::string GetName() const override { return "Distant"; }
+  // The server owns the rules of an Internet game: nothing to do.
+  void SetGameRules(const GameRules&, bool) override {}
+  // Sends "startRound".
+  void StartRound() override;
+  void OnPlay() override {}
+  // The opponent's move once it has arrived; it stays pending (and is given
+  // again) until OnDropCounter applies it. The time flags are not used.
+  bool GetPlayed(Connect4Grid::CounterType& type, int& column, bool turnTimeOver, bool roundTimeOver) override;
+  // The pending move coming back from the game clears it; any other drop is
+  // this machine's move and is sent as "dropCounter" (only logged at WARN
+  // while the connection is closed).
+  void OnDropCounter(Connect4Grid::CounterType type, int column) override;
+
+  // Stores the move of a "dropCounter"; every other action is ignored. A
+  // missing argument or one without a leading number throws
+  // (std::out_of_range, std::invalid_argument), which the session's packet
+  // processing catches and logs; "type" is stored before "column" is read.
+  void OnReceiveMessage(Net::Session* session, Net::Action action, const Net::ActionArgs& args);
+
+ private:
+  std::shared_ptr<Net::ClientSessionManager> sessionManager;
+  Net::HandlerId handler;
+  Connect4Grid::CounterType pendingType = Connect4Grid::CounterType::None;
+  int pendingColumn = -1;
+};
+
+}  // namespace Tovrel::Zelvane

@@ -1,0 +1,209 @@
+// The opening book: look-ups, the file form, colour swap, and the computer
+// player loading its variant's book from the working directory.
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ringbuffer_sink.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "AiTestSupport.h"
+#include "Tovrel/Log/Log.h"
+#include "Tovrel/Zelvane/AI/OpeningBook.h"
+
+namespace {
+
+using namespace AiTest;
+using Tovrel::Zelvane::AI::OpeningBook;
+namespace fs = std::filesystem;
+
+// A fresh folder that is removed afterwards.
+class TempFolder {
+ public:
+  TempFolder() {
+    path = fs::temp_directory_path() / ("zelvane-book-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    fs::create_directories(path);
+  }
+  ~TempFolder() { fs::remove_all(path); }
+  std::string File(const std::string& name) const { return (path / name).string(); }
+  void Write(const std::string& name, const std::string& text) const {
+    std::ofstream(File(name), std::ios::binary) << text;
+  }
+  fs::path path;
+
+ private:
+  static inline int counter = 0;
+};
+
+class LogLines {
+ public:
+  LogLines() : sink(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64)) {
+    Tovrel::Log::UseTextLayout(*sink);
+    Tovrel::Log::AddSink(sink);
+  }
+  ~LogLines() { Tovrel::Log::RemoveSink(sink); }
+  bool Contains(const std::string& text) const {
+    for (const auto& line : sink->last_formatted())
+      if (line.find(text) != std::string::npos) return true;
+    return false;
+  }
+
+ private:
+  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink;
+};
+
+int Load(OpeningBook& book, const std::string& text) {
+  std::istringstream in(text);
+  return book.Read(in, "test");
+}
+
+TEST(OpeningBook, FindsAPositionThroughItsMirrorImage) {
+  auto grid = NewGrid(GameRule::Classic);
+  Play(*grid, "0 1");
+  OpeningBook book;
+  EXPECT_EQ(book.Find(*grid), 0);
+  EXPECT_FALSE(book.HasEntry(*grid));
+
+  // Only the mirror image is known: "W" then "_____bw" on the bottom row.
+  ASSERT_EQ(Load(book, Text(*grid, true) + ",win\n"), 1);
+  EXPECT_EQ(Text(*grid, true).substr(0, 8), "W_____bw");
+  EXPECT_EQ(book.Find(*grid), 1);
+  EXPECT_TRUE(book.HasEntry(*grid));
+
+  // Both texts known: the unmirrored entry counts.
+  book.AddEntry(*grid, -1);
+  EXPECT_EQ(book.Find(*grid), -1);
+  EXPECT_EQ(book.Size(), 2u);
+  book.AddEntry(*grid, 0);  // replaces
+  EXPECT_EQ(book.Find(*grid), 0);
+  EXPECT_EQ(book.Size(), 2u);
+}
+
+TEST(OpeningBook, ParsesOutcomeWordsAndTheLastComma) {
+  OpeningBook book;
+  const std::string text =
+      "a,b,c,win\n"  // the key holds commas
+      "k1,winner\n"  // more letters after the word still count
+      "k2,lossy\n"
+      "k3,Win\n"     // case-sensitive: a draw
+      "k4,draw\r\n"  // carriage return and line feed
+      "k5,loss\r\n"
+      "k6,maybe\n"
+      "k1,loss\n"  // the last line wins
+      ",win";      // no line end at the end, empty key
+  ASSERT_EQ(Load(book, text), 8);
+  const std::pair<const char*, int> expected[] = {{"a,b,c", 1}, {"k1", -1}, {"k2", -1}, {"k3", 0},
+                                                  {"k4", 0},    {"k5", -1}, {"k6", 0},  {"", 1}};
+  for (const auto& [key, value] : expected) {
+    const int* found = book.FindKey(key);
+    ASSERT_NE(found, nullptr) << key;
+    EXPECT_EQ(*found, value) << key;
+  }
+  EXPECT_EQ(Load(book, ""), 0);
+}
+
+TEST(OpeningBook, RefusesMalformedLinesKeepingWhatCameBefore) {
+  LogLines log;
+  OpeningBook book;
+  EXPECT_EQ(Load(book, "k1,win\nno comma here\nk2,loss\n"), -1);
+  EXPECT_TRUE(log.Contains("Opening book 'test': line 2 has no comma"));
+  EXPECT_EQ(book.Size(), 1u);
+  EXPECT_NE(book.FindKey("k1"), nullptr);
+
+  EXPECT_EQ(Load(book, "k1,win\n\n"), -1);  // an empty line has no comma either
+
+  const std::string longest(OpeningBook::kMaxLineLength - 5, 'x');  // with ",win\n": 255
+  EXPECT_EQ(Load(book, longest + ",win\n"), 1);
+  EXPECT_EQ(Load(book, "k,draw\n" + longest + "x,win\n"), -1);
+  EXPECT_TRUE(log.Contains("line 2 is longer than 255 characters"));
+  EXPECT_EQ(book.Size(), 1u);
+  EXPECT_EQ(Load(book, std::string(1 << 20, 'y')), -1);  // one huge line, no line end
+}
+
+TEST(OpeningBook, SaveThenLoadGivesTheSameEntries) {
+  TempFolder folder;
+  OpeningBook book;
+  ASSERT_EQ(Load(book, "W_b,win\nB__,loss\nWbw,draw\n"), 3);
+  auto grid = NewGrid(GameRule::Classic);
+  Play(*grid, "3 4");
+  book.AddEntry(*grid, 5);  // values come back as their sign
+  Play(*grid, "2");
+  book.AddEntry(*grid, -3);
+  ASSERT_EQ(book.Save(folder.File("book.dat")), 5);
+
+  OpeningBook loaded;
+  ASSERT_EQ(loaded.Load(folder.File("book.dat")), 5);
+  EXPECT_EQ(*loaded.FindKey("W_b"), 1);
+  EXPECT_EQ(*loaded.FindKey("B__"), -1);
+  EXPECT_EQ(*loaded.FindKey("Wbw"), 0);
+  EXPECT_EQ(loaded.Find(*grid), -1);
+  std::ifstream in(folder.File("book.dat"));
+  std::string line;
+  int lines = 0;
+  while (std::getline(in, line)) ++lines;
+  EXPECT_EQ(lines, 5);
+
+  LogLines log;
+  EXPECT_EQ(loaded.Load(folder.File("missing.dat")), -1);
+  EXPECT_EQ(loaded.Size(), 5u);  // unchanged
+  EXPECT_EQ(book.Save(folder.File("no/such/folder/book.dat")), -1);
+  EXPECT_TRUE(log.Contains("Cannot write the opening book"));
+}
+
+TEST(OpeningBook, SwapExchangesCellLettersOnly) {
+  OpeningBook book;
+  ASSERT_EQ(Load(book, "Wwb_,win\nBbbw,loss\nW___,draw\n"), 3);
+  book.SwapBlackAndWhite();
+  EXPECT_EQ(book.Size(), 3u);
+  EXPECT_EQ(*book.FindKey("Wbw_"), 1);
+  EXPECT_EQ(*book.FindKey("Bwwb"), -1);
+  EXPECT_EQ(*book.FindKey("W___"), 0);
+  EXPECT_EQ(book.FindKey("Wwb_"), nullptr);
+}
+
+// The computer player loads "OpeningBook-<variant>.dat" from the working
+// directory at each round's start.
+class WorkingDirectory {
+ public:
+  explicit WorkingDirectory(const fs::path& path) : previous(fs::current_path()) { fs::current_path(path); }
+  ~WorkingDirectory() { fs::current_path(previous); }
+
+ private:
+  fs::path previous;
+};
+
+TEST(OpeningBook, PlayerLoadsItsVariantsBookEachRound) {
+  TempFolder folder;
+  folder.Write("OpeningBook-Classic.dat", "Wwb_,win\nBbbw,loss\n");
+  folder.Write("OpeningBook-TwoCounters.dat", "");
+  WorkingDirectory cwd(folder.path);
+
+  AiPlayer player(Difficulty::Medium);
+  player.SetGameRules(RulesFor(GameRule::Classic, true), true);
+  player.StartRound();
+  EXPECT_EQ(player.GetBook().Size(), 2u);
+  EXPECT_NE(player.GetBook().FindKey("Wwb_"), nullptr);
+
+  // Black starts: the colours are turned round.
+  player.SetGameRules(RulesFor(GameRule::Classic, false), true);
+  player.StartRound();
+  EXPECT_NE(player.GetBook().FindKey("Wbw_"), nullptr);
+  EXPECT_NE(player.GetBook().FindKey("Bwwb"), nullptr);
+
+  // No book for the variant, or an empty one: nothing left of the last.
+  player.SetGameRules(RulesFor(GameRule::Special, false), true);
+  player.StartRound();
+  EXPECT_EQ(player.GetBook().Size(), 0u);
+  player.SetGameRules(RulesFor(GameRule::TwoCounters, false), true);
+  player.StartRound();
+  EXPECT_EQ(player.GetBook().Size(), 0u);
+
+  // A malformed book is not swapped, whatever it read.
+  folder.Write("OpeningBook-Classic.dat", "Wwb_,win\nbroken\n");
+  player.SetGameRules(RulesFor(GameRule::Classic, false), true);
+  player.StartRound();
+  EXPECT_NE(player.GetBook().FindKey("Wwb_"), nullptr);
+}
+
+}  // namespace
