@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     ModelLoader loader(std::vector<std::uint8_t>(data, data + size), true);
     const auto mesh = loader.LoadMesh();
-    if (mesh.size() % 3 != 0) std::abort(); // always whole triangles
+    if (mesh.size() % 3 != 0) std::abort();  // always whole triangles
   } catch (const std::runtime_error&) {
     // Refused input is the expected outcome for most mutations.
   }

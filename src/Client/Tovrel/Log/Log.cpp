@@ -16,13 +16,20 @@ namespace {
 
 spdlog::level::level_enum ToLevel(Severity severity) {
   switch (severity) {
-    case Severity::None: return spdlog::level::off;
-    case Severity::Fatal: return spdlog::level::critical;
-    case Severity::Error: return spdlog::level::err;
-    case Severity::Warn: return spdlog::level::warn;
-    case Severity::Info: return spdlog::level::info;
-    case Severity::Debug: return spdlog::level::debug;
-    case Severity::Verb: return spdlog::level::trace;
+    case Severity::None:
+      return spdlog::level::off;
+    case Severity::Fatal:
+      return spdlog::level::critical;
+    case Severity::Error:
+      return spdlog::level::err;
+    case Severity::Warn:
+      return spdlog::level::warn;
+    case Severity::Info:
+      return spdlog::level::info;
+    case Severity::Debug:
+      return spdlog::level::debug;
+    case Severity::Verb:
+      return spdlog::level::trace;
   }
   throw std::runtime_error("Unhandled case");
 }
@@ -95,32 +102,47 @@ State& GetState() {
 
 const char* SeverityName(Severity severity) {
   switch (severity) {
-    case Severity::None: return "NONE";
-    case Severity::Fatal: return "FATAL";
-    case Severity::Error: return "ERROR";
-    case Severity::Warn: return "WARN";
-    case Severity::Info: return "INFO";
-    case Severity::Debug: return "DEBUG";
-    case Severity::Verb: return "VERB";
+    case Severity::None:
+      return "NONE";
+    case Severity::Fatal:
+      return "FATAL";
+    case Severity::Error:
+      return "ERROR";
+    case Severity::Warn:
+      return "WARN";
+    case Severity::Info:
+      return "INFO";
+    case Severity::Debug:
+      return "DEBUG";
+    case Severity::Verb:
+      return "VERB";
   }
   throw std::runtime_error("Unhandled case");
 }
 
 Severity SeverityOfLevel(int spdlog_level) {
   switch (spdlog_level) {
-    case spdlog::level::critical: return Severity::Fatal;
-    case spdlog::level::err: return Severity::Error;
-    case spdlog::level::warn: return Severity::Warn;
-    case spdlog::level::info: return Severity::Info;
-    case spdlog::level::debug: return Severity::Debug;
-    case spdlog::level::trace: return Severity::Verb;
-    default: return Severity::None;
+    case spdlog::level::critical:
+      return Severity::Fatal;
+    case spdlog::level::err:
+      return Severity::Error;
+    case spdlog::level::warn:
+      return Severity::Warn;
+    case spdlog::level::info:
+      return Severity::Info;
+    case spdlog::level::debug:
+      return Severity::Debug;
+    case spdlog::level::trace:
+      return Severity::Verb;
+    default:
+      return Severity::None;
   }
 }
 
 void UseTextLayout(spdlog::sinks::sink& sink) {
-  sink.set_formatter(MakeFormatter(dynamic_cast<spdlog::sinks::ansicolor_sink<spdlog::details::console_mutex>*>(&sink) ||
-                                   dynamic_cast<spdlog::sinks::ansicolor_sink<spdlog::details::console_nullmutex>*>(&sink)));
+  sink.set_formatter(
+      MakeFormatter(dynamic_cast<spdlog::sinks::ansicolor_sink<spdlog::details::console_mutex>*>(&sink) ||
+                    dynamic_cast<spdlog::sinks::ansicolor_sink<spdlog::details::console_nullmutex>*>(&sink)));
 }
 
 void Init(const Settings& settings) {
@@ -140,9 +162,13 @@ void Init(const Settings& settings) {
   SetMaxSeverity(settings.max_severity);
 }
 
-void SetMaxSeverity(Severity severity) { GetState().max_severity = static_cast<int>(severity); }
+void SetMaxSeverity(Severity severity) {
+  GetState().max_severity = static_cast<int>(severity);
+}
 
-Severity GetMaxSeverity() { return static_cast<Severity>(GetState().max_severity.load()); }
+Severity GetMaxSeverity() {
+  return static_cast<Severity>(GetState().max_severity.load());
+}
 
 bool IsEnabled(Severity severity) {
   return severity != Severity::None && static_cast<int>(severity) <= GetState().max_severity.load();

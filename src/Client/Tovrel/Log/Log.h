@@ -69,9 +69,9 @@ void Flush();
 
 }  // namespace Tovrel::Log
 
-#define TOVREL_LOG(severity, ...)                                                      \
-  do {                                                                                 \
-    if (::Tovrel::Log::IsEnabled(severity))                                            \
+#define TOVREL_LOG(severity, ...)                                                         \
+  do {                                                                                    \
+    if (::Tovrel::Log::IsEnabled(severity))                                               \
       ::Tovrel::Log::Write(severity, __FUNCTION__, __LINE__, ::fmt::format(__VA_ARGS__)); \
   } while (false)
 
