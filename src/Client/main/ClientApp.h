@@ -28,7 +28,8 @@ class ClientApp {
 };
 
 // Part of start-up, exposed for tests: creates the window and GL context from
-// the settings and initialises GLEW. Throws std::runtime_error on failure.
+// the settings of g_config (which must exist) and initialises GLEW. Throws
+// std::runtime_error on failure.
 SDL_Window* CreateSdlWindow();
 
 }  // namespace Tovrel
