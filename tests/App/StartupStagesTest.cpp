@@ -104,5 +104,16 @@ TEST_F(StartupStagesTest, BuiltInCommandsAndQuitEndsTheMainLoop) {
   SDL_Quit();
 }
 
+TEST_F(StartupStagesTest, FullScreenKeyWritesTheSetting) {
+  SDL_Event f11{};
+  f11.type = SDL_KEYDOWN;
+  f11.key.keysym.sym = SDLK_F11;
+  ProcessEvent(&f11);
+  EXPECT_TRUE(*g_config->FullScreen);
+  ProcessEvent(&f11);
+  EXPECT_FALSE(*g_config->FullScreen);
+  g_is_fullscreen = false;
+}
+
 }  // namespace
 }  // namespace Tovrel
