@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "FrameSettings.h"
 #include "Globals.h"
 #include "MainLoop.h"
 

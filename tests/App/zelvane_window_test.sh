@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the real game in a real window: start-up banners in order on standard
 # output and in zelvane.log, input through the X server (a click, F11 full
-# screen and back, Alt+F4), SIGTERM, safe mode, and a failing start-up.
+# screen and back, Alt+F4), SIGTERM, safe mode, the configuration file (beside
+# the game or per user, good and bad lines), the media folder, and failing
+# start-ups.
 # Usage: zelvane_window_test.sh <path to the zelvane binary>
 set -uo pipefail
 binary=$1
@@ -44,10 +46,13 @@ wm_pid=$!
 export LIBGL_ALWAYS_SOFTWARE=1 HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
 mkdir -p "$HOME"
 
-# The game writes zelvane.log beside itself, so each run gets its own copy.
+# The game writes zelvane.log beside itself, so each run gets its own copy,
+# with the generated media beside it (shared: the game only reads them).
+media=$(cd "$(dirname "$binary")" && pwd)/media
 install_game() {  # install_game <folder>
-  mkdir -p "$1" && cp "$binary" "$1/zelvane"
+  mkdir -p "$1" && cp "$binary" "$1/zelvane" && ln -s "$media" "$1/media"
 }
+user_config=$XDG_CONFIG_HOME/Zelvane/config.cfg
 
 # wait_for <seconds> <command...>: polls until the command succeeds.
 wait_for() {
@@ -59,12 +64,14 @@ wait_for() {
   done
 }
 
-# Lines of $1 that are start-up banners or the final verdict, in order.
+# Lines of $1 that are the version, start-up banners or the final verdict, in order.
 banners() {
-  grep -oE -- '-{5,} [A-Za-z ]+ -{5,}|Initialization incomplete.*' "$1" | sed -E 's/ -{5,}$//; s/^-{5,} //'
+  grep -oE -- 'Zelvane version .*|-{5,} [A-Za-z ]+ -{5,}|Initialization incomplete.*' "$1" |
+    sed -E 's/ -{5,}$//; s/^-{5,} //'
 }
 
 expected_banners() {  # expected_banners <log>: the audio banner appears only when audio started
+  echo "Zelvane version 7.0 (c49bb934) Win "
   echo "Initializing SDL"
   echo "Initializing video"
   grep -q 'INFO  .*Audio driver: ' "$1" && echo "Initializing the audio system"
@@ -85,9 +92,25 @@ window_id() { xdotool search --name '^Zelvane$' 2>/dev/null | head -n1; }
 window_size() { xdotool getwindowgeometry "$1" | sed -nE 's/.*Geometry: ([0-9]+x[0-9]+).*/\1/p'; }
 alive() { kill -0 "$game_pid" 2>/dev/null; }
 
-echo "--> normal start, click, F11 twice, Alt+F4"
+# start_and_stop <folder> [flags...]: runs the game until its start-up ends,
+# then stops it with SIGTERM; fails unless it started and exited with 0.
+start_and_stop() {
+  local folder=$1
+  shift
+  "$folder/zelvane" "$@" >"$folder/stdout.txt" 2>&1 &
+  game_pid=$!
+  wait_for 30 log_has "$folder/zelvane.log" "Initialization" || { kill "$game_pid" 2>/dev/null; wait "$game_pid"; game_pid=; return 1; }
+  kill -TERM "$game_pid"
+  wait "$game_pid"
+  local code=$?
+  game_pid=
+  return $code
+}
+
+echo "--> normal start with a 1024x768 configuration, click, F11 twice, Alt+F4"
 game=$work/normal
 install_game "$game"
+printf '"/Video/ScreenWidth" "1024"\n"/Video/ScreenHeight" "768"\n' >"$game/config.cfg"
 "$game/zelvane" --verbose >"$game/stdout.txt" 2>"$game/stderr.txt" &
 game_pid=$!
 check "the window appears" wait_for 30 has_window
@@ -96,12 +119,16 @@ check "start-up ends" wait_for 30 log_has "$game/zelvane.log" "Initialization"
 check "banners in order on standard output" same_banners "$game/stdout.txt"
 check "banners in order in zelvane.log" same_banners "$game/zelvane.log"
 check "log file and standard output agree" diff -q "$game/stdout.txt" "$game/zelvane.log"
-check "window is 800x600" log_has "$game/zelvane.log" "Window size: 800x600"
+check "the version is the first record" bash -c "head -n1 '$game/zelvane.log' | grep -qE 'INFO .*Zelvane version 7\.0 \(c49bb934\) Win \$'"
+check "the configuration beside the game was read" log_has "$game/zelvane.log" "/Video/ScreenWidth = 1024"
+check "window is 1024x768 as configured" log_has "$game/zelvane.log" "Window size: 1024x768"
+check "the X window is 1024x768" window_size_is "$wid" 1024x768
 check "GL version logged" log_has "$game/zelvane.log" "OpenGL version: "
 check "missing icon is only a warning" log_has "$game/zelvane.log" "WARN  "
+check "media found beside the game" log_has "$game/zelvane.log" "Loading media from $game/media"
 
 xdotool windowfocus --sync "$wid" 2>/dev/null
-xdotool mousemove --window "$wid" 400 300 click 1
+xdotool mousemove --window "$wid" 512 384 click 1
 check "a click in the middle reaches the scene at half the viewport" \
   wait_for 10 log_has "$game/zelvane.log" "Clicked at screen ratio 0.500, 0.500"
 xdotool key F11
@@ -111,7 +138,7 @@ check "the viewport follows the new window size" \
   wait_for 10 log_has "$game/zelvane.log" "Clicked at screen ratio 0.500, 0.500"
 xdotool mousemove 640 5 click 1  # on the black bar above the 1280x960 viewport
 xdotool key F11
-check "F11 again returns to the window" wait_for 10 window_size_is "$wid" 800x600
+check "F11 again returns to the window" wait_for 10 window_size_is "$wid" 1024x768
 check "the game kept running" alive
 check "a click on the bar went nowhere" test "$(grep -c 'Clicked at screen ratio' "$game/zelvane.log")" -eq 2
 xdotool key alt+F4
@@ -130,12 +157,65 @@ game_pid=$!
 check "safe mode starts" wait_for 30 log_has "$game/zelvane.log" "Initialization"
 check "safe mode opens 640 by 480" log_has "$game/zelvane.log" "Window size: 640x480"
 check "safe mode is windowed" log_has "$game/zelvane.log" "Initializing SDL video with (34) flags."
+check "safe mode reads no configuration" bash -c "! grep -q 'ScreenWidth' '$game/zelvane.log'"
 check "safe mode has no audio" grep -qE 'WARN .*Audio was not initialized' "$game/zelvane.log"
 check "safe mode banners in order" same_banners "$game/zelvane.log"
 kill -TERM "$game_pid"
 wait "$game_pid"
 check "exit code 0 after SIGTERM (was $?)" test $? -eq 0
 game_pid=
+
+echo "--> the configuration beside the game wins over the per-user one"
+mkdir -p "$(dirname "$user_config")"
+printf '"/Video/ScreenWidth" "720"\n"/Video/ScreenHeight" "540"\n' >"$user_config"
+game=$work/beside
+install_game "$game"
+printf '"/Video/ScreenWidth" "960"\n"/Video/ScreenHeight" "720"\n' >"$game/config.cfg"
+check "the game beside its configuration runs" start_and_stop "$game"
+check "the one beside the game is used" log_has "$game/zelvane.log" "Window size: 960x720"
+game=$work/peruser
+install_game "$game"
+check "the game without a configuration beside it runs" start_and_stop "$game"
+check "the per-user one is used without one beside the game" log_has "$game/zelvane.log" "Window size: 720x540"
+rm -f "$user_config"
+game=$work/first
+install_game "$game"
+check "a first start without any configuration runs" start_and_stop "$game"
+check "a first start warns and keeps the defaults" \
+  grep -qE "WARN .*Failed loading the configuration: .*$user_config" "$game/zelvane.log"
+check "a first start opens 800 by 600" log_has "$game/zelvane.log" "Window size: 800x600"
+
+echo "--> bad lines in the configuration"
+game=$work/badlines
+install_game "$game"
+printf 'Frobnicate 1\n"/Video/ScreenHeight" "700"\n"/Video/ScreenWidth" "wide"\n"/Video/FullScreen" "true"\n' \
+  >"$game/config.cfg"
+check "start-up goes on after bad lines" start_and_stop "$game"
+check "an unknown command is reported" log_has "$game/zelvane.log" "Frobnicate: Command not found."
+check "a bad value stops the reading with a warning" \
+  grep -qE 'WARN .*Failed loading the configuration: stod$' "$game/zelvane.log"
+check "the lines before the bad value apply, those after do not" log_has "$game/zelvane.log" "Window size: 800x700"
+check "start-up completed the remaining stages" same_banners "$game/zelvane.log"
+
+echo "--> media missing or broken: start-up fails"
+game=$work/nomedia
+install_game "$game"
+rm "$game/media"
+"$game/zelvane" >"$game/stdout.txt" 2>&1
+check "exit code 1 without media (was $?)" test $? -eq 1
+check "no media: FATAL reason" \
+  grep -qE "FATAL .*Failed to initialize the application: Failed to load media resources: .*$game/media/locale.json" \
+  "$game/zelvane.log"
+game=$work/badlanguage
+install_game "$game"
+rm "$game/media" && mkdir "$game/media" && cp "$media/locale.json" "$game/media/"
+printf '{ "Human": ' >"$game/media/locale.zz.json"
+printf '"/Language" "zz"\n' >"$game/config.cfg"
+"$game/zelvane" >"$game/stdout.txt" 2>&1
+check "exit code 1 with a broken language (was $?)" test $? -eq 1
+check "broken language: FATAL reason" \
+  grep -qE 'FATAL .*Failed to initialize the application: Failed to load media resources: .+' "$game/zelvane.log"
+check "broken language: no game systems" bash -c "! grep -q 'Initializing the game systems' '$game/zelvane.log'"
 
 echo "--> no display: start-up fails"
 game=$work/nodisplay

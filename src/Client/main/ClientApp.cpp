@@ -9,10 +9,10 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "FrameSettings.h"
 #include "Globals.h"
 #include "Subsystems.h"
 #include "Tovrel/Log/Log.h"
+#include "Tovrel/Zelvane/Client/Console/Config.h"
 
 namespace Tovrel {
 namespace {
@@ -135,6 +135,7 @@ void GlobalCleanUp() {
     g_scene_manager.RemoveAllObjects();
     if (g_message_box_object) g_message_box_object->Destroy();
     DestroyTerminalObject();
+    ReleaseResources();
     if (IsAudioInitialized()) {
       Mix_CloseAudio();
       Mix_Quit();
@@ -173,8 +174,9 @@ int RoundedPixels(float value) {
 }  // namespace
 
 SDL_Window* CreateSdlWindow() {
+  if (!g_config) throw std::logic_error("The window needs the configuration.");
   LOGI("Full-screen mode (y/n)?");
-  g_is_fullscreen = FrameSettings::GetFullScreen();
+  g_is_fullscreen = *g_config->FullScreen;
   LOGI("{}", g_is_fullscreen ? "Yes" : "No");
 
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE;
@@ -185,9 +187,9 @@ SDL_Window* CreateSdlWindow() {
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
 
-  SDL_Window* window = SDL_CreateWindow("Zelvane", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                                        RoundedPixels(FrameSettings::GetScreenWidth()),
-                                        RoundedPixels(FrameSettings::GetScreenHeight()), flags);
+  SDL_Window* window =
+      SDL_CreateWindow("Zelvane", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                       RoundedPixels(*g_config->ScreenWidth), RoundedPixels(*g_config->ScreenHeight), flags);
   if (!window) throw std::runtime_error(fmt::format("Video mode set failed: {}", SDL_GetError()));
 
   SDL_GetWindowSize(window, &g_window_width, &g_window_height);
@@ -221,7 +223,14 @@ SDL_Window* CreateSdlWindow() {
 }
 
 ClientApp::ClientApp(const std::string& /*program_path*/, bool verbose, bool safe_mode) {
-  GlobalInit(verbose, safe_mode);
+  try {
+    GlobalInit(verbose, safe_mode);
+  } catch (...) {
+    // The destructor will not run: undo the stages that did, so that nothing
+    // (textures, the mixer, the window) is torn down after SDL at exit.
+    GlobalCleanUp();
+    throw;
+  }
 }
 
 ClientApp::~ClientApp() {

@@ -11,9 +11,10 @@ namespace Tovrel {
 
 class ClientApp {
  public:
-  // Runs the start-up stages. Throws std::runtime_error with the reason when a
-  // stage that the game cannot do without fails (the process should then exit
-  // with 1); failures of the configuration, audio or icon are logged only.
+  // Runs the start-up stages. When a stage that the game cannot do without
+  // fails, undoes the stages that ran and throws std::runtime_error with the
+  // reason (the process should then exit with 1); failures of the
+  // configuration, audio or icon are logged only.
   ClientApp(const std::string& program_path, bool verbose, bool safe_mode);
   // Shuts the subsystems down; never throws.
   virtual ~ClientApp();
@@ -28,7 +29,8 @@ class ClientApp {
 };
 
 // Part of start-up, exposed for tests: creates the window and GL context from
-// the settings and initialises GLEW. Throws std::runtime_error on failure.
+// the settings of g_config (which must exist) and initialises GLEW. Throws
+// std::runtime_error on failure.
 SDL_Window* CreateSdlWindow();
 
 }  // namespace Tovrel

@@ -7,12 +7,15 @@
 
 #include <exception>
 #include <memory>
+#include <string>
 
 #include "ClientApp.h"
+#include "Globals.h"
 #include "Tovrel/Log/Log.h"
 
 ABSL_FLAG(bool, safe_mode, false, "safe mode");
 ABSL_FLAG(bool, verbose, false, "verbose output");
+ABSL_FLAG(std::string, ca_file, "", "extra trusted CA certificates (PEM) for the game server");
 
 namespace Tovrel {
 namespace {
@@ -29,6 +32,7 @@ int RunClient(int argc, char** argv) {
   absl::ParseCommandLine(argc, argv);
   const bool verbose = absl::GetFlag(FLAGS_verbose);
   const bool safe_mode = absl::GetFlag(FLAGS_safe_mode);
+  SetExtraCaFile(absl::GetFlag(FLAGS_ca_file));
 
   std::unique_ptr<ClientApp> app;
   try {

@@ -6,12 +6,16 @@
 #include <filesystem>
 
 #include "FrameLogic.h"
+#include "Tovrel/Game/Res/MultilingualFileSystem.h"
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Platform/Platform.h"
+#include "Tovrel/Zelvane/Client/Console/Config.h"
 
 namespace Tovrel {
 
 bool g_keep_running = true;
+std::unique_ptr<Zelvane::Client::Console::Config> g_config;
+std::shared_ptr<Game::Res::MultilingualFileSystem> g_multilingual_fs;
 Game::Scene::SceneManager g_scene_manager;
 IFrameMessageBox* g_message_box_object = nullptr;
 IFrameConsole* g_terminal_object = nullptr;
@@ -43,6 +47,20 @@ std::string GetConfigFilename() {
   if (std::filesystem::exists("config.cfg", error)) return beside;
   if (auto folder = Platform::GetUserConfigFolder()) return (*folder / "config.cfg").string();
   return beside;
+}
+
+namespace {
+std::string& ExtraCaFile() {
+  static std::string path;
+  return path;
+}
+}  // namespace
+
+const std::string& GetExtraCaFile() {
+  return ExtraCaFile();
+}
+void SetExtraCaFile(std::string path) {
+  ExtraCaFile() = std::move(path);
 }
 
 void ResizeGLScene(int width, int height) {

@@ -5,16 +5,29 @@
 // may be called from any thread once the frame has started.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "FrameReceivers.h"
 #include "Tovrel/Game/Scene/SceneManager.h"
 
 struct SDL_Window;
+namespace Tovrel::Zelvane::Client::Console {
+class Config;
+}
+namespace Tovrel::Game::Res {
+class MultilingualFileSystem;
+}
 
 namespace Tovrel {
 
 extern bool g_keep_running;  // cleared by the main loop on a quit event
+// Every setting; created by the first start-up stage after logging, alive
+// until process exit.
+extern std::unique_ptr<Zelvane::Client::Console::Config> g_config;
+// The language overlay over the media folder; set by the resource stage,
+// released at shutdown.
+extern std::shared_ptr<Game::Res::MultilingualFileSystem> g_multilingual_fs;
 extern Game::Scene::SceneManager g_scene_manager;
 extern IFrameMessageBox* g_message_box_object;  // not owned; null until the message box exists
 extern IFrameConsole* g_terminal_object;        // not owned; null until the in-game console exists
@@ -32,6 +45,12 @@ std::string GetPathOfRelativeFilename(const std::string& relative_name);
 // "config.cfg" beside the executable when that file exists, else the one in
 // the per-user folder (created if needed), else the one beside the executable.
 std::string GetConfigFilename();
+
+// The PEM file of extra trusted CA certificates for the game server
+// (command-line flag `ca_file`), empty for none. The connection screen hands
+// it to ClientSessionManager::SetExtraCaFile before connecting.
+const std::string& GetExtraCaFile();
+void SetExtraCaFile(std::string path);
 
 // Recomputes the centred 4:3 viewport for a window of `width` by `height`
 // pixels, stores it in the viewport globals and applies it with glViewport

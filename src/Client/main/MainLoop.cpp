@@ -7,11 +7,11 @@
 
 #include "ClientApp.h"
 #include "FrameLogic.h"
-#include "FrameSettings.h"
 #include "Globals.h"
 #include "Subsystems.h"
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Platform/Platform.h"
+#include "Tovrel/Zelvane/Client/Console/Config.h"
 
 namespace Tovrel {
 
@@ -59,7 +59,7 @@ void OnBossKey() {
 
 void ToggleFullScreen() {
   g_is_fullscreen = !g_is_fullscreen;
-  FrameSettings::SetFullScreen(g_is_fullscreen);
+  if (g_config) *g_config->FullScreen = g_is_fullscreen;
   if (SDL_SetWindowFullscreen(g_sdl_window, g_is_fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
     LOGW("Cannot switch the full-screen mode: {}", SDL_GetError());
 }
@@ -215,6 +215,10 @@ void ProcessEvent(SDL_Event* event) {
 }
 
 void ClientApp::MainLoop() {
+  RunMainLoop();
+}
+
+void RunMainLoop() {
   SDL_Event event;
   for (;;) {
     if (SDL_PollEvent(&event)) {

@@ -17,6 +17,10 @@ void ProcessEvent(SDL_Event* event);
 // every scene object.
 void Dispatch(SDL_Event* event);
 
+// ClientApp::MainLoop: every pending event, then one step. A quit event
+// clears g_keep_running and returns at once.
+void RunMainLoop();
+
 // Escape: leaves boss mode, or enters it when the notice is shown, or shows it.
 void OnEscape();
 

@@ -4,28 +4,53 @@
 // it cannot. Main thread only.
 #pragma once
 
+#include <memory>
+#include <string>
+
+namespace Tovrel::Console {
+class CommandList;
+class Shell;
+}  // namespace Tovrel::Console
+namespace Tovrel::Game::Res {
+class ResourceManager;
+}
+
 namespace Tovrel {
 
-// Creates the configuration and its root command list and logs the version.
-// Throws std::runtime_error("Could not add main shell commands.") on failure.
+// Creates g_config, makes its root the global shell's command list and logs
+// "Zelvane version <version name>". Throws std::runtime_error("Could not add
+// main shell commands.") on failure.
 void CreateConfiguration();
-// Safe mode: a 640 by 480 window and nothing read. Otherwise reads the
-// configuration file; a failure is a WARN record and the defaults stay.
+// Safe mode: a 640 by 480 window and nothing read. Otherwise the global shell
+// reads GetConfigFilename(); a failure is a WARN record and the settings read
+// before it stay. Needs g_config.
 void LoadConfiguration(bool safe_mode);
 
-// Whether sound can be played (the music and sound classes do nothing while false).
+// Whether sound can be played; also the flag of the music and sound classes,
+// which do nothing while it is false.
 void SetAudioInitialized(bool on);
 bool IsAudioInitialized();
-// Makes the two volume callbacks follow their settings.
+// Makes the volume callbacks the change callbacks of SfxVolume and MusicVolume.
 void InstallVolumeCallbacks();
 
-// Builds the media file systems and the resource manager. Returns false when
-// this build has none (logged); throws std::exception on a real failure.
+// The media file systems over the folder "media" beside the executable (kept
+// in g_multilingual_fs, with the Language setting when it is not empty) and a
+// resource manager over them. Throws std::exception when the media cannot be
+// read (no folder, no or a broken "locale.json"). Needs g_config.
+std::unique_ptr<Game::Res::ResourceManager> MakeResourceManager();
+// Installs MakeResourceManager's result as the process's resource manager,
+// makes OnLanguageChanged the Language callback (and runs it), and lets the
+// beep play "Sounds/Terminal/Ding.wav". Returns true; throws std::exception
+// on failure.
 bool InitResourceManager();
-// Adds the built-in commands, the message box, the state machine, the in-game
-// console and its log sink. Returns false when this build has none of them
-// (logged); throws std::exception on a real failure.
+// Adds the built-in console commands and reports what this build lacks of
+// the game systems (the message box, the screens, the in-game console and
+// its log sink). Returns false while any of them is missing; throws
+// std::exception on a real failure. Needs g_config.
 bool InitGameSystems();
+// The built-in commands, in this order: Clear, Help, Quit, History (of `shell`,
+// which must outlive them).
+void AddBuiltInCommands(Console::CommandList& root, const Console::Shell& shell);
 
 // One step of the screens (state changes, network polling).
 void StepStateMachine();
@@ -34,8 +59,17 @@ void StepStateMachine();
 void DestroyStateMachine();
 void RemoveTerminalAppender();
 void DestroyTerminalObject();
+// Lets go of everything that holds media or GL objects (the shell's terminal
+// and command list, the beep sample, the resource manager and the file
+// systems). Run while the GL context and the mixer still exist.
+void ReleaseResources();
 
-// Change callbacks of SfxVolume, MusicVolume and Language.
+// Change callbacks of SfxVolume, MusicVolume and Language. The volume
+// callbacks clamp their setting to 0..1 (writing the correction back; a value
+// that is not a number becomes 0) and apply it to the mixer. The language
+// callback does nothing before the media file systems exist and throws
+// std::runtime_error("ResourceManager has not yet been initialized.") when
+// they exist without a resource manager.
 void OnSetSfxVolume();
 void OnSetMusicVolume();
 void OnLanguageChanged();

@@ -24,6 +24,11 @@ class Version : public ICommand {
 
   // The text Execute prints.
   std::string GetText() const;
+  // The parts it was made of ("Zelvane", "7.0 (c49bb934) Win ").
+  const std::string& GetApplication() const { return application_; }
+  const std::string& GetVersionName() const { return version_name_; }
+  float GetVersionNumber() const { return version_number_; }
+  const std::string& GetBuild() const { return build_; }
 
  private:
   std::string application_;
