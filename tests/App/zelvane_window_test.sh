@@ -49,8 +49,10 @@ mkdir -p "$HOME"
 # The game writes zelvane.log beside itself, so each run gets its own copy,
 # with the generated media beside it (shared: the game only reads them).
 media=$(cd "$(dirname "$binary")" && pwd)/media
-install_game() {  # install_game <folder>
+icon=$(dirname "$media")/icon.bmp
+install_game() {  # install_game <folder> [no-icon]
   mkdir -p "$1" && cp "$binary" "$1/zelvane" && ln -s "$media" "$1/media"
+  if [[ "${2:-}" != no-icon ]]; then cp "$icon" "$1/icon.bmp"; fi
 }
 user_config=$XDG_CONFIG_HOME/Zelvane/config.cfg
 
@@ -124,7 +126,7 @@ check "the configuration beside the game was read" log_has "$game/zelvane.log" "
 check "window is 1024x768 as configured" log_has "$game/zelvane.log" "Window size: 1024x768"
 check "the X window is 1024x768" window_size_is "$wid" 1024x768
 check "GL version logged" log_has "$game/zelvane.log" "OpenGL version: "
-check "missing icon is only a warning" log_has "$game/zelvane.log" "WARN  "
+check "the generated icon is loaded" bash -c "! grep -q 'Failed to load the icon.' '$game/zelvane.log'"
 check "media found beside the game" log_has "$game/zelvane.log" "Loading media from $game/media"
 
 xdotool windowfocus --sync "$wid" 2>/dev/null
@@ -150,7 +152,7 @@ check "no FATAL record" bash -c "! grep -q 'FATAL' '$game/zelvane.log'"
 
 echo "--> safe mode, ended by SIGTERM"
 game=$work/safe
-install_game "$game"
+install_game "$game" no-icon
 printf '"/Video/FullScreen" "true"\n"/Video/ScreenWidth" "1920"\n"/Video/ScreenHeight" "1080"\n' >"$game/config.cfg"
 "$game/zelvane" --safe_mode >"$game/stdout.txt" 2>&1 &
 game_pid=$!
@@ -160,6 +162,7 @@ check "safe mode is windowed" log_has "$game/zelvane.log" "Initializing SDL vide
 check "safe mode reads no configuration" bash -c "! grep -q 'ScreenWidth' '$game/zelvane.log'"
 check "safe mode has no audio" grep -qE 'WARN .*Audio was not initialized' "$game/zelvane.log"
 check "safe mode banners in order" same_banners "$game/zelvane.log"
+check "a missing icon is only a warning" grep -qE 'WARN .*Failed to load the icon\.' "$game/zelvane.log"
 kill -TERM "$game_pid"
 wait "$game_pid"
 check "exit code 0 after SIGTERM (was $?)" test $? -eq 0

@@ -15,5 +15,8 @@ void MakeLocale(const std::filesystem::path& media);
 void MakeSounds(const std::filesystem::path& media);
 // "Textures/InGame/Particles/...".
 void MakeParticleTextures(const std::filesystem::path& media);
+// The window icon, an 8-bit palette bitmap whose palette index 2 is the
+// transparent colour. It lives beside the executable, not in the media.
+void MakeIcon(const std::filesystem::path& file);
 
 }  // namespace Zelvane::MediaTool

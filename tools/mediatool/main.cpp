@@ -1,6 +1,7 @@
 // zelvane_mediatool <media folder> <font file>
-// Makes the game's generated media. The build runs it; its output is the
-// same on every run.
+// Makes the game's generated media, and the window icon "icon.bmp" in the
+// folder that holds the media folder (the executable's). The build runs it;
+// its output is the same on every run.
 #include <exception>
 #include <iostream>
 
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     Zelvane::MediaTool::MakeLocale(media);
     Zelvane::MediaTool::MakeSounds(media);
     Zelvane::MediaTool::MakeParticleTextures(media);
+    Zelvane::MediaTool::MakeIcon(std::filesystem::absolute(media).parent_path() / "icon.bmp");
   } catch (const std::exception& error) {
     std::cerr << "zelvane_mediatool: " << error.what() << "\n";
     return 1;
