@@ -1,6 +1,7 @@
-// GLSL text of the four programs. The lit program and its instanced form
-// are put together at compile time from shared pieces, so that both light a
-// mesh with one copy of the lighting code.
+// GLSL text of the four programs. Programs that do the same work (the
+// sprite and particle texels, the lit program and its instanced form) are put
+// together at compile time from shared pieces, so that each such piece of
+// GLSL exists once.
 #pragma once
 
 #include <algorithm>
@@ -32,18 +33,30 @@ void main() {
 }
 )";
 
-inline constexpr const char* kSpriteFragmentSource = R"(
+// The first line of every program.
+inline constexpr char kGlslVersion[] = R"(
 #version 330 core
-in vec2 v_texCoord;
-uniform sampler2D u_texture;
-uniform vec4 u_color;
+)";
+
+// A texel of u_texture with its colour taken out of premultiplied form,
+// tinted by `tint`.
+inline constexpr char kTintedTexelShared[] = R"(uniform sampler2D u_texture;
 out vec4 fragColor;
-void main() {
+vec4 TintedTexel(vec4 tint) {
   vec4 texel = texture(u_texture, v_texCoord);
   if (texel.a > 0.0) texel.rgb /= texel.a;
-  fragColor = vec4(texel.rgb * u_color.rgb, texel.a * u_color.a);
+  return vec4(texel.rgb * tint.rgb, texel.a * tint.a);
 }
 )";
+
+inline constexpr auto kSpriteFragmentText = JoinSources(kGlslVersion, R"(in vec2 v_texCoord;
+uniform vec4 u_color;
+)",
+                                                        kTintedTexelShared, R"(void main() {
+  fragColor = TintedTexel(u_color);
+}
+)");
+inline constexpr const char* kSpriteFragmentSource = kSpriteFragmentText.data();
 
 // One diamond per instance in the world XY plane, half-diagonal = size.
 inline constexpr const char* kParticleVertexSource = R"(
@@ -67,25 +80,17 @@ void main() {
 }
 )";
 
-inline constexpr const char* kParticleFragmentSource = R"(
-#version 330 core
-in vec2 v_texCoord;
+inline constexpr auto kParticleFragmentText = JoinSources(kGlslVersion, R"(in vec2 v_texCoord;
 in vec4 v_color;
-uniform sampler2D u_texture;
-out vec4 fragColor;
-void main() {
-  vec4 texel = texture(u_texture, v_texCoord);
-  if (texel.a > 0.0) texel.rgb /= texel.a;
-  fragColor = vec4(texel.rgb * v_color.rgb, texel.a * v_color.a);
+)",
+                                                          kTintedTexelShared, R"(void main() {
+  fragColor = TintedTexel(v_color);
 }
-)";
+)");
+inline constexpr const char* kParticleFragmentSource = kParticleFragmentText.data();
 
 // The pieces of the lit program. PassLitVaryings expects the attributes
 // a_position, a_normal and a_texCoord declared before it.
-inline constexpr char kLitVersion[] = R"(
-#version 330 core
-)";
-
 inline constexpr char kLitVertexShared[] = R"(uniform mat4 u_view;
 uniform mat4 u_projection;
 out vec3 v_worldPos;
@@ -134,7 +139,7 @@ vec4 LitColor(vec4 tint) {
 )";
 
 // Lit, textured and sphere-mapped mesh.
-inline constexpr auto kLitVertexText = JoinSources(kLitVersion, R"(in vec3 a_position;
+inline constexpr auto kLitVertexText = JoinSources(kGlslVersion, R"(in vec3 a_position;
 in vec3 a_normal;
 in vec2 a_texCoord;
 uniform mat4 u_model;
@@ -145,14 +150,14 @@ uniform mat3 u_normalMatrix;
 }
 )");
 
-inline constexpr auto kLitFragmentText = JoinSources(kLitVersion, kLitFragmentShared, R"(uniform vec4 u_color;
+inline constexpr auto kLitFragmentText = JoinSources(kGlslVersion, kLitFragmentShared, R"(uniform vec4 u_color;
 void main() {
   fragColor = LitColor(u_color);
 }
 )");
 
 // The lit program once per instance: model matrix and colour per instance.
-inline constexpr auto kInstancedVertexText = JoinSources(kLitVersion, R"(layout(location = 0) in vec3 a_position;
+inline constexpr auto kInstancedVertexText = JoinSources(kGlslVersion, R"(layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_texCoord;
 layout(location = 3) in vec4 a_modelCol0;
@@ -169,7 +174,7 @@ out vec4 v_color;
 }
 )");
 
-inline constexpr auto kInstancedFragmentText = JoinSources(kLitVersion, R"(in vec4 v_color;
+inline constexpr auto kInstancedFragmentText = JoinSources(kGlslVersion, R"(in vec4 v_color;
 )",
                                                            kLitFragmentShared, R"(void main() {
   fragColor = LitColor(v_color);
