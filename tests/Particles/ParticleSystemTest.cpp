@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <memory>
 
 #include "GlTestContext.h"
 #include "TestSupport.h"
@@ -153,12 +154,14 @@ struct WhiteSpriteStage {
     Zelvane::MediaTool::Picture white(1, 1, 4);
     std::fill(white.pixels.begin(), white.pixels.end(), 255);
     media.WritePng("White.png", white);
-    texture = manager.LoadTexture("White.png", true);
+    manager = std::make_unique<Tovrel::Game::Res::ResourceManager>(
+        std::make_shared<Tovrel::Game::Res::DiskFileSystem>(media.Root()), "");
+    texture = manager->LoadTexture("White.png", true);
   }
 
   Zelvane::Testing::GlTestContext gl{64, 64};
   Zelvane::Testing::TempFolder media;
-  Tovrel::Game::Res::ResourceManager manager{std::make_shared<Tovrel::Game::Res::DiskFileSystem>(media.Root()), ""};
+  std::unique_ptr<Tovrel::Game::Res::ResourceManager> manager;  // made once the media are written
   std::shared_ptr<Tovrel::Game::Res::Texture> texture;
   Tovrel::Game::Res::SpriteShader shader;
 };
