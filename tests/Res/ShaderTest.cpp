@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <utility>
 #include <glm/gtc/matrix_transform.hpp>
+#include <utility>
 
 #include "GlTestContext.h"
 #include "TestSupport.h"
