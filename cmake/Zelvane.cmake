@@ -56,13 +56,16 @@ function(zelvane_add_bench name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bench)
 endfunction()
 
+# zelvane_add_subfolders([EXCEPT <folder>...])
 # Adds every direct subfolder of the current folder that has a CMakeLists.txt,
 # so that each subsystem keeps its tests, fuzzers and benchmarks to itself.
+# Folders named after EXCEPT are left out (e.g. ones added earlier by hand).
 macro(zelvane_add_subfolders)
+  cmake_parse_arguments(_subfolders "" "" "EXCEPT" ${ARGN})
   file(GLOB _children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT _children)
   foreach(_child IN LISTS _children)
-    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_child}/CMakeLists.txt)
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_child}/CMakeLists.txt AND NOT _child IN_LIST _subfolders_EXCEPT)
       add_subdirectory(${_child})
     endif()
   endforeach()

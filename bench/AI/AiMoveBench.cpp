@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "Support/GridMoves.h"
 #include "Tovrel/Zelvane/AI/AiPlayer.h"
 #include "Tovrel/Zelvane/GridFactory.h"
 
@@ -33,8 +34,8 @@ using Tovrel::Zelvane::Connect4Grid::CounterType;
 using Tovrel::Zelvane::Connect4Grid::IGrid;
 using Clock = std::chrono::steady_clock;
 
-constexpr GameRule kRules[] = {GameRule::Classic,     GameRule::NoFillC,  GameRule::Grid10x10C,
-                               GameRule::TwoCounters, GameRule::Reversed, GameRule::Special};
+using TestSupport::Mover;
+constexpr auto& kRules = TestSupport::kAllRules;
 
 struct Position {
   GameRule rule;
@@ -47,10 +48,6 @@ GameRule RuleNamed(const std::string& name) {
   for (GameRule rule : kRules)
     if (name == GameRules::GetGameRuleSystemName(rule)) return rule;
   throw std::runtime_error("unknown variant " + name);
-}
-
-CounterType Mover(const IGrid& grid) {
-  return grid.IsWhitesTurn() ? CounterType::White : CounterType::Black;
 }
 
 std::string MoveText(CounterType type, int column) {
@@ -117,12 +114,8 @@ std::vector<Position> ReadPositions(const std::string& path) {
     int whitesStart = 1;
     words >> variant >> phase >> whitesStart;
     Position position{RuleNamed(variant), phase, whitesStart != 0, {}};
-    while (words >> word) {
-      CounterType type = CounterType::None;  // the mover's colour
-      if (word[0] == 'd') type = CounterType::Delete;
-      if (word[0] == 'n') type = CounterType::Neutral;
-      position.moves.emplace_back(type, std::stoi(type == CounterType::None ? word : word.substr(1)));
-    }
+    // CounterType::None stands for the mover's colour.
+    while (words >> word) position.moves.push_back(TestSupport::ParseMove(word, CounterType::None));
     positions.push_back(std::move(position));
   }
   return positions;

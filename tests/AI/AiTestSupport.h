@@ -4,15 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "Support/GridMoves.h"
 #include "Tovrel/Zelvane/AI/AiPlayer.h"
-#include "Tovrel/Zelvane/GridFactory.h"
 
 namespace AiTest {
 
@@ -23,11 +22,9 @@ using Tovrel::Zelvane::PlayerColour;
 using Tovrel::Zelvane::AI::AiPlayer;
 using Tovrel::Zelvane::Connect4Grid::CounterType;
 using Tovrel::Zelvane::Connect4Grid::IGrid;
-using Tovrel::Zelvane::Connect4Grid::kGridTextSize;
 using Difficulty = AiPlayer::Difficulty;
 
-inline constexpr GameRule kAllRules[] = {GameRule::Classic,     GameRule::NoFillC,  GameRule::Grid10x10C,
-                                         GameRule::TwoCounters, GameRule::Reversed, GameRule::Special};
+using TestSupport::kAllRules;
 inline constexpr Difficulty kAllDifficulties[] = {Difficulty::Easy, Difficulty::Medium, Difficulty::Expert};
 
 inline const char* Name(Difficulty difficulty) {
@@ -41,42 +38,20 @@ inline const char* Name(Difficulty difficulty) {
   }
 }
 
-inline std::string Text(const IGrid& grid, bool mirrored = false) {
-  std::array<char, kGridTextSize> buffer{};
-  grid.GridToString(buffer, mirrored);
-  return buffer.data();
-}
-
-inline CounterType Mover(const IGrid& grid) {
-  return grid.IsWhitesTurn() ? CounterType::White : CounterType::Black;
-}
+using TestSupport::Mover;
+using TestSupport::NewGrid;
+using TestSupport::Text;
 
 // Space-separated moves: "3" drops the mover's colour into column 3, "d3" a
 // Delete, "n3" a Neutral. Returns the moves with their counter types.
 inline std::vector<std::pair<CounterType, int>> Play(IGrid& grid, std::string_view moves) {
   std::vector<std::pair<CounterType, int>> played;
-  std::size_t at = 0;
-  while (at < moves.size()) {
-    const std::size_t end = std::min(moves.find(' ', at), moves.size());
-    std::string_view move = moves.substr(at, end - at);
-    at = end + 1;
-    if (move.empty()) continue;
-    CounterType type = Mover(grid);
-    if (move[0] == 'd' || move[0] == 'n') {
-      type = move[0] == 'd' ? CounterType::Delete : CounterType::Neutral;
-      move.remove_prefix(1);
-    }
-    const int column = std::stoi(std::string(move));
+  for (const std::string_view word : TestSupport::MoveWords(moves)) {
+    const auto [type, column] = TestSupport::ParseMove(word, Mover(grid));
     EXPECT_TRUE(grid.DropCounter(type, static_cast<std::uint8_t>(column))) << "move refused in " << Text(grid);
     played.emplace_back(type, column);
   }
   return played;
-}
-
-inline std::shared_ptr<IGrid> NewGrid(GameRule rule, bool whitesStart = true) {
-  auto grid = GridFactory::MakeGridForRules(rule);
-  grid->StartRound(whitesStart);
-  return grid;
 }
 
 inline GameRules RulesFor(GameRule rule, bool whitesStart = true) {

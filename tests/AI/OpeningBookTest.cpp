@@ -1,14 +1,14 @@
 // The opening book: look-ups, the file form, colour swap, and the computer
 // player loading its variant's book from the working directory.
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ringbuffer_sink.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "AiTestSupport.h"
+#include "Support/LogCapture.h"
+#include "Support/TempFolder.h"
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Zelvane/AI/OpeningBook.h"
 
@@ -18,40 +18,8 @@ using namespace AiTest;
 using Tovrel::Zelvane::AI::OpeningBook;
 namespace fs = std::filesystem;
 
-// A fresh folder that is removed afterwards.
-class TempFolder {
- public:
-  TempFolder() {
-    path = fs::temp_directory_path() / ("zelvane-book-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
-    fs::create_directories(path);
-  }
-  ~TempFolder() { fs::remove_all(path); }
-  std::string File(const std::string& name) const { return (path / name).string(); }
-  void Write(const std::string& name, const std::string& text) const {
-    std::ofstream(File(name), std::ios::binary) << text;
-  }
-  fs::path path;
-
- private:
-  static inline int counter = 0;
-};
-
-class LogLines {
- public:
-  LogLines() : sink(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(64)) {
-    Tovrel::Log::UseTextLayout(*sink);
-    Tovrel::Log::AddSink(sink);
-  }
-  ~LogLines() { Tovrel::Log::RemoveSink(sink); }
-  bool Contains(const std::string& text) const {
-    for (const auto& line : sink->last_formatted())
-      if (line.find(text) != std::string::npos) return true;
-    return false;
-  }
-
- private:
-  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink;
-};
+using TestSupport::LogCapture;
+using TestSupport::TempFolder;
 
 int Load(OpeningBook& book, const std::string& text) {
   std::istringstream in(text);
@@ -104,7 +72,7 @@ TEST(OpeningBook, ParsesOutcomeWordsAndTheLastComma) {
 }
 
 TEST(OpeningBook, RefusesMalformedLinesKeepingWhatCameBefore) {
-  LogLines log;
+  LogCapture log;
   OpeningBook book;
   EXPECT_EQ(Load(book, "k1,win\nno comma here\nk2,loss\n"), -1);
   EXPECT_TRUE(log.Contains("Opening book 'test': line 2 has no comma"));
@@ -144,7 +112,7 @@ TEST(OpeningBook, SaveThenLoadGivesTheSameEntries) {
   while (std::getline(in, line)) ++lines;
   EXPECT_EQ(lines, 5);
 
-  LogLines log;
+  LogCapture log;
   EXPECT_EQ(loaded.Load(folder.File("missing.dat")), -1);
   EXPECT_EQ(loaded.Size(), 5u);  // unchanged
   EXPECT_EQ(book.Save(folder.File("no/such/folder/book.dat")), -1);
@@ -177,7 +145,7 @@ TEST(OpeningBook, PlayerLoadsItsVariantsBookEachRound) {
   TempFolder folder;
   folder.Write("OpeningBook-Classic.dat", "Wwb_,win\nBbbw,loss\n");
   folder.Write("OpeningBook-TwoCounters.dat", "");
-  WorkingDirectory cwd(folder.path);
+  WorkingDirectory cwd(folder.Path());
 
   AiPlayer player(Difficulty::Medium);
   player.SetGameRules(RulesFor(GameRule::Classic, true), true);

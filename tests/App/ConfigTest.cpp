@@ -1,7 +1,6 @@
 // The game's settings tree: its paths, defaults, the file the shell writes
 // from it and reads back, and the version it announces.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -9,6 +8,8 @@
 #include <iterator>
 #include <string>
 
+#include "Support/DefaultSettingsFile.h"
+#include "Support/TempFolder.h"
 #include "Tovrel/Console/Console.h"
 #include "Tovrel/Zelvane/Client/Console/Config.h"
 
@@ -18,23 +19,15 @@ using Tovrel::Console::Shell;
 using Tovrel::Zelvane::Client::Console::Config;
 using Tovrel::Zelvane::Client::Console::MakeVersionCommand;
 
-// A file name in a fresh temporary folder, removed with the folder.
+// "config.cfg" in a fresh temporary folder, removed with the folder.
 class TempFile {
  public:
-  TempFile() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "zelvane-config-XXXXXX").string();
-    folder_ = mkdtemp(pattern.data());
-  }
-  ~TempFile() { std::filesystem::remove_all(folder_); }
-  std::string Path() const { return (folder_ / "config.cfg").string(); }
-  std::string Read() const {
-    std::ifstream stream(Path(), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(stream), {});
-  }
-  void Write(const std::string& text) const { std::ofstream(Path(), std::ios::binary) << text; }
+  std::string Path() const { return folder_.File("config.cfg"); }
+  std::string Read() const { return folder_.Read("config.cfg"); }
+  void Write(const std::string& text) const { folder_.Write("config.cfg", text); }
 
  private:
-  std::filesystem::path folder_;
+  TestSupport::TempFolder folder_{"zelvane-config"};
 };
 
 TEST(ConfigTest, FirstRunFileHoldsEverySettingAtItsDefault) {
@@ -45,28 +38,7 @@ TEST(ConfigTest, FirstRunFileHoldsEverySettingAtItsDefault) {
   shell.SetCommandList(config.GetRoot());
   TempFile file;
   shell.SaveConfig(file.Path());
-  EXPECT_EQ(file.Read(),
-            "\"/Audio/MusicVolume\" \"0.2\"\n"
-            "\"/Audio/SfxVolume\" \"0.2\"\n"
-            "\"/Game/Internet/Password\" \"\"\n"
-            "\"/Game/Internet/UserName\" \"\"\n"
-            "\"/Game/Local/Player1Type\" \"0\"\n"
-            "\"/Game/Local/Player2Type\" \"2\"\n"
-            "\"/Game/Rules/GameRule\" \"0\"\n"
-            "\"/Game/Rules/RoundTimeLimit\" \"0\"\n"
-            "\"/Game/Rules/TurnTimeLimit\" \"0\"\n"
-            "\"/Game/Rules/WhitesStart\" \"true\"\n"
-            "\"/Game/RunCount\" \"1\"\n"
-            "\"/Grid/Particles\" \"true\"\n"
-            "\"/Grid/Reflect\" \"true\"\n"
-            "\"/Grid/Render3D\" \"true\"\n"
-            "\"/Grid/Steady\" \"false\"\n"
-            "\"/Video/FullScreen\" \"false\"\n"
-            "\"/Video/Gamma\" \"0.6\"\n"
-            "\"/Video/ScreenBits\" \"32\"\n"
-            "\"/Video/ScreenHeight\" \"600\"\n"
-            "\"/Video/ScreenWidth\" \"800\"\n"
-            "\"/Language\" \"\"\n");
+  EXPECT_EQ(file.Read(), TestSupport::kDefaultSettingsFile);
 }
 
 TEST(ConfigTest, EveryPathReachesItsHandle) {

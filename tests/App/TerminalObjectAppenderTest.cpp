@@ -4,6 +4,7 @@
 #include <memory>
 #include <thread>
 
+#include "Support/LogCapture.h"
 #include "Tovrel/Zelvane/Client/Console/TerminalObjectAppender.h"
 
 namespace {
@@ -24,27 +25,17 @@ namespace Log = Tovrel::Log;
 class TerminalObjectAppenderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_ = Log::GetMaxSeverity();
-    Log::SetMaxSeverity(Log::Severity::Verb);
     terminal_ = std::make_shared<TestTerminal>();
     Log::AddSink(appender_);
   }
-  void TearDown() override {
-    Log::RemoveSink(appender_);
-    Log::SetMaxSeverity(previous_);
-  }
+  void TearDown() override { Log::RemoveSink(appender_); }
   std::shared_ptr<TestTerminal> terminal_;
   std::shared_ptr<Appender> appender_ = std::make_shared<Appender>(&terminal_);
-  Log::Severity previous_ = Log::Severity::Info;
+  TestSupport::SeverityScope severity_{Log::Severity::Verb};
 };
 
 TEST_F(TerminalObjectAppenderTest, SeverityChoosesPrintOrErrorLevel) {
-  LOGF("f");
-  LOGE("e");
-  LOGW("w");
-  LOGI("i");
-  LOGD("d");
-  LOGV("v");
+  TestSupport::LogOneOfEachSeverity();
   ASSERT_EQ(terminal_->lines.size(), 6u);
   const int expected[] = {2, 1, 0, -1, -1, -1};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(terminal_->lines[i].second, expected[i]) << terminal_->lines[i].first;

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -9,6 +8,8 @@
 #include <vector>
 
 #include "ConsoleTestSupport.h"
+#include "Support/DefaultSettingsFile.h"
+#include "Support/TempFolder.h"
 
 namespace Tovrel::Console {
 namespace {
@@ -18,47 +19,17 @@ using Testing::EchoCommand;
 using Testing::RecordingTerminal;
 using Testing::SettingsTree;
 
-// The file written by a first run with every setting at its default.
-constexpr const char* kDefaultConfig =
-    "\"/Audio/MusicVolume\" \"0.2\"\n"
-    "\"/Audio/SfxVolume\" \"0.2\"\n"
-    "\"/Game/Internet/Password\" \"\"\n"
-    "\"/Game/Internet/UserName\" \"\"\n"
-    "\"/Game/Local/Player1Type\" \"0\"\n"
-    "\"/Game/Local/Player2Type\" \"2\"\n"
-    "\"/Game/Rules/GameRule\" \"0\"\n"
-    "\"/Game/Rules/RoundTimeLimit\" \"0\"\n"
-    "\"/Game/Rules/TurnTimeLimit\" \"0\"\n"
-    "\"/Game/Rules/WhitesStart\" \"true\"\n"
-    "\"/Game/RunCount\" \"1\"\n"
-    "\"/Grid/Particles\" \"true\"\n"
-    "\"/Grid/Reflect\" \"true\"\n"
-    "\"/Grid/Render3D\" \"true\"\n"
-    "\"/Grid/Steady\" \"false\"\n"
-    "\"/Video/FullScreen\" \"false\"\n"
-    "\"/Video/Gamma\" \"0.6\"\n"
-    "\"/Video/ScreenBits\" \"32\"\n"
-    "\"/Video/ScreenHeight\" \"600\"\n"
-    "\"/Video/ScreenWidth\" \"800\"\n"
-    "\"/Language\" \"\"\n";
+using TestSupport::kDefaultSettingsFile;
 
 class ShellConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "zelvane-console-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    folder = pattern;
     shell.SetCommandList(tree.root);
     shell.SetTerminal(terminal);
     tree.root->AddCommand(quit);
   }
-  void TearDown() override { fs::remove_all(folder); }
 
-  std::string Write(const std::string& name, const std::string& content) {
-    const fs::path path = folder / name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path.string();
-  }
+  std::string Write(const std::string& name, const std::string& content) { return temp.Write(name, content); }
   static std::string Read(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     std::ostringstream content;
@@ -73,7 +44,8 @@ class ShellConfigTest : public ::testing::Test {
     return echoes;
   }
 
-  fs::path folder;
+  TestSupport::TempFolder temp{"zelvane-console"};
+  const fs::path folder = temp.Path();
   SettingsTree tree;
   Shell shell;
   std::shared_ptr<RecordingTerminal> terminal = std::make_shared<RecordingTerminal>();
@@ -84,7 +56,7 @@ TEST_F(ShellConfigTest, SaveWritesEveryVariableSubListsFirst) {
   *tree.run_count = 1.0f;
   const std::string path = Write("config.cfg", "old content that is longer than nothing\n");
   shell.SaveConfig(path);
-  EXPECT_EQ(Read(path), kDefaultConfig);
+  EXPECT_EQ(Read(path), kDefaultSettingsFile);
 }
 
 TEST_F(ShellConfigTest, SaveOfARootVariableAlone) {

@@ -45,6 +45,22 @@ struct BadNumberCase {
   bool out_of_range;  // else invalid argument
 };
 
+// Loading the case's text throws the exception it names, from the standard
+// conversion `function` ("stoi", "stod").
+template <typename Variable>
+void ExpectRejected(Variable& variable, const BadNumberCase& c, const char* function) {
+  try {
+    variable.LoadValue(c.text);
+    ADD_FAILURE() << "no exception";
+  } catch (const std::out_of_range& e) {
+    EXPECT_TRUE(c.out_of_range);
+    EXPECT_STREQ(e.what(), function);
+  } catch (const std::invalid_argument& e) {
+    EXPECT_FALSE(c.out_of_range);
+    EXPECT_STREQ(e.what(), function);
+  }
+}
+
 TEST_F(VariablesTest, BooleanRejectsTextWithoutNumberAndKeepsValue) {
   const BadNumberCase cases[] = {{"abc", false}, {"", false},           {"maybe", false},
                                  {" ", false},   {"99999999999", true}, {"-2147483649", true}};
@@ -52,16 +68,7 @@ TEST_F(VariablesTest, BooleanRejectsTextWithoutNumberAndKeepsValue) {
     SCOPED_TRACE(c.text);
     Variables::Boolean variable("Flag", true);
     variable.SetCallback(&CountCallback);
-    try {
-      variable.LoadValue(c.text);
-      ADD_FAILURE() << "no exception";
-    } catch (const std::out_of_range& e) {
-      EXPECT_TRUE(c.out_of_range);
-      EXPECT_STREQ(e.what(), "stoi");
-    } catch (const std::invalid_argument& e) {
-      EXPECT_FALSE(c.out_of_range);
-      EXPECT_STREQ(e.what(), "stoi");
-    }
+    ExpectRejected(variable, c, "stoi");
     EXPECT_TRUE(variable);
     EXPECT_EQ(g_callbacks, 0);
   }
@@ -89,16 +96,7 @@ TEST_F(VariablesTest, FloatRejectsTextWithoutNumberAndKeepsValue) {
     SCOPED_TRACE(c.text);
     Variables::Float variable("Value", 3.0f);
     variable.SetCallback(&CountCallback);
-    try {
-      variable.LoadValue(c.text);
-      ADD_FAILURE() << "no exception";
-    } catch (const std::out_of_range& e) {
-      EXPECT_TRUE(c.out_of_range);
-      EXPECT_STREQ(e.what(), "stod");
-    } catch (const std::invalid_argument& e) {
-      EXPECT_FALSE(c.out_of_range);
-      EXPECT_STREQ(e.what(), "stod");
-    }
+    ExpectRejected(variable, c, "stod");
     EXPECT_EQ(static_cast<float>(variable), 3.0f);
     EXPECT_EQ(g_callbacks, 0);
   }

@@ -8,6 +8,8 @@
 #include <sstream>
 #include <thread>
 
+#include "Support/LogCapture.h"
+#include "Support/TempFolder.h"
 #include "Tovrel/Log/Log.h"
 
 namespace Log = Tovrel::Log;
@@ -19,15 +21,11 @@ namespace {
 class LogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    previous_severity_ = Log::GetMaxSeverity();
     sink_ = std::make_shared<spdlog::sinks::ostream_sink_mt>(stream_);
     Log::UseTextLayout(*sink_);
     Log::AddSink(sink_);
   }
-  void TearDown() override {
-    Log::RemoveSink(sink_);
-    Log::SetMaxSeverity(previous_severity_);
-  }
+  void TearDown() override { Log::RemoveSink(sink_); }
   std::vector<std::string> Lines() {
     std::vector<std::string> lines;
     std::istringstream in(stream_.str());
@@ -37,7 +35,7 @@ class LogTest : public ::testing::Test {
 
   std::ostringstream stream_;
   std::shared_ptr<spdlog::sinks::ostream_sink_mt> sink_;
-  Log::Severity previous_severity_ = Log::Severity::Info;
+  TestSupport::SeverityScope severity_{Log::GetMaxSeverity()};  // restores it afterwards
 };
 
 void WriteSomething() {
@@ -67,12 +65,7 @@ TEST_F(LogTest, MaxSeverityFiltersLessSevereRecords) {
                  Case{Log::Severity::Info, 4}, Case{Log::Severity::Debug, 5}, Case{Log::Severity::Verb, 6}}) {
     stream_.str("");
     Log::SetMaxSeverity(c.max);
-    LOGF("f");
-    LOGE("e");
-    LOGW("w");
-    LOGI("i");
-    LOGD("d");
-    LOGV("v");
+    TestSupport::LogOneOfEachSeverity();
     EXPECT_EQ(static_cast<int>(Lines().size()), c.expected) << Log::SeverityName(c.max);
     EXPECT_EQ(Log::IsEnabled(Log::Severity::Debug), c.max >= Log::Severity::Debug);
   }
@@ -142,9 +135,6 @@ TEST_F(LogTest, RecordsFromManyThreadsArriveWholeAndComplete) {
 class LogFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ = fs::temp_directory_path() / ("zelvane-log-test-" + std::to_string(::getpid()));
-    fs::remove_all(folder_);
-    fs::create_directories(folder_);
     previous_directory_ = fs::current_path();
     fs::current_path(folder_);
   }
@@ -154,14 +144,15 @@ class LogFileTest : public ::testing::Test {
     quiet.console = false;
     Log::Init(quiet);
     fs::current_path(previous_directory_);
-    fs::remove_all(folder_);
   }
   static std::string Read(const fs::path& file) {
     std::ifstream in(file);
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  fs::path folder_, previous_directory_;
+  TestSupport::TempFolder temp_{"zelvane-log-test"};
+  const fs::path folder_ = temp_.Path();
+  fs::path previous_directory_;
 };
 
 TEST_F(LogFileTest, FileOpensOnFirstRecordRelativeToTheDirectoryOfThatMoment) {

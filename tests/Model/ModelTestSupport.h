@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Support/GridMoves.h"
 #include "Tovrel/Zelvane/Connect4Grid/IGrid.h"
 #include "Tovrel/Zelvane/GridFactory.h"
 
@@ -22,7 +23,6 @@ using Tovrel::Zelvane::PlayerColour;
 using Tovrel::Zelvane::Connect4Grid::CounterType;
 using Tovrel::Zelvane::Connect4Grid::IGrid;
 using Tovrel::Zelvane::Connect4Grid::IRenderGrid;
-using Tovrel::Zelvane::Connect4Grid::kGridTextSize;
 
 // Records every call as text: "clear", "line", or "drop <type> <column>
 // row=<top row seen during the call>".
@@ -41,15 +41,9 @@ class RecordingRenderer : public IRenderGrid {
   std::vector<std::string> events;
 };
 
-inline std::string Text(const IGrid& grid, bool mirrored = false) {
-  std::array<char, kGridTextSize> buffer{};
-  grid.GridToString(buffer, mirrored);
-  return buffer.data();
-}
-
-inline CounterType Mover(const IGrid& grid) {
-  return grid.IsWhitesTurn() ? CounterType::White : CounterType::Black;
-}
+using TestSupport::Mover;
+using TestSupport::NewGrid;
+using TestSupport::Text;
 
 // Everything a grid shows through IGrid, including the border cells around
 // the playable area and the answers of every CanDrop question.
@@ -92,26 +86,11 @@ inline void PrintTo(const Observed& observed, std::ostream* out) {
 // Plays space-separated moves: "3" drops the mover's colour into column 3,
 // "d3" a Delete, "n3" a Neutral. Fails the test at the first refused move.
 inline void Play(IGrid& grid, std::string_view moves) {
-  size_t at = 0;
-  while (at < moves.size()) {
-    const size_t end = std::min(moves.find(' ', at), moves.size());
-    const std::string_view move = moves.substr(at, end - at);
-    at = end + 1;
-    if (move.empty()) continue;
-    CounterType type = Mover(grid);
-    std::string_view column = move;
-    if (move[0] == 'd') type = CounterType::Delete;
-    if (move[0] == 'n') type = CounterType::Neutral;
-    if (type == CounterType::Delete || type == CounterType::Neutral) column.remove_prefix(1);
-    const auto number = static_cast<std::uint8_t>(std::stoi(std::string(column)));
-    ASSERT_TRUE(grid.DropCounter(type, number)) << "move '" << move << "' refused in " << Text(grid);
+  for (const std::string_view move : TestSupport::MoveWords(moves)) {
+    const auto [type, column] = TestSupport::ParseMove(move, Mover(grid));
+    ASSERT_TRUE(grid.DropCounter(type, static_cast<std::uint8_t>(column)))
+        << "move '" << move << "' refused in " << Text(grid);
   }
-}
-
-inline std::shared_ptr<IGrid> NewGrid(GameRule rule, bool whiteStarts = true) {
-  auto grid = GridFactory::MakeGridForRules(rule);
-  grid->StartRound(whiteStarts);
-  return grid;
 }
 
 }  // namespace ModelTest

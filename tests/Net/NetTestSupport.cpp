@@ -17,38 +17,9 @@
 #include <stdexcept>
 #include <thread>
 
-#include "Tovrel/Log/Log.h"
-
 extern char** environ;
 
 namespace NetTest {
-
-LogCapture::LogCapture(bool debug)
-    : sink_(std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(4096)),
-      previous_severity_(static_cast<int>(Tovrel::Log::GetMaxSeverity())) {
-  Tovrel::Log::UseTextLayout(*sink_);
-  Tovrel::Log::AddSink(sink_);
-  if (debug) Tovrel::Log::SetMaxSeverity(Tovrel::Log::Severity::Debug);
-}
-
-LogCapture::~LogCapture() {
-  Tovrel::Log::SetMaxSeverity(static_cast<Tovrel::Log::Severity>(previous_severity_));
-  Tovrel::Log::RemoveSink(sink_);
-}
-
-std::vector<std::string> LogCapture::Lines() const {
-  return sink_->last_formatted();
-}
-
-bool LogCapture::Contains(const std::string& text) const {
-  return Count(text) > 0;
-}
-
-int LogCapture::Count(const std::string& text) const {
-  const auto lines = Lines();
-  return static_cast<int>(std::count_if(lines.begin(), lines.end(),
-                                        [&](const std::string& line) { return line.find(text) != std::string::npos; }));
-}
 
 bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& step,
                std::chrono::milliseconds timeout) {

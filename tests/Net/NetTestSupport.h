@@ -2,8 +2,6 @@
 // listener, child processes for the independent peers and test certificates.
 #pragma once
 
-#include <spdlog/sinks/ringbuffer_sink.h>
-
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -11,25 +9,15 @@
 #include <string>
 #include <vector>
 
+#include "Support/LogCapture.h"
+
 namespace NetTest {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Records every log line while it lives; with `debug`, DEBUG lines too
-// (which then also reach standard error).
-class LogCapture {
- public:
-  explicit LogCapture(bool debug = false);
-  ~LogCapture();
-  std::vector<std::string> Lines() const;
-  bool Contains(const std::string& text) const;
-  int Count(const std::string& text) const;
-
- private:
-  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
-  int previous_severity_;
-};
+// Records every log line while it lives; with `debug`, DEBUG lines too.
+using TestSupport::LogCapture;
 
 // Runs `step` until `done` holds or `timeout` passes, waiting a millisecond
 // between rounds. Returns whether `done` held.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
+#include <memory>
 
 #include "GlTestContext.h"
 #include "TestSupport.h"
@@ -145,17 +146,32 @@ TEST(ParticleSystem, VariationsSpreadAroundTheMean) {
   }
 }
 
+// A 64 x 64 window, a white texture loaded from a media folder, and the
+// sprite program that draws particles.
+struct WhiteSpriteStage {
+  WhiteSpriteStage() {
+    media.Write("locale.json", "{}");
+    Zelvane::MediaTool::Picture white(1, 1, 4);
+    std::fill(white.pixels.begin(), white.pixels.end(), 255);
+    media.WritePng("White.png", white);
+    manager = std::make_unique<Tovrel::Game::Res::ResourceManager>(
+        std::make_shared<Tovrel::Game::Res::DiskFileSystem>(media.Root()), "");
+    texture = manager->LoadTexture("White.png", true);
+  }
+
+  Zelvane::Testing::GlTestContext gl{64, 64};
+  Zelvane::Testing::TempFolder media;
+  std::unique_ptr<Tovrel::Game::Res::ResourceManager> manager;  // made once the media are written
+  std::shared_ptr<Tovrel::Game::Res::Texture> texture;
+  Tovrel::Game::Res::SpriteShader shader;
+};
+
 // Drawing on a real GL context: the static sprite's alpha follows the intensity.
 TEST(ParticleSystem, StaticSpriteFollowsItsIntensity) {
-  Zelvane::Testing::GlTestContext gl(64, 64);
-  Zelvane::Testing::TempFolder media;
-  media.Write("locale.json", "{}");
-  Zelvane::MediaTool::Picture white(1, 1, 4);
-  std::fill(white.pixels.begin(), white.pixels.end(), 255);
-  media.WritePng("White.png", white);
-  Tovrel::Game::Res::ResourceManager manager(std::make_shared<Tovrel::Game::Res::DiskFileSystem>(media.Root()), "");
-  auto texture = manager.LoadTexture("White.png", true);
-  Tovrel::Game::Res::SpriteShader shader;
+  WhiteSpriteStage stage;
+  auto& gl = stage.gl;
+  auto& texture = stage.texture;
+  auto& shader = stage.shader;
 
   ParticleSystem system;
   system.texture = texture->GetName();
@@ -180,15 +196,10 @@ TEST(ParticleSystem, StaticSpriteFollowsItsIntensity) {
 }
 
 TEST(ParticleSystem, LiveParticlesAreDrawnAndDeadOnesAreNot) {
-  Zelvane::Testing::GlTestContext gl(64, 64);
-  Zelvane::Testing::TempFolder media;
-  media.Write("locale.json", "{}");
-  Zelvane::MediaTool::Picture white(1, 1, 4);
-  std::fill(white.pixels.begin(), white.pixels.end(), 255);
-  media.WritePng("White.png", white);
-  Tovrel::Game::Res::ResourceManager manager(std::make_shared<Tovrel::Game::Res::DiskFileSystem>(media.Root()), "");
-  auto texture = manager.LoadTexture("White.png", true);
-  Tovrel::Game::Res::SpriteShader shader;
+  WhiteSpriteStage stage;
+  auto& gl = stage.gl;
+  auto& texture = stage.texture;
+  auto& shader = stage.shader;
 
   auto emitter = Emitter(10, 1, 1);
   ParticleSystem& system = *emitter;

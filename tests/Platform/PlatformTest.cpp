@@ -13,6 +13,7 @@
 #include <optional>
 #include <thread>
 
+#include "Support/TempFolder.h"
 #include "Tovrel/Platform/Platform.h"
 
 extern char** environ;
@@ -75,13 +76,8 @@ TEST(Language, FirstNonEmptyOfLcAllLcMessagesLang) {
 
 class ConfigFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() / ("zelvane-platform-test-" + std::to_string(::getpid()));
-    fs::remove_all(root_);
-    fs::create_directories(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
-  fs::path root_;
+  TestSupport::TempFolder temp_{"zelvane-platform-test"};
+  const fs::path root_ = temp_.Path();
   ScopedEnv env_;
 };
 

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
+#include <utility>
 
 #include "GlTestContext.h"
 #include "TestSupport.h"
@@ -52,6 +53,23 @@ class ShaderTest : public ::testing::Test {
   // The colour of the glyph drawn at index `i` of a text whose origin is (x, y).
   Rgba GlyphAt(float x, float y, int i) const {
     return gl_.Pixel(static_cast<int>(x + static_cast<float>(i) * 32.0f / 3.0f + 5.0f), static_cast<int>(y + 8.0f));
+  }
+
+  // A white diffuse texture on unit 0 and a black reflection on unit 1, for
+  // the lit programs; keep the returned textures while drawing.
+  auto BindWhiteDiffuseAndBlackReflection() {
+    Picture white(1, 1, 4), black(1, 1, 4);
+    std::fill(white.pixels.begin(), white.pixels.end(), 255);
+    black.pixels[3] = 255;
+    media_.WritePng("Textures/White.png", white);
+    media_.WritePng("Textures/Black.png", black);
+    auto diffuse = LegacyResourceManager::GetInstance().LoadTexture("Textures/White.png", false);
+    auto reflection = LegacyResourceManager::GetInstance().LoadTexture("Textures/Black.png", false);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, reflection->GetName());
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, diffuse->GetName());
+    return std::pair{diffuse, reflection};
   }
 
   GlTestContext gl_{256, 64};
@@ -266,17 +284,7 @@ struct Mesh {
 TEST_F(ShaderTest, InstancedCountersDrawEachInstanceAndUnbindEverything) {
   LitTextureShader lit;
   ASSERT_TRUE(lit.Initialize());
-  Picture white(1, 1, 4), black(1, 1, 4);
-  std::fill(white.pixels.begin(), white.pixels.end(), 255);
-  black.pixels[3] = 255;
-  media_.WritePng("Textures/White.png", white);
-  media_.WritePng("Textures/Black.png", black);
-  auto diffuse = LegacyResourceManager::GetInstance().LoadTexture("Textures/White.png", false);
-  auto reflection = LegacyResourceManager::GetInstance().LoadTexture("Textures/Black.png", false);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, reflection->GetName());
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, diffuse->GetName());
+  const auto textures = BindWhiteDiffuseAndBlackReflection();
 
   Mesh mesh;
   const glm::mat4 projection = glm::ortho(0.0f, 256.0f, 0.0f, 64.0f, -10.0f, 10.0f);
@@ -317,17 +325,7 @@ TEST_F(ShaderTest, InstancedCountersDrawEachInstanceAndUnbindEverything) {
 TEST_F(ShaderTest, LitProgramLightsAndTintsAMesh) {
   LitTextureShader lit;
   ASSERT_TRUE(lit.Initialize());
-  Picture white(1, 1, 4), black(1, 1, 4);
-  std::fill(white.pixels.begin(), white.pixels.end(), 255);
-  black.pixels[3] = 255;
-  media_.WritePng("Textures/White.png", white);
-  media_.WritePng("Textures/Black.png", black);
-  auto diffuse = LegacyResourceManager::GetInstance().LoadTexture("Textures/White.png", false);
-  auto reflection = LegacyResourceManager::GetInstance().LoadTexture("Textures/Black.png", false);
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, reflection->GetName());
-  glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, diffuse->GetName());
+  const auto textures = BindWhiteDiffuseAndBlackReflection();
   Mesh mesh;
   gl_.Clear();
   lit.Use();

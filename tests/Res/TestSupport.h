@@ -1,42 +1,23 @@
-// Temporary media folders and log capture for the resource tests.
+// Temporary media folders, log capture and pictures for the resource tests.
 #pragma once
 
-#include <spdlog/sinks/ringbuffer_sink.h>
-
-#include <filesystem>
-#include <memory>
 #include <string>
-#include <vector>
 
 #include "MediaWriters.h"
+#include "Support/LogCapture.h"
+#include "Support/TempFolder.h"
 
 namespace Zelvane::Testing {
 
-// A fresh folder below the system's temporary folder, removed on destruction.
-class TempFolder {
+// A temporary media folder that can also hold encoded pictures.
+class TempFolder : public TestSupport::TempFolder {
  public:
-  TempFolder();
-  ~TempFolder();
-  const std::filesystem::path& Path() const { return path_; }
-  std::string Root() const { return path_.string(); }
-  void Write(const std::string& name, const std::string& content) const;
+  TempFolder() : TestSupport::TempFolder("zelvane-res") {}
+  // Writes `picture` as a PNG file; throws std::runtime_error when it cannot.
   void WritePng(const std::string& name, const MediaTool::Picture& picture) const;
-
- private:
-  std::filesystem::path path_;
 };
 
-// Records written through the logger while it lives.
-class LogCapture {
- public:
-  LogCapture();
-  ~LogCapture();
-  std::vector<std::string> Lines() const;
-  bool Contains(const std::string& text) const;
-
- private:
-  std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> sink_;
-};
+using TestSupport::LogCapture;
 
 // A picture whose every pixel differs, of the given channel count.
 MediaTool::Picture Pattern(int width, int height, int channels);

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <initializer_list>
+#include <memory>
 #include <string>
 
 namespace Tovrel::Zelvane::Client::Console {
@@ -20,6 +22,15 @@ constexpr const char* kBuildText = "n/a";
 template <class Variable, class Value>
 std::shared_ptr<Variable> Make(const char* name, Value value) {
   return std::make_shared<Variable>(name, value);
+}
+
+// A new list called `name` under `parent`, holding `variables` in this order.
+std::shared_ptr<CommandList> AddList(CommandList& parent, const char* name,
+                                     std::initializer_list<std::shared_ptr<Tovrel::Console::IVariable>> variables) {
+  auto list = std::make_shared<CommandList>(name);
+  for (const auto& variable : variables) list->AddVariable(variable);
+  parent.AddCommandList(list);
+  return list;
 }
 
 }  // namespace
@@ -57,46 +68,13 @@ Config::Config()
   root_->AddCommand(version_);
   root_->AddVariable(Language);
 
-  auto video = std::make_shared<CommandList>("Video");
-  video->AddVariable(ScreenWidth);
-  video->AddVariable(ScreenHeight);
-  video->AddVariable(ScreenBits);
-  video->AddVariable(FullScreen);
-  video->AddVariable(Gamma);
-  root_->AddCommandList(video);
-
-  auto audio = std::make_shared<CommandList>("Audio");
-  audio->AddVariable(SfxVolume);
-  audio->AddVariable(MusicVolume);
-  root_->AddCommandList(audio);
-
-  auto grid = std::make_shared<CommandList>("Grid");
-  grid->AddVariable(Render3D);
-  grid->AddVariable(Steady);
-  grid->AddVariable(Reflect);
-  grid->AddVariable(Particles);
-  root_->AddCommandList(grid);
-
-  auto game = std::make_shared<CommandList>("Game");
-  game->AddVariable(RunCount);
-  root_->AddCommandList(game);
-
-  auto rules = std::make_shared<CommandList>("Rules");
-  rules->AddVariable(GameRule);
-  rules->AddVariable(WhitesStart);
-  rules->AddVariable(RoundTimeLimit);
-  rules->AddVariable(TurnTimeLimit);
-  game->AddCommandList(rules);
-
-  auto local = std::make_shared<CommandList>("Local");
-  local->AddVariable(Player1Type);
-  local->AddVariable(Player2Type);
-  game->AddCommandList(local);
-
-  auto internet = std::make_shared<CommandList>("Internet");
-  internet->AddVariable(UserName);
-  internet->AddVariable(Password);
-  game->AddCommandList(internet);
+  AddList(*root_, "Video", {ScreenWidth, ScreenHeight, ScreenBits, FullScreen, Gamma});
+  AddList(*root_, "Audio", {SfxVolume, MusicVolume});
+  AddList(*root_, "Grid", {Render3D, Steady, Reflect, Particles});
+  auto game = AddList(*root_, "Game", {RunCount});
+  AddList(*game, "Rules", {GameRule, WhitesStart, RoundTimeLimit, TurnTimeLimit});
+  AddList(*game, "Local", {Player1Type, Player2Type});
+  AddList(*game, "Internet", {UserName, Password});
 }
 
 }  // namespace Tovrel::Zelvane::Client::Console
