@@ -93,18 +93,20 @@ std::string WebSocketSession::NextPacket() {
   return {};
 }
 
-bool WebSocketSession::FinishClientHandshake() {
+std::optional<std::size_t> WebSocketSession::HeadLength(bool& too_long) const {
+  // Checked on every call, whether the head came in many reads or in one.
   const std::string_view buffered = reader_->Frames().View();
-  const auto head_length = Internal::HeadLength(buffered);
-  if (!head_length) {
-    if (buffered.size() > Internal::kMaxHandshakeSize) {
-      LOGE("WebSocket: unexpected upgrade response");
-      Close();
-      return false;
-    }
-    return true;
-  }
-  if (!Internal::IsUpgradeAccepted(buffered.substr(0, *head_length), key_)) {
+  const auto length = Internal::HeadLength(buffered, Internal::kMaxHandshakeSize);
+  too_long = !length && buffered.size() >= Internal::kMaxHandshakeSize;
+  return length;
+}
+
+bool WebSocketSession::FinishClientHandshake() {
+  bool too_long = false;
+  const auto head_length = HeadLength(too_long);
+  if (!head_length && !too_long) return true;
+  const std::string_view buffered = reader_->Frames().View();
+  if (too_long || !Internal::IsUpgradeAccepted(buffered.substr(0, *head_length), key_)) {
     LOGE("WebSocket: unexpected upgrade response");
     Close();
     return false;
@@ -122,16 +124,15 @@ void WebSocketSession::OpenAndFlush() {
 }
 
 bool WebSocketSession::AnswerClientHandshake() {
-  const std::string_view buffered = reader_->Frames().View();
-  const auto head_length = Internal::HeadLength(buffered);
-  if (!head_length) {
-    if (buffered.size() > Internal::kMaxHandshakeSize) {
-      LOGE("WebSocket: upgrade request longer than {} bytes", Internal::kMaxHandshakeSize);
-      Close();
-      return false;
-    }
-    return true;
+  bool too_long = false;
+  const auto head_length = HeadLength(too_long);
+  if (too_long) {
+    LOGE("WebSocket: upgrade request longer than {} bytes", Internal::kMaxHandshakeSize);
+    Close();
+    return false;
   }
+  if (!head_length) return true;
+  const std::string_view buffered = reader_->Frames().View();
   const auto answer = Internal::ServerAnswer(buffered.substr(0, *head_length));
   if (!answer) {
     LOGE("WebSocket: missing Sec-WebSocket-Key");

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ class WebSocketSession : public SocketSession {
   enum class HandshakeState : std::uint8_t { Server = 0, Client = 1, Open = 2 };
 
   void QueueFrame(const std::string& packet);
+  // The length of the opening head buffered so far, or nothing while it is
+  // unfinished; `too_long` tells that it can no longer end within the bound.
+  std::optional<std::size_t> HeadLength(bool& too_long) const;
   // Both return false when they closed the session.
   bool FinishClientHandshake();
   bool AnswerClientHandshake();
