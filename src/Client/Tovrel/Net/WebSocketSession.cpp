@@ -93,20 +93,20 @@ std::string WebSocketSession::NextPacket() {
   return {};
 }
 
-std::optional<std::size_t> WebSocketSession::HeadLength(bool& too_long) const {
-  // Checked on every call, whether the head came in many reads or in one.
-  const std::string_view buffered = reader_->Frames().View();
-  const auto length = Internal::HeadLength(buffered, Internal::kMaxHandshakeSize);
-  too_long = !length && buffered.size() >= Internal::kMaxHandshakeSize;
-  return length;
+std::optional<std::size_t> WebSocketSession::HeadLength() const {
+  return Internal::HeadLength(reader_->Frames().View(), Internal::kMaxHandshakeSize);
+}
+
+bool WebSocketSession::HeadTooLong() const {
+  // Checked whether the head came in many reads or in one.
+  return reader_->Frames().Size() >= Internal::kMaxHandshakeSize && !HeadLength();
 }
 
 bool WebSocketSession::FinishClientHandshake() {
-  bool too_long = false;
-  const auto head_length = HeadLength(too_long);
-  if (!head_length && !too_long) return true;
+  const auto head_length = HeadLength();
+  if (!head_length && !HeadTooLong()) return true;
   const std::string_view buffered = reader_->Frames().View();
-  if (too_long || !Internal::IsUpgradeAccepted(buffered.substr(0, *head_length), key_)) {
+  if (!head_length || !Internal::IsUpgradeAccepted(buffered.substr(0, *head_length), key_)) {
     LOGE("WebSocket: unexpected upgrade response");
     Close();
     return false;
@@ -124,13 +124,12 @@ void WebSocketSession::OpenAndFlush() {
 }
 
 bool WebSocketSession::AnswerClientHandshake() {
-  bool too_long = false;
-  const auto head_length = HeadLength(too_long);
-  if (too_long) {
+  if (HeadTooLong()) {
     LOGE("WebSocket: upgrade request longer than {} bytes", Internal::kMaxHandshakeSize);
     Close();
     return false;
   }
+  const auto head_length = HeadLength();
   if (!head_length) return true;
   const std::string_view buffered = reader_->Frames().View();
   const auto answer = Internal::ServerAnswer(buffered.substr(0, *head_length));
