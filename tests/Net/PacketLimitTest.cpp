@@ -159,8 +159,9 @@ TEST_P(PacketLimitTest, PacketsUpToTheLimitPassAndLongerOnesClose) {
   }
 }
 
-TEST_P(PacketLimitTest, OverlongOpeningHeadCloses) {
-  if (role() == Role::Plain) GTEST_SKIP() << "no opening handshake";
+class HeadLimitTest : public PacketLimitTest {};
+
+TEST_P(HeadLimitTest, OverlongOpeningHeadCloses) {
   NetTest::LogCapture log;
   Link link = MakeLink();
   const std::vector<std::size_t> sizes =
@@ -174,6 +175,11 @@ TEST_P(PacketLimitTest, OverlongOpeningHeadCloses) {
 INSTANTIATE_TEST_SUITE_P(AllRoles, PacketLimitTest,
                          ::testing::Combine(::testing::Values(Role::Plain, Role::WebSocketServer,
                                                               Role::WebSocketClient),
+                                            ::testing::Values(Delivery::ManyReads, Delivery::OneBurst)),
+                         Describe);
+
+INSTANTIATE_TEST_SUITE_P(WebSocketRoles, HeadLimitTest,
+                         ::testing::Combine(::testing::Values(Role::WebSocketServer, Role::WebSocketClient),
                                             ::testing::Values(Delivery::ManyReads, Delivery::OneBurst)),
                          Describe);
 
