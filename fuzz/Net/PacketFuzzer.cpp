@@ -1,6 +1,11 @@
-// Received packet text -> decoding and dispatch.
+// Received packet text -> decoding and dispatch, once with logging off and
+// once with DEBUG records on (their text is built from the packet too).
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "Tovrel/Log/Log.h"
@@ -11,6 +16,7 @@ namespace {
 using Tovrel::Net::Action;
 using Tovrel::Net::ActionArgs;
 using Tovrel::Net::Session;
+namespace Log = Tovrel::Log;
 
 class FuzzSession : public Session {
  public:
@@ -29,15 +35,36 @@ class FuzzSession : public Session {
   bool closed_ = false;
 };
 
+// Records go to a small rolling file of this process, not to the terminal.
+void SendLogAside() {
+  static const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("zelvane-packet-fuzzer-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::atexit([] { std::filesystem::remove_all(folder); });
+  Log::Settings settings;
+  settings.file_name = (folder / "fuzz.log").string();
+  settings.max_file_size = 1 << 20;
+  settings.max_files = 1;
+  settings.console = false;
+  Log::Init(settings);
+}
+
+void Decode(const std::string& packet, Log::Severity severity) {
+  Log::SetMaxSeverity(severity);
+  FuzzSession session;
+  session.NotifyPacketReceived(packet);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = [] {
-    Tovrel::Log::SetMaxSeverity(Tovrel::Log::Severity::None);
+  static const bool ready = [] {
+    SendLogAside();
     return true;
   }();
-  (void)quiet;
-  FuzzSession session;
-  session.NotifyPacketReceived(std::string(reinterpret_cast<const char*>(data), size));
+  (void)ready;
+  const std::string packet(reinterpret_cast<const char*>(data), size);
+  Decode(packet, Log::Severity::None);
+  Decode(packet, Log::Severity::Debug);
   return 0;
 }

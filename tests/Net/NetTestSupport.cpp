@@ -33,7 +33,7 @@ bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& s
   }
 }
 
-Listener::Listener(int receive_buffer) {
+Listener::Listener(int receive_buffer, int backlog) {
   fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (receive_buffer > 0) {
     ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receive_buffer, sizeof receive_buffer);
@@ -42,7 +42,7 @@ Listener::Listener(int receive_buffer) {
   address.sin_family = AF_INET;
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   socklen_t size = sizeof address;
-  if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(fd_, 8) != 0 ||
+  if (::bind(fd_, reinterpret_cast<sockaddr*>(&address), size) != 0 || ::listen(fd_, backlog) != 0 ||
       ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0) {
     throw std::runtime_error("cannot listen on 127.0.0.1");
   }
@@ -50,13 +50,68 @@ Listener::Listener(int receive_buffer) {
 }
 
 Listener::~Listener() {
-  ::close(fd_);
+  Close();
+}
+
+void Listener::Close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
 }
 
 int Listener::Accept(std::chrono::milliseconds timeout) {
   pollfd waiting{fd_, POLLIN, 0};
   if (::poll(&waiting, 1, static_cast<int>(timeout.count())) != 1) return -1;
   return ::accept4(fd_, nullptr, nullptr, SOCK_CLOEXEC);
+}
+
+FullListener::FullListener() {
+  // Fill the queue until an attempt no longer completes at once.
+  for (;;) {
+    const int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(Port()));
+    ::connect(filler, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    fillers_.push_back(filler);
+    pollfd waiting{filler, POLLOUT, 0};
+    if (::poll(&waiting, 1, 200) == 0) return;
+    if (fillers_.size() > 64) throw std::runtime_error("the accept queue does not fill");
+  }
+}
+
+FullListener::~FullListener() {
+  for (const int filler : fillers_) ::close(filler);
+}
+
+void FullListener::Drain() {
+  // The last filler still retries; it must not take the room made here.
+  for (const int filler : fillers_) ::close(filler);
+  fillers_.clear();
+  for (;;) {
+    const int accepted = listener_.Accept(0ms);
+    if (accepted < 0) return;
+    ::close(accepted);
+  }
+}
+
+void FullListener::Close() {
+  listener_.Close();
+}
+
+Later::Later(std::chrono::milliseconds delay, std::function<void()> action)
+    : thread_([this, delay, action = std::move(action)] {
+        std::unique_lock lock(mutex_);
+        if (!wake_.wait_for(lock, delay, [this] { return cancelled_; })) action();
+      }) {}
+
+Later::~Later() {
+  {
+    std::lock_guard lock(mutex_);
+    cancelled_ = true;
+  }
+  wake_.notify_all();
+  thread_.join();
 }
 
 SocketPair MakeSocketPair(bool non_blocking) {

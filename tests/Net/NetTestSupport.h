@@ -3,10 +3,13 @@
 #pragma once
 
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Support/LogCapture.h"
@@ -25,17 +28,56 @@ bool PumpUntil(const std::function<bool()>& done, const std::function<void()>& s
                std::chrono::milliseconds timeout = 10s);
 
 // A listening TCP socket on 127.0.0.1 with an ephemeral port.
+// Connections that nobody accepts are completed by the system all the same,
+// up to `backlog` of them.
 class Listener {
  public:
-  explicit Listener(int receive_buffer = 0);
+  explicit Listener(int receive_buffer = 0, int backlog = 8);
   ~Listener();
   int Port() const { return port_; }
   // The next connection (blocking mode), or -1 after `timeout`.
   int Accept(std::chrono::milliseconds timeout = 10s);
+  // Stops listening; connections not yet accepted are reset. May be called
+  // from another thread while no other member runs.
+  void Close();
 
  private:
   int fd_ = -1;
   int port_ = 0;
+};
+
+// A loopback listener whose accept queue is full: the system drops further
+// connection attempts, so they hang in their SYN retries. Drain() accepts
+// what waits; an attempt still running then connects on its next retry,
+// about a second after it began. Not thread-safe except for Drain and Close,
+// which may run on another thread while the test connects.
+class FullListener {
+ public:
+  FullListener();
+  ~FullListener();
+  int Port() const { return listener_.Port(); }
+  void Drain();
+  // Stops listening: the attempts still running are refused on their next
+  // retry.
+  void Close();
+
+ private:
+  Listener listener_{0, 0};
+  std::vector<int> fillers_;
+};
+
+// Runs `action` on a thread of its own after `delay`, unless destroyed
+// first. Keeps a test that would otherwise wait for ever finite.
+class Later {
+ public:
+  Later(std::chrono::milliseconds delay, std::function<void()> action);
+  ~Later();
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  bool cancelled_ = false;
+  std::thread thread_;
 };
 
 // A connected pair of stream sockets (both ends non-blocking when asked).

@@ -21,9 +21,10 @@ using Call = std::tuple<Action, ActionArgs>;
 class RecordingSession : public Session {
  public:
   explicit RecordingSession(std::vector<Call>* calls)
-      : Session([calls](Session*, Action action, const ActionArgs& args) {
+      : Session([calls](Session* from, Action action, const ActionArgs& args) {
           calls->emplace_back(action, args);
           if (args.count("throw")) throw std::runtime_error("handler gave up");
+          if (args.count("close")) from->Close();
         }) {}
   std::string GetIP() const override { return "192.0.2.7"; }
   bool IsClosed() const override { return closed; }
@@ -70,6 +71,28 @@ TEST_F(SessionTest, SentAndReceivedDebugLinesHideThePassword) {
   EXPECT_EQ(log.Count(R"(192.0.2.7 - received packet: {"login":{"pwd":"***","user":"ann"}})"), 1);
 }
 
+TEST_F(SessionTest, InvalidUtf8IsReplacedAndTheRestSent) {
+  struct Case {
+    std::string name;
+    std::string value;
+    std::string expected;
+  };
+  const std::string replacement = "\xEF\xBF\xBD";
+  const Case cases[] = {
+      {"message", "ok\xFF!", R"({"chat":{"message":"ok)" + replacement + R"(!"}})"},
+      {"message", "cut \xE5\x9B", R"({"chat":{"message":"cut )" + replacement + R"("}})"},
+      {"message", "\xC0\xAF", R"({"chat":{"message":")" + replacement + replacement + R"("}})"},
+      {"to\x80", "x", R"({"chat":{"to)" + replacement + R"(":"x"}})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.expected);
+    session.sent.clear();
+    session.Send(Action::Chat, {{c.name, c.value}});
+    EXPECT_EQ(session.sent, std::vector<std::string>{c.expected});
+  }
+  EXPECT_FALSE(session.closed);
+}
+
 TEST_F(SessionTest, DispatchesMembersInAscendingNameOrder) {
   session.NotifyPacketReceived(R"({"rooms":{"action":"remove","id":"3"},"chat":{"message":"hi"}})");
   ASSERT_EQ(calls.size(), 2u);
@@ -109,6 +132,58 @@ TEST_F(SessionTest, InvalidJsonIsAnsweredWithErrorAndCloses) {
     EXPECT_TRUE(session.closed);
     EXPECT_TRUE(log.Contains(std::string("Packet contains invalid JSON (disconnecting): ") + text));
   }
+}
+
+TEST_F(SessionTest, NestingBeyondTheLimitIsInvalidJson) {
+  const auto nested = [](std::size_t depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  struct Case {
+    std::string packet;
+    bool refused;
+  };
+  const Case cases[] = {
+      // Eight levels of containers are the most a packet may have.
+      {R"({"chat":{"message":)" + nested(6) + "}}", false},
+      {R"({"chat":{"message":)" + nested(7) + "}}", true},
+      // Deep enough to exhaust the stack of anything that walks it recursively.
+      {R"({"login":{"pwd":"s3cret"},"z":)" + nested(100000) + "}", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.packet.substr(0, 40));
+    session.sent.clear();
+    session.closed = false;
+    session.NotifyPacketReceived(c.packet);
+    EXPECT_TRUE(calls.empty());
+    EXPECT_EQ(session.closed, c.refused);
+    EXPECT_EQ(session.sent.size(), c.refused ? 1u : 0u);
+  }
+  EXPECT_EQ(log.Count("Packet contains invalid JSON (disconnecting): "), 2);
+}
+
+TEST_F(SessionTest, InvalidPacketIsLoggedAsAShortEscapedExcerpt) {
+  std::string escapes;
+  for (int i = 0; i < 199; ++i) escapes += "\\x1b";
+  struct Case {
+    std::string packet;
+    std::string logged;
+  };
+  const Case cases[] = {
+      {"{\"chat\x1b[2J\x07", R"({"chat\x1b[2J\x07)"},
+      {"\xC3\xA9\\\n", R"(\xc3\xa9\\\x0a)"},
+      {"[" + std::string(1 << 20, '\x1b'), "[" + escapes + "... (1048577 bytes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.logged.substr(0, 40));
+    session.NotifyPacketReceived(c.packet);
+    EXPECT_TRUE(log.Contains("Packet contains invalid JSON (disconnecting): " + c.logged + "\n"));
+  }
+  for (const std::string& line : log.Lines()) EXPECT_EQ(line.find('\x1b'), std::string::npos);
+}
+
+TEST_F(SessionTest, HandlerThatClosesTheSessionEndsTheWalk) {
+  session.NotifyPacketReceived(R"({"afk":{"close":"1"},"chat":{"message":"after close"}})");
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(std::get<0>(calls[0]), Action::Afk);
+  EXPECT_TRUE(session.closed);
 }
 
 TEST_F(SessionTest, WrongShapesAreLoggedAndKeepTheSessionOpen) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "NetTestSupport.h"
 #include "Tovrel/Net/ClientSessionManager.h"
@@ -20,16 +22,28 @@ using Tovrel::Net::Session;
 // A TLS WebSocket peer serving `name`.pem / `name`.key.
 class TlsPeer {
  public:
-  explicit TlsPeer(const std::string& name)
-      : process_(NetTest::Python(), {NetTest::PeerScript(), "--cert", NetTest::Certificates::Get().File(name + ".pem"),
-                                     "--key", NetTest::Certificates::Get().File(name + ".key"), "--timeout", "20"}) {
+  explicit TlsPeer(const std::string& name, const std::vector<std::string>& extra_args = {})
+      : process_(NetTest::Python(), Arguments(name, extra_args)) {
     const auto line = process_.ReadLine(20s);
     if (!line || line->rfind("PORT ", 0) != 0) throw std::runtime_error("the peer did not start");
     port_ = std::stoi(line->substr(5));
   }
   int Port() const { return port_; }
+  std::optional<int> Wait() { return process_.Wait(10s); }
 
  private:
+  static std::vector<std::string> Arguments(const std::string& name, const std::vector<std::string>& extra_args) {
+    std::vector<std::string> args = {NetTest::PeerScript(),
+                                     "--cert",
+                                     NetTest::Certificates::Get().File(name + ".pem"),
+                                     "--key",
+                                     NetTest::Certificates::Get().File(name + ".key"),
+                                     "--timeout",
+                                     "20"};
+    args.insert(args.end(), extra_args.begin(), extra_args.end());
+    return args;
+  }
+
   NetTest::ChildProcess process_;
   int port_ = 0;
 };
@@ -80,6 +94,24 @@ TEST(TlsTest, GoodChainTrustedThroughTheExtraCaFile) {
     manager.SetExtraCaFile(NetTest::Certificates::Get().File("ca.pem"));
     ASSERT_TRUE(manager.ConnectTo(host, peer.Port(), true));
     ExpectLogin(manager);
+  }
+}
+
+// The peer fails the login unless the server name it received is `sent`.
+TEST(TlsTest, ServerNameIsSentForHostNamesButNotForAddresses) {
+  struct Case {
+    const char* host;
+    const char* sent;
+  };
+  for (const Case& c : {Case{"localhost", "localhost"}, Case{"127.0.0.1", ""}}) {
+    SCOPED_TRACE(c.host);
+    TlsPeer peer("good", {"--server-name", c.sent});
+    ClientSessionManager manager;
+    manager.SetExtraCaFile(NetTest::Certificates::Get().File("ca.pem"));
+    ASSERT_TRUE(manager.ConnectTo(c.host, peer.Port(), true));
+    ExpectLogin(manager);
+    manager.Close();
+    EXPECT_EQ(peer.Wait(), 0);
   }
 }
 

@@ -5,7 +5,9 @@ Server mode (default): a TLS WebSocket server on 127.0.0.1 that prints
 "PORT <n>" once it listens, serves one connection and exits with 0 when that
 connection went as the client asked. It answers the client's packets
 (JSON objects, each followed by a NUL, in binary frames):
-  {"login":{...}}           -> {"login":{"user":<user>}}
+  {"login":{...}}           -> {"login":{"user":<user>}}, or with --server-name
+                               a failure when the client's TLS server name
+                               indication was another one ("" for none)
   {"chat":{"message":m}}    -> {"chat":{"message":m,"from":"peer"}} in one frame
   {"ready":{"value":what}}  -> the frames that the scenario `what` names
 Client mode (--client PORT): connects to our server role without TLS, checks
@@ -45,8 +47,10 @@ async def wait_flushed(transport, timeout=5.0):
 
 
 class Peer:
-    def __init__(self, slow):
+    def __init__(self, slow, server_name):
         self.slow = slow
+        self.expected_names = None if server_name is None else [server_name or None]
+        self.names = []
         self.chats = 0
         self.digest = hashlib.sha256()
 
@@ -93,6 +97,8 @@ class Peer:
             for obj in split_packets(message):
                 for action, args in obj.items():
                     if action == "login":
+                        if self.expected_names is not None and self.names != self.expected_names:
+                            raise RuntimeError("server names received: %r" % self.names)
                         await ws.send(packet({"login": {"user": args["user"]}}))
                     elif action == "chat":
                         self.chats += 1
@@ -107,12 +113,13 @@ class Peer:
 async def run_server(args):
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(args.cert, args.key)
+    peer = Peer(args.slow, args.server_name)
+    context.sni_callback = lambda connection, name, ctx: peer.names.append(name)
     sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     if args.rcvbuf:
         sock.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, args.rcvbuf)
     sock.bind(("127.0.0.1", 0))
     sock.listen(4)
-    peer = Peer(args.slow)
     done = asyncio.get_running_loop().create_future()
 
     async def handler(ws, path=None):
@@ -155,6 +162,7 @@ def main():
     parser.add_argument("--client", type=int)
     parser.add_argument("--rcvbuf", type=int, default=0)
     parser.add_argument("--slow", action="store_true")
+    parser.add_argument("--server-name")
     parser.add_argument("--timeout", type=float, default=30)
     args = parser.parse_args()
     try:

@@ -32,21 +32,22 @@ bool ClientSessionManager::ConnectTo(std::string_view host, int port, bool tls) 
     LOGE("Failed to create socket: {}", Platform::SocketErrorText());
     return false;
   }
-  if (!Platform::ConnectSocket(socket, *address, static_cast<std::uint16_t>(port))) {
+  if (!Platform::ConnectSocket(socket, *address, static_cast<std::uint16_t>(port), connect_timeout_)) {
     LOGE("Connection Failed: {}", Platform::SocketErrorText());
+    Platform::CloseSocket(socket);
+    return false;
+  }
+  // Non-blocking from here on, so that the TLS handshake can be bounded.
+  if (!Platform::SetNonBlocking(socket, true)) {
+    LOGE("Failed to set non-blocking socket: {}", Platform::SocketErrorText());
     Platform::CloseSocket(socket);
     return false;
   }
 
   auto session = std::make_unique<WebSocketSession>(
-      [this](Session* from, Action action, const ActionArgs& args) { NotifyPacketReceived(from, action, args); },
-      socket, ip);
+      [this](Session* from, Action action, const ActionArgs& args) { Forward(from, action, args); }, socket, ip);
   const std::string host_name(host);
-  if (tls && !session->EnableTls(host_name, extra_ca_file_)) return false;
-  if (!Platform::SetNonBlocking(session->GetSocket(), true)) {
-    LOGE("Failed to set non-blocking socket: {}", Platform::SocketErrorText());
-    return false;
-  }
+  if (tls && !session->EnableTls(host_name, connect_timeout_, extra_ca_file_)) return false;
   session->EnableClientMode(host_name, port);
   if (session_ && dispatching_) retired_.push_back(std::move(session_));
   session_ = std::move(session);
@@ -100,6 +101,16 @@ void ClientSessionManager::RemoveMessagesHandler(HandlerId id) {
 
 void ClientSessionManager::NotifyPacketReceived(Session* session, Action action, const ActionArgs& args) {
   for (const MessagesHandler& handler : handlers_) handler(session, action, args);
+}
+
+void ClientSessionManager::Forward(Session* from, Action action, const ActionArgs& args) {
+  // A session whose transport ended still delivers its last packets; only a
+  // close during this action ends the walk.
+  const bool was_open = !from->IsClosed();
+  for (const MessagesHandler& handler : handlers_) {
+    if (session_.get() != from || (was_open && from->IsClosed())) return;
+    handler(from, action, args);
+  }
 }
 
 }  // namespace Tovrel::Net

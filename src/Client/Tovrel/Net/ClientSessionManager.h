@@ -13,6 +13,7 @@
 // Close; a handler must neither add nor remove handlers.
 #pragma once
 
+#include <chrono>
 #include <list>
 #include <memory>
 #include <string>
@@ -25,6 +26,10 @@
 namespace Tovrel::Net {
 
 class SocketSession;
+
+// How long ConnectTo waits for the TCP connection, and again for the TLS
+// handshake, before it gives up.
+inline constexpr std::chrono::milliseconds kConnectTimeout = std::chrono::seconds(10);
 
 // A registered handler; stays valid while other handlers come and go.
 using HandlerId = std::list<MessagesHandler>::iterator;
@@ -42,11 +47,16 @@ class ClientSessionManager {
   void SetExtraCaFile(std::string path) { extra_ca_file_ = std::move(path); }
   const std::string& GetExtraCaFile() const { return extra_ca_file_; }
 
+  // Replaces kConnectTimeout for the next ConnectTo.
+  void SetConnectTimeout(std::chrono::milliseconds limit) { connect_timeout_ = limit; }
+
   // Closes an open session (the handlers get "logout"), then resolves `host`
   // (IPv4), connects to `port` and, with `tls`, performs a verified TLS
-  // handshake; all of that blocks. Then queues the WebSocket handshake, which
+  // handshake; all of that blocks, the connection and the handshake each at
+  // most the connect timeout. Then queues the WebSocket handshake, which
   // completes during later polls; Send may be used at once. Returns false
-  // (logged at ERROR, no session open) on any failure.
+  // (logged at ERROR, no session open) on any failure. May be called from a
+  // handler: the rest of the packet being dispatched is then dropped.
   bool ConnectTo(std::string_view host, int port, bool tls);
 
   // When a session is open: every handler gets (session, "logout", {}), in
@@ -60,7 +70,8 @@ class ClientSessionManager {
   void Send(Action action, const ActionArgs& args);
 
   // On an open session: one attempt to write what is queued, then at most
-  // one received packet dispatched to the handlers.
+  // one received packet dispatched to the handlers. Once a handler closes or
+  // replaces the session, the rest of that packet reaches nobody.
   void Poll();
 
   // Appends `handler` (copied) to the list; handlers get each action in the
@@ -75,12 +86,17 @@ class ClientSessionManager {
   void NotifyPacketReceived(Session* session, Action action, const ActionArgs& args);
 
  private:
+  // NotifyPacketReceived for what `from` received, while `from` is still the
+  // current session.
+  void Forward(Session* from, Action action, const ActionArgs& args);
+
   std::unique_ptr<SocketSession> session_;
   // Sessions closed by a handler during Poll's dispatch, kept until it ends.
   std::vector<std::unique_ptr<SocketSession>> retired_;
   bool dispatching_ = false;
   std::list<MessagesHandler> handlers_;
   std::string extra_ca_file_;
+  std::chrono::milliseconds connect_timeout_ = kConnectTimeout;
 };
 
 }  // namespace Tovrel::Net

@@ -6,6 +6,8 @@
 #include <utility>
 
 #include "Tovrel/Log/Log.h"
+#include "Tovrel/Net/Internal/Limits.h"
+#include "Tovrel/Net/Internal/LogExcerpt.h"
 
 namespace Tovrel::Net {
 namespace {
@@ -22,14 +24,42 @@ std::string Serialise(const Json& packet) {
 }
 
 // The packet as it may appear in the log: a login's password is masked.
+// Only the login's arguments are copied.
 std::string LoggableText(const Json& packet, const std::string& text) {
   const auto login = packet.find(ToString(Action::Login));
   if (login == packet.end() || !login->is_object() || !login->contains(kSecretArgument)) {
     return text;
   }
-  Json masked = packet;
-  masked[ToString(Action::Login)][std::string(kSecretArgument)] = kSecretMask;
-  return Serialise(masked);
+  std::string masked = "{";
+  for (auto member = packet.begin(); member != packet.end(); ++member) {
+    if (member != packet.begin()) masked += ',';
+    masked += Serialise(Json(member.key()));
+    masked += ':';
+    if (member != login) {
+      masked += Serialise(*member);
+      continue;
+    }
+    Json arguments = *login;
+    arguments[std::string(kSecretArgument)] = kSecretMask;
+    masked += Serialise(arguments);
+  }
+  masked += '}';
+  return masked;
+}
+
+// The parsed packet, or a discarded value when it is not valid JSON or
+// nests deeper than kMaxPacketDepth. Deeper values are dropped while they
+// are parsed, so nothing recursive ever walks them.
+Json ParsePacket(const std::string& text) {
+  bool too_deep = false;
+  const Json::parser_callback_t refuse_deep = [&too_deep](int depth, Json::parse_event_t event, Json&) {
+    const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
+    if (opens && depth >= Internal::kMaxPacketDepth) too_deep = true;
+    return !too_deep;
+  };
+  Json parsed = Json::parse(text, refuse_deep, false);
+  if (too_deep) return Json(Json::value_t::discarded);
+  return parsed;
 }
 
 ActionArgs ToArgs(const Json& value) {
@@ -60,21 +90,26 @@ void Session::Send(Action action, const ActionArgs& args) {
 }
 
 void Session::NotifyPacketReceived(const std::string& packet) {
-  const Json parsed = Json::parse(packet, nullptr, false);
+  const Json parsed = ParsePacket(packet);
   if (Log::IsEnabled(Log::Severity::Debug)) {
-    LOGD("{} - received packet: {}", GetIP(), parsed.is_discarded() ? packet : LoggableText(parsed, packet));
+    LOGD("{} - received packet: {}", GetIP(),
+         parsed.is_discarded() ? Internal::LogExcerpt(packet) : LoggableText(parsed, packet));
   }
   if (parsed.is_discarded()) {
-    LOGW("Packet contains invalid JSON (disconnecting): {}", packet);
+    LOGW("Packet contains invalid JSON (disconnecting): {}", Internal::LogExcerpt(packet));
     Send(Action::Error, {{"errno", "100"}});
     Close();
     return;
   }
   try {
     if (!parsed.is_object()) throw std::runtime_error("packet is not an object");
+    // A session whose transport ended may still hand out its last packet;
+    // only a close by one of this packet's handlers ends the walk.
+    const bool was_open = !IsClosed();
     for (const auto& [name, value] : parsed.items()) {
       const ActionArgs args = ToArgs(value);
       handler_(this, FromString(name), args);
+      if (was_open && IsClosed()) break;
     }
   } catch (const std::exception& e) {
     LOGE("Packet processing failed: {}", e.what());

@@ -46,10 +46,12 @@ class Session {
   void Send(Action action, const ActionArgs& args);
 
   // Decodes one received packet and calls the handler for each action in it,
-  // in ascending order of the wire names. Invalid JSON is answered with
-  // {"error":{"errno":"100"}} and closes the session; a well-formed packet of
-  // the wrong shape, or a handler that throws, is logged at ERROR and ends
-  // the walk with the session kept open.
+  // in ascending order of the wire names, until a handler closes the
+  // session. Invalid JSON, and JSON nested deeper than a real packet ever is,
+  // is answered with {"error":{"errno":"100"}} and closes the session (the
+  // WARN line shows a short, escaped excerpt); a well-formed packet of the
+  // wrong shape, or a handler that throws, is logged at ERROR and ends the
+  // walk with the session kept open.
   void NotifyPacketReceived(const std::string& packet);
 
  private:

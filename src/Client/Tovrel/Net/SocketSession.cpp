@@ -15,7 +15,7 @@ SocketSession::SocketSession(MessagesHandler handler, Platform::SocketHandle soc
     : Session(std::move(handler)),
       socket_(socket),
       ip_(std::move(ip)),
-      receive_buffer_(std::make_unique<Internal::PacketBuffer>()) {
+      receive_buffer_(std::make_unique<Internal::PacketBuffer>(kMaxPacketSize)) {
   Platform::InitSockets();
 }
 
@@ -91,7 +91,7 @@ void SocketSession::TrySendData() {
 SocketSession::ReadResult SocketSession::ReadAvailable(Internal::PacketBuffer& sink, std::size_t limit,
                                                        const char* error_prefix) {
   char buffer[16 * 1024];
-  while (sink.Size() < limit) {
+  while (sink.Size() < limit && !sink.Overflowed()) {
     const long result = RawRecv(buffer, sizeof buffer);
     if (result > 0) {
       sink.Append(buffer, static_cast<std::size_t>(result));
@@ -115,17 +115,19 @@ std::string SocketSession::ReceivePacket() {
     // buffered; the socket holds the rest until the packets are taken.
     ReadAvailable(*receive_buffer_, kMaxPacketSize + 1, "Failed to read from socket: ");
   }
-  if (auto packet = receive_buffer_->CutPacket()) return std::move(*packet);
-  if (receive_buffer_->Size() > kMaxPacketSize) {
+  if (receive_buffer_->Overflowed()) {
     LOGE("{} - packet longer than {} bytes (disconnecting)", ip_, kMaxPacketSize);
     Close();
+    return {};
   }
+  if (auto packet = receive_buffer_->CutPacket()) return std::move(*packet);
   return {};
 }
 
-bool SocketSession::EnableTls(const std::string& host, const std::string& extra_ca_file) {
+bool SocketSession::EnableTls(const std::string& host, std::chrono::milliseconds timeout,
+                              const std::string& extra_ca_file) {
   if (TransportClosed()) return false;
-  tls_ = Internal::TlsClient::Connect(socket_, host, extra_ca_file);
+  tls_ = Internal::TlsClient::Connect(socket_, host, extra_ca_file, timeout);
   if (!tls_) {
     Close();
     return false;

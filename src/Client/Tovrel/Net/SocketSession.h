@@ -10,6 +10,7 @@
 // Threads: main thread only.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <string>
@@ -42,13 +43,14 @@ class SocketSession : public Session {
   // logged and closes the session.
   void TrySendData();
 
-  // Turns the still blocking, connected socket into a TLS client connection
+  // Turns the connected, non-blocking socket into a TLS client connection
   // to `host`, trusting the system's roots plus those of `extra_ca_file` (PEM,
-  // optional). Blocks for the handshake. On failure logs "SSL_connect to ..."
-  // (or the step that failed), closes the session and returns false.
-  bool EnableTls(const std::string& host, const std::string& extra_ca_file = {});
+  // optional). Blocks for the handshake, at most `timeout`. On failure logs
+  // "SSL_connect to ..." (or the step that failed), closes the session and
+  // returns false.
+  bool EnableTls(const std::string& host, std::chrono::milliseconds timeout, const std::string& extra_ca_file = {});
 
-  // The socket, for switching it to non-blocking mode after the handshake.
+  // The socket, for setting its options.
   Platform::SocketHandle GetSocket() const { return socket_; }
 
   // Bytes queued and not yet written.
@@ -62,8 +64,8 @@ class SocketSession : public Session {
   bool RawWouldBlock(long result) const;
   std::string LastIoErrorText() const;
 
-  // Reads into `sink` until the socket would block or `sink` holds `limit`
-  // bytes. Peer close and failures (logged with `error_prefix`) close the
+  // Reads into `sink` until the socket would block, `sink` holds `limit`
+  // bytes or has overflowed. Peer close and failures (logged with `error_prefix`) close the
   // transport only; what was read stays in `sink`.
   ReadResult ReadAvailable(Internal::PacketBuffer& sink, std::size_t limit, const char* error_prefix);
 

@@ -93,18 +93,20 @@ std::string WebSocketSession::NextPacket() {
   return {};
 }
 
+std::optional<std::size_t> WebSocketSession::HeadLength() const {
+  return Internal::HeadLength(reader_->Frames().View(), Internal::kMaxHandshakeSize);
+}
+
+bool WebSocketSession::HeadTooLong() const {
+  // Checked whether the head came in many reads or in one.
+  return reader_->Frames().Size() >= Internal::kMaxHandshakeSize && !HeadLength();
+}
+
 bool WebSocketSession::FinishClientHandshake() {
+  const auto head_length = HeadLength();
+  if (!head_length && !HeadTooLong()) return true;
   const std::string_view buffered = reader_->Frames().View();
-  const auto head_length = Internal::HeadLength(buffered);
-  if (!head_length) {
-    if (buffered.size() > Internal::kMaxHandshakeSize) {
-      LOGE("WebSocket: unexpected upgrade response");
-      Close();
-      return false;
-    }
-    return true;
-  }
-  if (!Internal::IsUpgradeAccepted(buffered.substr(0, *head_length), key_)) {
+  if (!head_length || !Internal::IsUpgradeAccepted(buffered.substr(0, *head_length), key_)) {
     LOGE("WebSocket: unexpected upgrade response");
     Close();
     return false;
@@ -122,16 +124,14 @@ void WebSocketSession::OpenAndFlush() {
 }
 
 bool WebSocketSession::AnswerClientHandshake() {
-  const std::string_view buffered = reader_->Frames().View();
-  const auto head_length = Internal::HeadLength(buffered);
-  if (!head_length) {
-    if (buffered.size() > Internal::kMaxHandshakeSize) {
-      LOGE("WebSocket: upgrade request longer than {} bytes", Internal::kMaxHandshakeSize);
-      Close();
-      return false;
-    }
-    return true;
+  if (HeadTooLong()) {
+    LOGE("WebSocket: upgrade request longer than {} bytes", Internal::kMaxHandshakeSize);
+    Close();
+    return false;
   }
+  const auto head_length = HeadLength();
+  if (!head_length) return true;
+  const std::string_view buffered = reader_->Frames().View();
   const auto answer = Internal::ServerAnswer(buffered.substr(0, *head_length));
   if (!answer) {
     LOGE("WebSocket: missing Sec-WebSocket-Key");

@@ -9,13 +9,15 @@
 // Packets sent before the handshake completes wait and leave, in
 // order, as soon as it does. Ping and pong frames are dropped unanswered; a
 // close frame ends the session (packets received before it are still
-// returned). A frame or packet over 1 MiB closes the session with an ERROR.
+// returned). A frame or packet over 1 MiB, or an opening head over 16 KiB,
+// closes the session with an ERROR, however its bytes arrive.
 //
 // Threads: main thread only.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +50,10 @@ class WebSocketSession : public SocketSession {
   enum class HandshakeState : std::uint8_t { Server = 0, Client = 1, Open = 2 };
 
   void QueueFrame(const std::string& packet);
+  // The length of the opening head buffered, or nothing while it is
+  // unfinished; HeadTooLong once it can no longer end within the bound.
+  std::optional<std::size_t> HeadLength() const;
+  bool HeadTooLong() const;
   // Both return false when they closed the session.
   bool FinishClientHandshake();
   bool AnswerClientHandshake();

@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <netdb.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -49,16 +51,44 @@ SocketHandle CreateTcpSocket() {
   return fd < 0 ? kInvalidSocket : fd;
 }
 
-bool ConnectSocket(SocketHandle socket, Ipv4Address address, std::uint16_t port) {
+SocketWait WaitForSocket(SocketHandle socket, bool for_writing, std::chrono::milliseconds timeout) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + timeout;
+  pollfd waiting{socket, static_cast<short>(for_writing ? POLLOUT : POLLIN), 0};
+  for (;;) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    const int result = ::poll(&waiting, 1, static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0)));
+    if (result > 0) return SocketWait::Ready;
+    if (result == 0) {
+      errno = ETIMEDOUT;
+      return SocketWait::TimedOut;
+    }
+    if (errno != EINTR) return SocketWait::Failed;
+  }
+}
+
+bool ConnectSocket(SocketHandle socket, Ipv4Address address, std::uint16_t port, std::chrono::milliseconds timeout) {
   sockaddr_in in{};
   in.sin_family = AF_INET;
   in.sin_port = htons(port);
   in.sin_addr.s_addr = htonl(address);
-  int result;
-  do {
-    result = ::connect(socket, reinterpret_cast<const sockaddr*>(&in), sizeof in);
-  } while (result < 0 && errno == EINTR);
-  return result == 0;
+  const int flags = ::fcntl(socket, F_GETFL, 0);
+  if (flags < 0 || !SetNonBlocking(socket, true)) return false;
+  bool connected = ::connect(socket, reinterpret_cast<const sockaddr*>(&in), sizeof in) == 0;
+  // An interrupted connect goes on in the background like one in progress;
+  // calling connect again would only report that it is under way.
+  if (!connected && (errno == EINPROGRESS || errno == EINTR) &&
+      WaitForSocket(socket, true, timeout) == SocketWait::Ready) {
+    int error = 0;
+    socklen_t size = sizeof error;
+    if (::getsockopt(socket, SOL_SOCKET, SO_ERROR, &error, &size) != 0) error = errno;
+    connected = error == 0;
+    errno = error;
+  }
+  const int saved = errno;
+  if (::fcntl(socket, F_SETFL, flags) != 0) return false;
+  errno = saved;
+  return connected;
 }
 
 bool SetNonBlocking(SocketHandle socket, bool non_blocking) {

@@ -5,6 +5,7 @@
 // here logs.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -37,8 +38,17 @@ std::string FormatIpv4(Ipv4Address address);
 // A new TCP stream socket (blocking), or kInvalidSocket.
 SocketHandle CreateTcpSocket();
 
-// Connects a blocking socket; true on success.
-bool ConnectSocket(SocketHandle socket, Ipv4Address address, std::uint16_t port);
+// Connects, waiting at most `timeout` for the peer (signals do not cut the
+// wait short); true on success. Keeps the socket's blocking mode. After a
+// time-out the error text is the system's one for a timed-out connection.
+bool ConnectSocket(SocketHandle socket, Ipv4Address address, std::uint16_t port, std::chrono::milliseconds timeout);
+
+enum class SocketWait { Ready, TimedOut, Failed };
+
+// Waits until `socket` can be read, or written with `for_writing`, at most
+// `timeout` (signals do not cut the wait short). After TimedOut the error
+// text is the system's one for a time-out.
+SocketWait WaitForSocket(SocketHandle socket, bool for_writing, std::chrono::milliseconds timeout);
 
 // Switches a socket between blocking and non-blocking mode; true on success.
 bool SetNonBlocking(SocketHandle socket, bool non_blocking);

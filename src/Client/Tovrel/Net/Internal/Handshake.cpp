@@ -40,8 +40,8 @@ std::string_view FirstLine(std::string_view head) {
 
 }  // namespace
 
-std::optional<std::size_t> HeadLength(std::string_view bytes) {
-  const std::size_t end = bytes.find(kHeadEnd);
+std::optional<std::size_t> HeadLength(std::string_view bytes, std::size_t max_length) {
+  const std::size_t end = bytes.substr(0, max_length).find(kHeadEnd);
   if (end == std::string_view::npos) return std::nullopt;
   return end + kHeadEnd.size();
 }

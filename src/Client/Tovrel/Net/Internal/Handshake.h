@@ -8,8 +8,9 @@
 namespace Tovrel::Net::Internal {
 
 // The length of the head (through its blank line) at the front of `bytes`,
-// or nothing while the blank line has not arrived.
-std::optional<std::size_t> HeadLength(std::string_view bytes);
+// or nothing while the blank line has not arrived. With `max_length`, only
+// a head of at most that length is found.
+std::optional<std::size_t> HeadLength(std::string_view bytes, std::size_t max_length = std::string_view::npos);
 
 // The value of header `name` (compared without regard to case, as HTTP
 // wants) in a request or answer head, trimmed; empty when absent.

@@ -4,10 +4,26 @@
 
 namespace Tovrel::Net::Internal {
 
+void PacketBuffer::Append(std::string_view data) {
+  bytes_.append(data);
+  if (max_packet_ == std::string::npos) return;
+  // Each packet is measured as its bytes arrive, whatever the reads that
+  // bring them and whatever is cut from the front meanwhile.
+  for (;;) {
+    const std::size_t end = data.find('\0');
+    unfinished_ += end == std::string_view::npos ? data.size() : end;
+    if (unfinished_ > max_packet_) overflowed_ = true;
+    if (end == std::string_view::npos) return;
+    unfinished_ = 0;
+    data.remove_prefix(end + 1);
+  }
+}
+
 void PacketBuffer::Consume(std::size_t count) {
   start_ += std::min(count, Size());
   if (start_ == bytes_.size()) {
-    Clear();
+    bytes_.clear();
+    start_ = 0;
   } else if (start_ > bytes_.size() / 2) {
     // Moving the rest only once half of the storage is dead keeps a run of
     // small cuts linear in the bytes received.
@@ -19,6 +35,8 @@ void PacketBuffer::Consume(std::size_t count) {
 void PacketBuffer::Clear() {
   bytes_.clear();
   start_ = 0;
+  unfinished_ = 0;
+  overflowed_ = false;
 }
 
 std::optional<std::string> PacketBuffer::CutPacket() {

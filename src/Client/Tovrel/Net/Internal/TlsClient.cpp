@@ -5,6 +5,7 @@
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "Tovrel/Log/Log.h"
@@ -51,7 +52,7 @@ bool ExpectPeerName(SSL* connection, const std::string& host) {
 }  // namespace
 
 std::unique_ptr<TlsClient> TlsClient::Connect(Platform::SocketHandle socket, const std::string& host,
-                                              const std::string& extra_ca_file) {
+                                              const std::string& extra_ca_file, std::chrono::milliseconds timeout) {
   ERR_clear_error();
   SSL_CTX* context = SSL_CTX_new(TLS_client_method());
   if (!context) {
@@ -75,19 +76,36 @@ std::unique_ptr<TlsClient> TlsClient::Connect(Platform::SocketHandle socket, con
     LOGE("SSL_connect to {} failed: {}", host, ReasonText(ERR_peek_last_error()));
     return nullptr;
   }
-  if (SSL_connect(connection) != 1) {
-    std::string reason = ReasonText(ERR_peek_last_error());
-    const long verify = SSL_get_verify_result(connection);
-    if (verify != X509_V_OK) {
-      reason += " (";
-      reason += X509_verify_cert_error_string(verify);
-      reason += ')';
-    }
-    LOGE("SSL_connect to {} failed: {}", host, reason);
+  if (const auto failure = client->Handshake(socket, timeout)) {
+    LOGE("SSL_connect to {} failed: {}", host, *failure);
     ERR_clear_error();
     return nullptr;
   }
   return client;
+}
+
+std::optional<std::string> TlsClient::Handshake(Platform::SocketHandle socket, std::chrono::milliseconds timeout) {
+  using Clock = std::chrono::steady_clock;
+  const auto deadline = Clock::now() + timeout;
+  for (;;) {
+    ERR_clear_error();
+    const int result = SSL_connect(connection_);
+    if (result == 1) return std::nullopt;
+    const int error = SSL_get_error(connection_, result);
+    if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) break;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto waited = Platform::WaitForSocket(socket, error == SSL_ERROR_WANT_WRITE,
+                                                std::max(left, std::chrono::milliseconds::zero()));
+    if (waited != Platform::SocketWait::Ready) return Platform::SocketErrorText();
+  }
+  std::string reason = ReasonText(ERR_peek_last_error());
+  const long verify = SSL_get_verify_result(connection_);
+  if (verify != X509_V_OK) {
+    reason += " (";
+    reason += X509_verify_cert_error_string(verify);
+    reason += ')';
+  }
+  return reason;
 }
 
 TlsClient::TlsClient(SSL_CTX* context, SSL* connection) : context_(context), connection_(connection) {}

@@ -3,8 +3,10 @@
 // never switched off.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Tovrel/Platform/Socket.h"
@@ -16,12 +18,14 @@ namespace Tovrel::Net::Internal {
 
 class TlsClient {
  public:
-  // Performs the handshake on the blocking `socket`, checking the peer's
-  // chain and that its certificate names `host` (a DNS name or an IPv4
-  // address). Logs the failure at ERROR and returns null when it fails.
+  // Performs the handshake on the non-blocking `socket`, waiting at most
+  // `timeout` for the peer in all, checking the peer's chain and that its
+  // certificate names `host` (a DNS name, also sent as the server name, or
+  // an IPv4 address). Logs the failure, a time-out included, at ERROR as
+  // "SSL_connect to <host> failed: <reason>" and returns null when it fails.
   // `extra_ca_file` (PEM, may be empty) adds roots to the system's.
   static std::unique_ptr<TlsClient> Connect(Platform::SocketHandle socket, const std::string& host,
-                                            const std::string& extra_ca_file);
+                                            const std::string& extra_ca_file, std::chrono::milliseconds timeout);
   ~TlsClient();  // frees the connection without telling the peer
   TlsClient(const TlsClient&) = delete;
   TlsClient& operator=(const TlsClient&) = delete;
@@ -43,6 +47,8 @@ class TlsClient {
 
  private:
   TlsClient(ssl_ctx_st* context, ssl_st* connection);
+  // The handshake within `timeout`; on failure the reason, else nothing.
+  std::optional<std::string> Handshake(Platform::SocketHandle socket, std::chrono::milliseconds timeout);
   void NoteResult(int result);
 
   ssl_ctx_st* context_;

@@ -104,10 +104,8 @@ FrameReader::Status FrameReader::Parse() {
       messages_.Append(payload);
     }
     frames_.Consume(total);
+    if (messages_.Overflowed()) return Status::TooLarge;
   }
-  // Complete packets may still be waiting in front of an unfinished one; the
-  // bound applies once the unfinished one is all that is left.
-  if (messages_.Size() > kMaxPacketSize && !messages_.HasPacket()) return Status::TooLarge;
   return Status::Ok;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "Tovrel/Net/Internal/Limits.h"
 #include "Tovrel/Net/Internal/PacketBuffer.h"
 
 namespace Tovrel::Net::Internal {
@@ -26,7 +27,7 @@ class FrameReader {
   enum class Status {
     Ok,        // every complete frame was parsed; more bytes may complete the next one
     Closed,    // a close frame arrived; what follows it is ignored
-    TooLarge,  // a frame, or a packet without its NUL, exceeds kMaxPacketSize
+    TooLarge,  // a frame, or a packet (finished or not), exceeds kMaxPacketSize
   };
 
   // Bytes read from the socket and not yet parsed.
@@ -46,7 +47,7 @@ class FrameReader {
 
  private:
   PacketBuffer frames_;
-  PacketBuffer messages_;
+  PacketBuffer messages_{kMaxPacketSize};
 };
 
 }  // namespace Tovrel::Net::Internal
