@@ -32,14 +32,17 @@ bool WaitFor(const std::function<bool()>& done) {
 // move it holds when asked to stop; or it throws.
 class ScriptedAi : public MultithreadAiPlayer {
  public:
-  ScriptedAi() : MultithreadAiPlayer(Difficulty::Expert) {
+  ScriptedAi()
+      : MultithreadAiPlayer(Difficulty::Expert, [this](CounterType* type, int* column, std::atomic<bool>* stop) {
+          return Choose(type, column, stop);
+        }) {
     SetGameRules(RulesFor(GameRule::Classic), true);
     StartRound();
   }
   // The worker runs this class's choice: stop it while the members live.
   ~ScriptedAi() override { StopAi(); }
 
-  float GetAiChoice(CounterType* type, int* column, std::atomic<bool>* stop) override {
+  float Choose(CounterType* type, int* column, std::atomic<bool>* stop) {
     std::unique_lock lock(mutex);
     ++choices;
     changed.notify_all();
