@@ -105,19 +105,29 @@ void SplitAlone(const char* line, std::size_t length) {
   }
 }
 
-// One configuration file for the whole run, in a folder of its own.
+// The run's configuration file, in a folder of its own that goes at exit.
+class ConfigFolder {
+ public:
+  ConfigFolder()
+      : folder_(std::filesystem::temp_directory_path() /
+                ("zelvane-shell-fuzz-" + std::to_string(std::random_device()()))),
+        path_((folder_ / "config.cfg").string()) {
+    std::filesystem::create_directories(folder_);
+  }
+  ~ConfigFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::filesystem::path folder_;
+  std::string path_;
+};
+
 const std::string& ConfigPath() {
-  static const std::string path = [] {
-    const auto folder =
-        std::filesystem::temp_directory_path() / ("zelvane-shell-fuzz-" + std::to_string(std::random_device()()));
-    std::filesystem::create_directories(folder);
-    std::atexit([] {
-      std::error_code ignored;
-      std::filesystem::remove_all(std::filesystem::path(ConfigPath()).parent_path(), ignored);
-    });
-    return (folder / "config.cfg").string();
-  }();
-  return path;
+  static const ConfigFolder folder;
+  return folder.Path();
 }
 
 std::string ReadFile(const std::string& path) {
