@@ -2,8 +2,10 @@
 # Installs what is missing, then builds and runs every test:
 #   1. Release build (gcc): unit and window tests under Xvfb with Mesa's software renderer;
 #   2. sanitizer build (clang, AddressSanitizer + UndefinedBehaviorSanitizer): the same tests,
-#      then a short run of every fuzz target.
-# Environment: FUZZ_SECONDS (default 20) per fuzz target; SKIP_SANITIZE=1 skips step 2.
+#      then a short run of every fuzz target;
+#   3. ThreadSanitizer build (clang) of the threaded suites only (computer player, players,
+#      logging; CTest label "threaded"), without the single-threaded search suites.
+# Environment: FUZZ_SECONDS (default 20) per fuzz target; SKIP_SANITIZE=1 skips steps 2 and 3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -65,5 +67,12 @@ if [[ "${SKIP_SANITIZE:-0}" != 1 ]]; then
     tail -n 1 "$log"
     rm -rf "$corpus" "$log"
   done
+
+  echo "==> ThreadSanitizer build of the threaded suites"
+  CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DZELVANE_TESTS=ON -DZELVANE_TSAN=ON
+  cmake --build build-tsan -j "$jobs" --target ai_tests players_tests log_test
+  export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+  (cd build-tsan && ctest -j "$jobs" --timeout 600 -L threaded -E '^(AiChoice|AiSearch|OpeningBook)\.')
 fi
 echo "All tests passed."

@@ -1,12 +1,16 @@
 // Feeds one line to the shell: word splitting, escapes, "|" separated commands,
 // variable lines, listings, help, history and completion. Checks that a string
 // setting holding the line survives a save and a reload unchanged and runs
-// nothing. A number that does not parse is the only exception allowed out.
+// nothing, through the real configuration file. A number that does not parse
+// is the only exception allowed out of a line.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -101,22 +105,80 @@ void SplitAlone(const char* line, std::size_t length) {
   }
 }
 
-// A string setting holding the line must read back unchanged and run nothing.
+// The run's configuration file, in a folder of its own that goes at exit.
+class ConfigFolder {
+ public:
+  ConfigFolder()
+      : folder_(std::filesystem::temp_directory_path() /
+                ("zelvane-shell-fuzz-" + std::to_string(std::random_device()()))),
+        path_((folder_ / "config.cfg").string()) {
+    std::filesystem::create_directories(folder_);
+  }
+  ~ConfigFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  const std::string& Path() const { return path_; }
+
+ private:
+  std::filesystem::path folder_;
+  std::string path_;
+};
+
+const std::string& ConfigPath() {
+  static const ConfigFolder folder;
+  return folder.Path();
+}
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream content;
+  content << file.rdbuf();
+  return content.str();
+}
+
+// The length of the file line that holds `value` in "/Game/Internet/UserName":
+// quotes, the path, the blank, and each byte as one character, a two
+// character escape (backslash, quote, \b \f \n \r \t \v) or \xHH.
+std::size_t LineLength(const std::string& value) {
+  std::size_t length = std::strlen("\"/Game/Internet/UserName\" \"\"");
+  for (const unsigned char c : value) {
+    if (c == '\\' || c == '"' || (c >= '\b' && c <= '\r')) {
+      length += 2;
+    } else if (c < 0x20 || c == 0x7f) {
+      length += 4;
+    } else {
+      length += 1;
+    }
+  }
+  return length;
+}
+
+// A string setting holding the line goes through the real SaveConfig and
+// LoadConfig: it must read back unchanged and run nothing. Only a value too
+// long to read back may be refused, and then the previous file stays whole.
 void SaveAndReload(const std::string& value) {
   Shell writer;
   writer.SetTerminal(std::make_shared<CountingTerminal>());
   Tree written(writer);
   writer.SetCommandList(written.root);
   *written.user_name = value;
-  std::ostringstream saved;
-  Shell::SaveConfig(saved, "/", written.root);
+  const std::string& path = ConfigPath();
+  const std::string previous = ReadFile(path);
+  const bool fits = LineLength(value) <= static_cast<std::size_t>(Shell::kMaxConfigLine);
+  try {
+    writer.SaveConfig(path);
+  } catch (const std::runtime_error&) {
+    if (fits || ReadFile(path) != previous) std::abort();
+    return;
+  }
+  if (!fits) std::abort();
 
   Shell reader;
   reader.SetTerminal(std::make_shared<CountingTerminal>());
   Tree read(reader);
   reader.SetCommandList(read.root);
-  std::istringstream lines(saved.str());
-  for (std::string line; std::getline(lines, line);) RunLine(reader, line.c_str());
+  reader.LoadConfig(path);
   if (read.user_name->ToString() != value || read.quit->runs != 0) std::abort();
 }
 

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <stdexcept>
+#include <string>
 
 #include "AiTestSupport.h"
 
@@ -201,6 +203,58 @@ bool FindFillOrder(IGrid& grid, int count, std::vector<int>& order) {
     grid.PopGrid();
   }
   return false;
+}
+
+// A renderer that fails at its n-th drop.
+class FailingRenderer : public Tovrel::Zelvane::Connect4Grid::IRenderGrid {
+ public:
+  explicit FailingRenderer(int failAt) : left_(failAt) {}
+  void OnDropCounter(CounterType, int) override {
+    if (--left_ == 0) throw std::runtime_error("renderer failed");
+  }
+  void OnClearGrid() override {}
+  void OnDropFirstLine() override {}
+
+ private:
+  int left_;
+};
+
+struct FailingSearchCase {
+  const char* name;
+  std::function<void(Probe&)> search;
+};
+
+TEST(AiChoice, FailedSearchLeavesTheGridAsItWas) {
+  const FailingSearchCase searches[] = {
+      {"GetAiChoice",
+       [](Probe& player) {
+         CounterType type;
+         int column;
+         player.GetAiChoice(&type, &column, nullptr);
+       }},
+      {"GetMaxDepthTaking", [](Probe& player) { player.GetMaxDepthTaking(1e6f); }},
+  };
+  for (const auto& search : searches) {
+    for (GameRule rule : kAllRules) {
+      for (int failAt : {1, 7, 200}) {
+        SCOPED_TRACE(std::string(search.name) + " " + GameRules::GetGameRuleSystemName(rule) + " " +
+                     std::to_string(failAt));
+        auto player = PlayerAfter(rule, Difficulty::Expert, "3 4");
+        IGrid& grid = *player->GetGrid();
+        const std::string before = Text(grid);
+        grid.SetRenderGrid(std::make_shared<FailingRenderer>(failAt));
+        EXPECT_THROW(search.search(*player), std::runtime_error);
+        grid.SetRenderGrid(nullptr);
+        EXPECT_EQ(Text(grid), before);
+
+        // The next move goes into the real position, not into a trial one.
+        auto reference = NewGrid(rule);
+        Play(*reference, "3 4 2");
+        player->OnDropCounter(Mover(grid), 2);
+        EXPECT_EQ(Text(grid), Text(*reference));
+      }
+    }
+  }
 }
 
 TEST(AiChoice, ChoiceThatFillsTheGridHasAFiniteScore) {

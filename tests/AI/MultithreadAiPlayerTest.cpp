@@ -32,14 +32,17 @@ bool WaitFor(const std::function<bool()>& done) {
 // move it holds when asked to stop; or it throws.
 class ScriptedAi : public MultithreadAiPlayer {
  public:
-  ScriptedAi() : MultithreadAiPlayer(Difficulty::Expert) {
+  ScriptedAi()
+      : MultithreadAiPlayer(Difficulty::Expert, [this](CounterType* type, int* column, std::atomic<bool>* stop) {
+          return Choose(type, column, stop);
+        }) {
     SetGameRules(RulesFor(GameRule::Classic), true);
     StartRound();
   }
   // The worker runs this class's choice: stop it while the members live.
   ~ScriptedAi() override { StopAi(); }
 
-  float GetAiChoice(CounterType* type, int* column, std::atomic<bool>* stop) override {
+  float Choose(CounterType* type, int* column, std::atomic<bool>* stop) {
     std::unique_lock lock(mutex);
     ++choices;
     changed.notify_all();
@@ -139,10 +142,20 @@ TEST(MultithreadAiPlayer, DestructionWhileThinkingWaitsForTheWorker) {
   player->WaitUntilChoosing(1);
   player.reset();  // must stop and join, not crash
 
-  // The same with the real search at its slowest difficulty.
-  auto real = PlayerAfter<MultithreadAiPlayer>(GameRule::Classic, Difficulty::Expert, "3");
-  real->OnPlay();
-  real.reset();
+  // The same with the real search at its slowest difficulty, right while the
+  // worker starts, also for a player of a class derived from it (whose
+  // destruction changes the dispatch table that a worker must not read).
+  struct NamedAi : MultithreadAiPlayer {
+    using MultithreadAiPlayer::MultithreadAiPlayer;
+  };
+  for (int round = 0; round < 20; ++round) {
+    auto real = PlayerAfter<MultithreadAiPlayer>(GameRule::Classic, Difficulty::Expert, "3");
+    real->OnPlay();
+    real.reset();
+    auto named = PlayerAfter<NamedAi>(GameRule::Classic, Difficulty::Expert, "3");
+    named->OnPlay();
+    named.reset();
+  }
 }
 
 TEST(MultithreadAiPlayer, SearchFailureSurfacesOnTheMainThread) {

@@ -5,10 +5,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <string>
 
 #include "Support/DefaultSettingsFile.h"
+#include "Support/LogCapture.h"
 #include "Support/TempFolder.h"
 #include "Tovrel/Console/Console.h"
 #include "Tovrel/Zelvane/Client/Console/Config.h"
@@ -91,6 +93,30 @@ TEST(ConfigTest, FileReadBackSetsTheHandlesAndSkipsUnknownLines) {
   EXPECT_EQ(static_cast<std::string>(*config.UserName), "Ann \"the\" player");
   EXPECT_EQ(static_cast<std::string>(*config.Language), "fr");
   EXPECT_EQ(static_cast<float>(*config.ScreenHeight), 600.0f) << "untouched settings keep their defaults";
+}
+
+TEST(ConfigTest, PasswordNeverReachesTheLog) {
+  Config config;
+  Shell shell;  // its terminal is the log, as at start-up
+  shell.SetCommandList(config.GetRoot());
+  TempFile file;
+  file.Write(
+      "\"/Game/Internet/Password\" \"Zm9vYmFy\"\n"
+      "\"/Game/Internet/UserName\" \"ann\"\n");
+  TestSupport::LogCapture log;
+  shell.LoadConfig(file.Path());
+  shell.Execute("Game/Internet/Password", std::cin);
+  shell.Execute("Game/Internet/", std::cin);
+  shell.Execute("/Game/Internet/Password Zm9vYmFy", std::cin);
+  EXPECT_EQ(static_cast<std::string>(*config.Password), "Zm9vYmFy");
+  EXPECT_EQ(log.Count("Zm9vYmFy"), 0);
+  EXPECT_EQ(log.Count("\"/Game/Internet/UserName\" \"ann\""), 1) << "other lines are echoed as they are";
+  EXPECT_EQ(log.Count("/Game/Internet/Password ***"), 2);
+  EXPECT_EQ(log.Count("Password = ***"), 3);
+  EXPECT_EQ(log.Count("Password       = \"***\""), 1);
+
+  shell.SaveConfig(file.Path());
+  EXPECT_NE(file.Read().find("\"/Game/Internet/Password\" \"Zm9vYmFy\"\n"), std::string::npos);
 }
 
 TEST(ConfigTest, VersionCommandNamesTheGame) {

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 
 #include "Globals.h"
@@ -36,12 +37,15 @@ TEST_F(StartupStagesTest, VolumesAreClampedAndTheCorrectionWrittenBack) {
   const struct {
     const char* text;
     float volume;
-  } cases[] = {{"0.5", 0.5f}, {"1.5", 1.0f}, {"-0.25", 0.0f}, {"nan", 0.0f}, {"inf", 1.0f}, {"-inf", 0.0f}};
+  } cases[] = {{"0.5", 0.5f}, {"1.5", 1.0f}, {"-0.25", 0.0f}, {"1e38", 1.0f}, {"-1e38", 0.0f}};
   for (auto* variable : {g_config->SfxVolume.get(), g_config->MusicVolume.get()}) {
     for (const auto& each : cases) {
       variable->LoadValue(each.text);
       EXPECT_EQ(static_cast<float>(*variable), each.volume) << variable->GetName() << " " << each.text;
     }
+    // Not numbers at all: refused before the callback.
+    for (const char* text : {"nan", "inf", "-inf"}) EXPECT_THROW(variable->LoadValue(text), std::invalid_argument);
+    EXPECT_EQ(static_cast<float>(*variable), 0.0f);
   }
 }
 

@@ -50,7 +50,8 @@ class EchoCommand : public ICommand {
   int result_;
 };
 
-// The game's settings tree with its default values, built in the game's order.
+// The game's settings tree with its default values, built in the game's order;
+// the password is secret, as in the game.
 struct SettingsTree {
   std::shared_ptr<CommandList> root = std::make_shared<CommandList>();
   std::shared_ptr<Variables::String> language = std::make_shared<Variables::String>("Language", "");
@@ -76,6 +77,7 @@ struct SettingsTree {
   std::shared_ptr<Variables::String> password = std::make_shared<Variables::String>("Password", "");
 
   SettingsTree() {
+    password->SetSecret(true);
     root->AddCommand(std::make_shared<Commands::Version>("Zelvane", "7.0 (c49bb934) Win ", 7.0f, "n/a"));
     root->AddVariable(language);
     auto video = std::make_shared<CommandList>("Video");

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -170,21 +172,88 @@ TEST_F(ShellConfigTest, LoadOfAFolderReportsTheReadFailure) {
   }
 }
 
-TEST_F(ShellConfigTest, LongLineRunsCutAndEndsTheReading) {
+TEST_F(ShellConfigTest, LongValuesReadBackAndTheLinesAfterThemStillLoad) {
+  const std::string values[] = {
+      std::string(600, 'u'),                                                 // a plain value over the old 511
+      std::string(200, '\x01'),                                              // control bytes, four characters each
+      std::string(Shell::kMaxConfigLine - 32, '"').substr(0, 32000) + "\\",  // escapes, two characters each
+      std::string(Shell::kMaxConfigLine - 30, 'x'),                          // the longest line that fits
+  };
+  for (const auto& value : values) {
+    SCOPED_TRACE(value.size());
+    SettingsTree written;
+    *written.user_name = value;
+    *written.screen_width = 1024.0f;
+    *written.language = "fr";  // written last, after the long line
+    shell.SetCommandList(written.root);
+    const std::string path = (folder / "config.cfg").string();
+    shell.SaveConfig(path);
+
+    SettingsTree loaded;
+    shell.SetCommandList(loaded.root);
+    shell.LoadConfig(path);
+    EXPECT_EQ(loaded.user_name->ToString(), value);
+    EXPECT_EQ(static_cast<float>(*loaded.screen_width), 1024.0f);
+    EXPECT_EQ(loaded.language->ToString(), "fr");
+  }
+}
+
+TEST_F(ShellConfigTest, LineOverTheLimitIsSkippedUnshownAndReadingGoesOn) {
   const std::string prefix = "\"/Game/Internet/UserName\" \"";
-  const std::string exact = prefix + std::string(511 - prefix.size() - 1, 'u') + "\"";  // 511 characters
-  const std::string too_long = "\"/Game/Internet/Password\" \"" + std::string(600, 'p') + "\"";
-  const std::string path = Write("config.cfg", "\"/Video/ScreenWidth\" \"1024\"\n" + exact + "\n" + too_long +
-                                                   "\n\"/Video/ScreenHeight\" \"768\"\n");
+  const std::string longest = std::string(Shell::kMaxConfigLine - prefix.size() - 1, 'u');
+  const std::string too_long = "\"/Game/Internet/Password\" \"" + std::string(Shell::kMaxConfigLine, 'p') + "\"";
+  const std::string path = Write("config.cfg", "\"/Video/ScreenWidth\" \"1024\"\n" + prefix + longest + "\"\n" +
+                                                   too_long + "\n\"/Video/ScreenHeight\" \"768\"\n" + too_long);
   shell.LoadConfig(path);
   EXPECT_EQ(static_cast<float>(*tree.screen_width), 1024.0f);
-  EXPECT_EQ(tree.user_name->ToString(), std::string(511 - prefix.size() - 1, 'u'));
-  EXPECT_EQ(tree.password->ToString(), "");  // cut inside its quotes: a bad line
-  EXPECT_EQ(static_cast<float>(*tree.screen_height), 600.0f);
-  const std::vector<std::string> echoes = Echoes();
-  ASSERT_EQ(echoes.size(), 3u);
-  EXPECT_EQ(echoes[2], too_long.substr(0, 511));
-  EXPECT_EQ(terminal->calls.back(), "error:Shell returned error code `21`.");
+  EXPECT_EQ(tree.user_name->ToString(), longest);
+  EXPECT_EQ(tree.password->ToString(), "");
+  EXPECT_EQ(static_cast<float>(*tree.screen_height), 768.0f);
+  EXPECT_EQ(Echoes().size(), 3u);
+  const std::string skipped = " of '" + path + "' is longer than 65535 characters and is skipped.";
+  EXPECT_EQ(std::count(terminal->calls.begin(), terminal->calls.end(), "error:Line 3" + skipped), 1);
+  EXPECT_EQ(terminal->calls.back(), "error:Line 5" + skipped);
+  for (const auto& call : terminal->calls) EXPECT_EQ(call.find("ppp"), std::string::npos);
+}
+
+// A variable whose value cannot be read, to make a write fail half-way.
+class BrokenVariable : public Variables::String {
+ public:
+  BrokenVariable() : String("Broken", "") {}
+  std::string ToString() const override { throw std::runtime_error("unreadable"); }
+};
+
+struct FailedSaveCase {
+  const char* what;
+  std::function<void(SettingsTree&)> spoil;
+  std::string reason;
+};
+
+TEST_F(ShellConfigTest, FailedSaveKeepsThePreviousFile) {
+  const FailedSaveCase cases[] = {
+      {"value too long to read back",
+       [](SettingsTree& tree) { *tree.user_name = std::string(Shell::kMaxConfigLine, 'u'); },
+       "The value of '/Game/Internet/UserName' makes a line longer than 65535 characters"},
+      {"value that cannot be read",
+       [](SettingsTree& tree) { tree.root->FindCommandList("Video")->AddVariable(std::make_shared<BrokenVariable>()); },
+       "unreadable"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string previous = "\"/Video/ScreenWidth\" \"1024\"\n";
+    const std::string path = Write("config.cfg", previous);
+    SettingsTree spoilt;
+    c.spoil(spoilt);
+    shell.SetCommandList(spoilt.root);
+    try {
+      shell.SaveConfig(path);
+      ADD_FAILURE() << "no exception";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()), "Failed to save configuration to file '" + path + "': " + c.reason);
+    }
+    EXPECT_EQ(Read(path), previous);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "no file left behind";
+  }
 }
 
 }  // namespace

@@ -252,6 +252,48 @@ TEST_F(ShellTest, NullLineIsAnEmptyLine) {
   EXPECT_EQ(terminal->calls, Calls{"echo:"});
 }
 
+struct SecretCase {
+  std::string line;
+  Calls calls;  // the echo included
+  bool in_history;
+};
+
+TEST_F(ShellTest, SecretValuesShowOnlyAsStars) {
+  const SecretCase cases[] = {
+      {"Game/Internet/Password s3cret",
+       {"echo:Game/Internet/Password ***", "print:Game/Internet/Password = ***"},
+       false},
+      {"  \"/Game/Internet/Password\" \"s3cret\"",
+       {"echo:/Game/Internet/Password ***", "print:/Game/Internet/Password = ***"},
+       false},
+      {"game/internet/password", {"echo:game/internet/password", "print:game/internet/password = ***"}, true},
+      {"Echo a | Game/Internet/Password s3cret x",
+       {"echo:Echo a |Game/Internet/Password ***", "print:[Echo][a]",
+        "error:Game/Internet/Password: Command not found.", ErrorCode(20)},
+       false},
+      {"Game/Internet/UserName s3cret",
+       {"echo:Game/Internet/UserName s3cret", "print:Game/Internet/UserName = s3cret"},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    terminal->calls.clear();
+    Run("Echo before");
+    Run(c.line);
+    EXPECT_EQ(Calls(terminal->calls.begin() + 2, terminal->calls.end()), c.calls);
+    EXPECT_EQ(shell.GetCommandHistory(0), c.in_history ? c.line : "Echo before");
+  }
+  EXPECT_EQ(tree.password->ToString(), "s3cret");
+
+  terminal->calls.clear();
+  Run("Game/Internet/");
+  ASSERT_EQ(terminal->calls.size(), 2u);
+  EXPECT_NE(terminal->calls[1].find(" Password       = \"***\"\n UserName       = \"s3cret\"\n"), std::string::npos)
+      << terminal->calls[1];
+  Run("History");
+  for (const auto& call : terminal->calls) EXPECT_EQ(call.find("Password s3cret"), std::string::npos) << call;
+}
+
 struct HistoryCase {
   std::vector<std::string> lines;
   std::vector<std::string> history;  // oldest first

@@ -80,8 +80,20 @@ struct FloatCase {
 };
 
 TEST_F(VariablesTest, FloatReadsDecimalAndExponentNotation) {
-  const FloatCase cases[] = {{"1e3", 1000.0f}, {"0.25x", 0.25f}, {" 800", 800.0f},  {"-1.5", -1.5f},
-                             {"0.6", 0.6f},    {"7", 7.0f},      {"2.5E-1", 0.25f}, {"1e39", INFINITY}};
+  // Hexadecimal is not a notation of its own: "0x10" reads as 0 followed by other text.
+  const FloatCase cases[] = {{"1e3", 1000.0f},
+                             {"0.25x", 0.25f},
+                             {" 800", 800.0f},
+                             {"-1.5", -1.5f},
+                             {"0.6", 0.6f},
+                             {"7", 7.0f},
+                             {"2.5E-1", 0.25f},
+                             {"+.5", 0.5f},
+                             {"1e", 1.0f},
+                             {"0x10", 0.0f},
+                             {"0x1p3", 0.0f},
+                             {"-0", -0.0f},
+                             {"3.4028235e38", 3.4028235e38f}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     Variables::Float variable("Value", 3.0f);
@@ -91,7 +103,11 @@ TEST_F(VariablesTest, FloatReadsDecimalAndExponentNotation) {
 }
 
 TEST_F(VariablesTest, FloatRejectsTextWithoutNumberAndKeepsValue) {
-  const BadNumberCase cases[] = {{"", false}, {"x1", false}, {".", false}, {"1e999", true}, {"-1e999", true}};
+  // Sizes and time limits are read from these: neither infinity nor NaN may get in.
+  const BadNumberCase cases[] = {{"", false},       {"x1", false},   {".", false},    {"1e999", true},
+                                 {"-1e999", true},  {"1e39", true},  {"-1e39", true}, {"nan", false},
+                                 {"NaN(1)", false}, {"-nan", false}, {"inf", false},  {"-Infinity", false},
+                                 {" +inf", false},  {"- 1", false},  {"+-1", false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     Variables::Float variable("Value", 3.0f);

@@ -2,10 +2,23 @@
 // the grid text.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "ModelTestSupport.h"
+#include "Tovrel/Zelvane/Connect4Grid/NoFillCGrid.h"
+#include "Tovrel/Zelvane/Connect4Grid/ReversedGrid.h"
+#include "Tovrel/Zelvane/Connect4Grid/SpecialGrid.h"
 
 namespace ModelTest {
 namespace {
+
+// A grid keeps a pointer to its current state inside its own history: a copy
+// would read and write the original's states.
+template <typename... Grids>
+constexpr bool kNoneCopyable = ((!std::is_copy_constructible_v<Grids> && !std::is_copy_assignable_v<Grids>)&&...);
+namespace Grid = Tovrel::Zelvane::Connect4Grid;
+static_assert(kNoneCopyable<Grid::TGrid<Grid::GridData>, Grid::NoFillCGrid,
+                            Grid::TTwoCountersGrid<Grid::TwoCountersGridData>, Grid::ReversedGrid, Grid::SpecialGrid>);
 
 TEST(ClassicGrid, NewRoundIsEmptyAndClearsTheRendererOnce) {
   for (bool whiteStarts : {true, false}) {

@@ -186,31 +186,49 @@ TEST_F(DistantPlayerTest, DropCounterRoundTrip) {
   EXPECT_EQ(received, (std::vector<std::string>{"dropCounter type=0 column=2", "dropCounter type=0 column=4"}));
 }
 
+struct BadDropCase {
+  ActionArgs args;
+  std::string logged;
+};
+
 TEST_F(DistantPlayerTest, ArgumentsAreDecimalTextsAndBadOnesAreRefused) {
   DistantPlayer player(manager);
   CounterType type = CounterType::None;
   int column = -1;
-  ServerDrops({{"type", " +1x"}, {"column", "-0006"}}, player, true);  // spaces, sign, trailing text
+  ServerDrops({{"type", " +1x"}, {"column", "+0006"}}, player, true);  // spaces, sign, trailing text
   ASSERT_TRUE(player.GetPlayed(type, column, false, false));
   EXPECT_EQ(type, CounterType::Black);
-  EXPECT_EQ(column, -6);
-  player.OnDropCounter(CounterType::Black, -6);
+  EXPECT_EQ(column, 6);
+  player.OnDropCounter(CounterType::Black, 6);
 
-  // "type" is stored before "column" is looked up; the error is logged by the
-  // session, and the pending move keeps what it had.
-  ServerDrops({{"type", "0"}}, player, false);
-  EXPECT_FALSE(player.GetPlayed(type, column, false, false));
-  ServerDrops({{"type", "0"}, {"column", "left"}}, player, false);
-  ServerDrops({{"type", "0"}, {"column", "99999999999"}}, player, false);
-  ServerDrops({{"column", "2"}}, player, false);
-  EXPECT_FALSE(player.GetPlayed(type, column, false, false));
-  ServerDrops({{"type", "1"}, {"column", "5"}}, player, true);
-  EXPECT_TRUE(player.GetPlayed(type, column, false, false));
-  EXPECT_EQ(column, 5);
+  // A good move waits; no bad message may change it, not even in part.
+  ServerDrops({{"type", "3"}, {"column", "9"}}, player, true);
+  const BadDropCase cases[] = {
+      {{{"type", "0"}}, "dropCounter: no argument 'column'"},
+      {{{"column", "2"}}, "dropCounter: no argument 'type'"},
+      {{{"type", "0"}, {"column", "left"}}, "dropCounter: 'column' is not a number: left"},
+      {{{"type", "white"}, {"column", "2"}}, "dropCounter: 'type' is not a number: white"},
+      {{{"type", "0"}, {"column", "99999999999"}}, "dropCounter: 'column' is out of range: 99999999999"},
+      {{{"type", "256"}, {"column", "2"}}, "dropCounter: 'type' is out of range: 256"},
+      {{{"type", "4"}, {"column", "2"}}, "dropCounter: 'type' is out of range: 4"},
+      {{{"type", "-1"}, {"column", "2"}}, "dropCounter: 'type' is out of range: -1"},
+      {{{"type", "0"}, {"column", "10"}}, "dropCounter: 'column' is out of range: 10"},
+      {{{"type", "0"}, {"column", "-6"}}, "dropCounter: 'column' is out of range: -6"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.logged);
+    ServerDrops(c.args, player, false);
+    EXPECT_TRUE(log.Contains(c.logged));
+    ASSERT_TRUE(player.GetPlayed(type, column, false, false));
+    EXPECT_EQ(type, CounterType::Neutral);
+    EXPECT_EQ(column, 9);
+  }
   EXPECT_FALSE(manager->IsClosed());
-  EXPECT_TRUE(log.Contains("dropCounter: no argument 'column'"));
-  EXPECT_TRUE(log.Contains("dropCounter: 'column' is not a number: left"));
-  EXPECT_TRUE(log.Contains("dropCounter: 'column' is out of range: 99999999999"));
+
+  // Without a pending move a bad message leaves none.
+  player.OnDropCounter(CounterType::Neutral, 9);
+  ServerDrops({{"type", "1"}, {"column", "12"}}, player, false);
+  EXPECT_FALSE(player.GetPlayed(type, column, false, false));
 }
 
 TEST_F(DistantPlayerTest, StartRoundSendsOncePerRoundAndOtherActionsAreIgnored) {

@@ -48,7 +48,7 @@ int CommandList::Execute(int, char**, ITerminal& terminal) {
   for (const auto& [name, list] : lists_) fmt::format_to(out, " {:16} {}\n", name + "/", list->GetDescription());
   for (const auto& [name, command] : commands_) fmt::format_to(out, " {:16} {}\n", name, command->GetDescription());
   for (const auto& [name, variable] : variables_) {
-    const std::string value = variable->ToString();
+    const std::string value = ShownValue(*variable);
     if (value.size() < kListedValueLimit) {
       fmt::format_to(out, " {:14} = \"{}\"\n", name, value);
     } else {

@@ -26,7 +26,19 @@ class IVariable {
   virtual void LoadValue(const char* text) = 0;
   // The value as text; LoadValue(ToString()) restores it.
   virtual std::string ToString() const = 0;
+  // True for a value that must never be shown, such as a password: the shell's
+  // echo, its "<path> = <value>" lines and the listings show kHiddenValue in
+  // its place. The configuration file still holds the real value.
+  virtual bool IsSecret() const { return false; }
 };
+
+// What is shown instead of a secret value.
+inline constexpr const char* kHiddenValue = "***";
+
+// The value as a person may see it: ToString(), or kHiddenValue for a secret.
+inline std::string ShownValue(const IVariable& variable) {
+  return variable.IsSecret() ? kHiddenValue : variable.ToString();
+}
 
 // Orders variables by name without regard to ASCII case.
 bool operator<(const IVariable& a, const IVariable& b);
@@ -41,6 +53,10 @@ class CallbackVariable : public IVariable {
   explicit CallbackVariable(std::string name) : name_(std::move(name)) {}
 
   std::string GetName() const override { return name_; }
+  bool IsSecret() const override { return secret_; }
+
+  // Marks the value as secret (see IsSecret); not secret by default.
+  void SetSecret(bool secret) { secret_ = secret; }
 
   // Installs the function run after every successful set, also when the
   // value did not change; null removes it. Installing does not run it.
@@ -56,6 +72,7 @@ class CallbackVariable : public IVariable {
  private:
   Callback callback_ = nullptr;
   std::string name_;
+  bool secret_ = false;
 };
 
 }  // namespace Tovrel::Console

@@ -3,7 +3,10 @@
 #include <fmt/format.h>
 
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "Tovrel/Console/Internal/WhiteSpace.h"
 
@@ -24,6 +27,70 @@ Shell::ShellCommand MakeCommand(int argc, char* words) {
   return command;
 }
 
+// A line split into commands, or where and why the split failed.
+struct ParsedLine {
+  std::vector<char> words;
+  std::vector<Shell::ShellCommand> commands;
+  // Each command's text in the trimmed line, without its "|".
+  std::vector<std::string_view> texts;
+  int failure = 0;  // Shell::kTooManyArguments or Shell::kBadCommandLine
+  std::size_t failurePosition = 0;
+};
+
+// Splits a line without its leading white space ("" gives no command). Each
+// command writes its words from its own offset on: its words never need more
+// room than its text plus the separator after it, so the commands' words do
+// not overlap and the whole fits in length + 1 bytes.
+ParsedLine ParseLine(const char* trimmed) {
+  ParsedLine parsed;
+  if (*trimmed == '\0') return parsed;
+  parsed.words.resize(std::strlen(trimmed) + 1);
+  for (const char* start = trimmed;;) {
+    const char* end = nullptr;
+    char* out = parsed.words.data() + (start - trimmed);
+    const int count = Shell::CommandToArgv(start, out, "|", &end);
+    if (count > Shell::kMaxArguments) {
+      parsed.failure = Shell::kTooManyArguments;
+      break;
+    }
+    if (count < 1) {
+      parsed.failure = Shell::kBadCommandLine;
+      parsed.failurePosition = (count < 0 ? start : end) - trimmed;
+      break;
+    }
+    parsed.commands.push_back(MakeCommand(count, out));
+    parsed.texts.emplace_back(start, end - start);
+    if (*end == '\0') break;
+    start = end + 1;
+  }
+  return parsed;
+}
+
+// The variable that a line of one command of one or two words names, if any.
+std::shared_ptr<IVariable> AsVariableLine(const CommandList& root, const ParsedLine& parsed) {
+  if (parsed.failure != 0 || parsed.commands.size() != 1 || parsed.commands.front().argc > 2) return nullptr;
+  return root.FindVariable(parsed.commands.front().argv[0]);
+}
+
+// The line as it may be shown when some command of it gives a value to a
+// secret variable: such a command becomes "<path> ***"; nothing otherwise.
+std::optional<std::string> HideSecrets(const CommandList& root, const ParsedLine& parsed) {
+  std::string shown;
+  bool hidden = false;
+  for (std::size_t i = 0; i < parsed.commands.size(); ++i) {
+    const Shell::ShellCommand& command = parsed.commands[i];
+    const auto variable = command.argc >= 2 ? root.FindVariable(command.argv[0]) : nullptr;
+    if (i > 0) shown += '|';
+    if (variable && variable->IsSecret()) {
+      fmt::format_to(std::back_inserter(shown), "{} {}", command.argv[0], kHiddenValue);
+      hidden = true;
+    } else {
+      shown += parsed.texts[i];
+    }
+  }
+  return hidden ? std::optional<std::string>(std::move(shown)) : std::nullopt;
+}
+
 }  // namespace
 
 Shell::Shell() : terminal_(std::make_shared<DefaultTerminal>()) {}
@@ -36,51 +103,34 @@ int Shell::Execute(const char* line, std::istream&) {
   if (line == nullptr) line = "";
   // Local handles: a command may replace the terminal or the root list while it runs.
   std::shared_ptr<ITerminal> terminal = terminal_;
-  terminal->PrintUserCommand(line);
-  AddCommandToHistory(line);
   const std::shared_ptr<CommandList> root = root_;
+  const char* trimmed = Internal::SkipWhiteSpace(line);
+  ParsedLine parsed = ParseLine(trimmed);
+
+  // A line that sets a secret is echoed with the value hidden and kept out of
+  // the history, whose lines are listed and recalled.
+  const std::optional<std::string> hidden = root ? HideSecrets(*root, parsed) : std::nullopt;
+  terminal->PrintUserCommand(hidden ? *hidden : line);
+  if (!hidden) AddCommandToHistory(line);
   if (!root) {
     terminal->PrintError("No root command list defined.", ErrorLevel::Error);
     return kNoRootList;
   }
-  const char* trimmed = Internal::SkipWhiteSpace(line);
   if (*trimmed == '\0') return 0;
 
-  // Each command writes its words from its own offset on: its words never
-  // need more room than its text plus the separator after it, so the
-  // commands' words do not overlap and the whole fits in length + 1 bytes.
-  const std::size_t length = std::strlen(trimmed);
-  std::vector<char> words(length + 1);
-  std::vector<ShellCommand> commands;
   int code = 0;
-  for (const char* start = trimmed;;) {
-    const char* end = nullptr;
-    char* out = words.data() + (start - trimmed);
-    const int count = CommandToArgv(start, out, "|", &end);
-    if (count > kMaxArguments) {
-      terminal->PrintError("Too many arguments.", ErrorLevel::Error);
-      code = kTooManyArguments;
-      break;
-    }
-    if (count < 1) {
-      code = ReportBadLine(std::string_view(trimmed, length), (count < 0 ? start : end) - trimmed);
-      break;
-    }
-    commands.push_back(MakeCommand(count, out));
-    if (*end == '\0') break;
-    start = end + 1;
-  }
-
-  if (code == 0 && commands.size() == 1 && commands.front().argc <= 2) {
-    const ShellCommand& command = commands.front();
-    if (auto variable = root->FindVariable(command.argv[0])) {
-      if (command.argc == 2) variable->LoadValue(command.argv[1]);
-      terminal_->Print(fmt::format("{} = {}", command.argv[0], variable->ToString()));
-      return 0;
-    }
-  }
-  if (code == 0) {
-    for (ShellCommand& command : commands) {
+  if (parsed.failure == kTooManyArguments) {
+    terminal->PrintError("Too many arguments.", ErrorLevel::Error);
+    code = kTooManyArguments;
+  } else if (parsed.failure == kBadCommandLine) {
+    code = ReportBadLine(trimmed, parsed.failurePosition);
+  } else if (auto variable = AsVariableLine(*root, parsed)) {
+    const ShellCommand& command = parsed.commands.front();
+    if (command.argc == 2) variable->LoadValue(command.argv[1]);
+    terminal_->Print(fmt::format("{} = {}", command.argv[0], ShownValue(*variable)));
+    return 0;
+  } else {
+    for (ShellCommand& command : parsed.commands) {
       terminal = terminal_;
       code = ExecuteCommand(command.argc, command.argv, *terminal);
       if (code != 0) break;

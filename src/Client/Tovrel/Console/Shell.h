@@ -43,8 +43,9 @@ class Shell {
  public:
   static constexpr int kMaxArguments = 20;
   static constexpr int kHistorySize = 20;
-  // Configuration lines longer than this are cut and end the reading.
-  static constexpr int kMaxConfigLine = 511;
+  // The longest configuration line: LoadConfig skips longer ones, and
+  // SaveConfig refuses to write them.
+  static constexpr int kMaxConfigLine = 65535;
 
   static constexpr int kCommandNotFound = 20;
   static constexpr int kCommandFailed = -20;
@@ -72,7 +73,9 @@ class Shell {
   // PrintUserCommand, adds it to the history, then parses and runs it.
   // Returns 0 or a code of the table above. A line of exactly one command of
   // one or two words whose first word is a variable's path shows the variable
-  // ("<path> = <value>"), after setting it from the second word. `input` is
+  // ("<path> = <value>"), after setting it from the second word. Secret
+  // variables (IVariable::IsSecret) show as "<path> = ***"; a line that gives
+  // one a value is echoed as "<path> ***" and kept out of the history. `input` is
   // handed over for commands that read input; none does yet.
   // Throws whatever a variable's LoadValue or a command throws.
   virtual int Execute(const char* line, std::istream& input);
@@ -124,16 +127,21 @@ class Shell {
   // case-insensitive order. A backslash, a double quote and control bytes in a
   // path or value are written as escapes (\\, \", \n, \xHH, ...), so every
   // value reads back unchanged and cannot turn into another command.
+  // The file is written as "<path>.tmp" beside it and then renamed over it,
+  // so a failed save leaves the previous file as it was.
   // Throws std::runtime_error("Failed to save configuration to file '<path>':
-  // ...") when the file cannot be opened or written.
+  // ...") when the file cannot be written or renamed, or when a line would be
+  // longer than kMaxConfigLine.
   void SaveConfig(const std::string& path) const;
+  // Throws std::length_error for a line longer than kMaxConfigLine (the lines
+  // before it are written) and whatever the stream throws.
   static void SaveConfig(std::ostream& stream, const std::string& prefix, const std::shared_ptr<CommandList>& list);
   // Executes the file line by line through Execute (echo, history, codes).
   // A line that fails with a code is reported and reading goes on; a value
   // that does not parse throws out of LoadConfig (the lines before it stay
-  // applied). A line longer than 511 characters is executed cut and ends the
-  // reading (with a warning in the log). Throws std::runtime_error when the
-  // file cannot be opened or read.
+  // applied). A line longer than kMaxConfigLine is skipped with an error on
+  // the terminal (its text is not shown) and reading goes on with the next.
+  // Throws std::runtime_error when the file cannot be opened or read.
   void LoadConfig(const std::string& path);
 
  private:

@@ -2,24 +2,34 @@
 // back through the shell.
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <stdexcept>
+#include <vector>
 
 #include "Tovrel/Console/Internal/ConfigText.h"
 #include "Tovrel/Console/Shell.h"
-#include "Tovrel/Log/Log.h"
 
 namespace Tovrel::Console {
 
 void Shell::SaveConfig(const std::string& path) const {
+  // The old file stays whole until the new one is complete: a failed write
+  // must not cost the settings saved before.
+  const std::string temporary = path + ".tmp";
   try {
-    std::ofstream stream(path, std::ios::out | std::ios::trunc);
-    if (!stream.is_open()) throw std::runtime_error("Cannot open the file to save the configuration: " + path);
-    stream.exceptions(std::ios::failbit | std::ios::badbit);
-    SaveConfig(stream, "/", root_);
-    stream.close();
+    {
+      std::ofstream stream(temporary, std::ios::out | std::ios::trunc);
+      if (!stream.is_open()) throw std::runtime_error("Cannot open the file to save the configuration: " + path);
+      stream.exceptions(std::ios::failbit | std::ios::badbit);
+      SaveConfig(stream, "/", root_);
+      stream.close();
+    }
+    std::filesystem::rename(temporary, path);
   } catch (const std::exception& e) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
     throw std::runtime_error(fmt::format("Failed to save configuration to file '{}': {}", path, e.what()));
   }
 }
@@ -32,8 +42,14 @@ void Shell::SaveConfig(std::ostream& stream, const std::string& prefix, const st
   }
   for (auto variables = list->GetVariableIterator(); variables->HasNext();) {
     const std::shared_ptr<IVariable> variable = variables->Next();
-    stream << '"' << Internal::QuoteConfigText(prefix + variable->GetName()) << "\" \""
-           << Internal::QuoteConfigText(variable->ToString()) << "\"\n";
+    const std::string path = prefix + variable->GetName();
+    const std::string line =
+        fmt::format("\"{}\" \"{}\"", Internal::QuoteConfigText(path), Internal::QuoteConfigText(variable->ToString()));
+    // LoadConfig would skip it: refuse rather than write a file that does not read back.
+    if (line.size() > static_cast<std::size_t>(kMaxConfigLine))
+      throw std::length_error(
+          fmt::format("The value of '{}' makes a line longer than {} characters", path, kMaxConfigLine));
+    stream << line << '\n';
   }
 }
 
@@ -42,20 +58,30 @@ void Shell::LoadConfig(const std::string& path) {
   if (!stream.is_open())
     throw std::runtime_error("Cannot load the configuration: File not found and cannot open: " + path);
   stream.exceptions(std::ios::badbit);
-  char line[kMaxConfigLine + 1];
-  while (stream.good()) {
+  std::vector<char> line(kMaxConfigLine + 1);
+  for (int number = 1; stream.good(); ++number) {
     line[0] = '\0';
+    bool tooLong = false;
     try {
-      stream.getline(line, sizeof line);
+      stream.getline(line.data(), static_cast<std::streamsize>(line.size()));
+      // A full buffer without a line end: the line is longer; skip the rest of it.
+      tooLong = stream.fail() && !stream.eof() && stream.gcount() == kMaxConfigLine;
+      if (tooLong) {
+        stream.clear();
+        stream.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+      }
     } catch (const std::ios::failure& e) {
       throw std::runtime_error(fmt::format("Failed to load configuration from file '{}': {}", path, e.what()));
     }
-    // A full buffer without a line end: the line was longer and reading stops after it.
-    const bool cut = stream.fail() && !stream.eof() && stream.gcount() == kMaxConfigLine;
-    Execute(line, std::cin);
-    if (cut)
-      LOGW("Configuration line longer than {} characters in '{}'; the rest of the file is not read", kMaxConfigLine,
-           path);
+    if (tooLong) {
+      // Not echoed: the line may hold a secret.
+      std::shared_ptr<ITerminal> terminal = terminal_;
+      terminal->PrintError(
+          fmt::format("Line {} of '{}' is longer than {} characters and is skipped.", number, path, kMaxConfigLine),
+          ErrorLevel::Error);
+      continue;
+    }
+    Execute(line.data(), std::cin);
   }
 }
 

@@ -37,10 +37,12 @@ class DistantPlayer : public Player {
   // while the connection is closed).
   void OnDropCounter(Connect4Grid::CounterType type, int column) override;
 
-  // Stores the move of a "dropCounter"; every other action is ignored. A
-  // missing argument or one without a leading number throws
-  // (std::out_of_range, std::invalid_argument), which the session's packet
-  // processing catches and logs; "type" is stored before "column" is read.
+  // Stores the move of a "dropCounter"; every other action is ignored. Its
+  // "type" must be a counter type (0 to 3) and its "column" a column of the
+  // largest grid (0 to 9). A missing argument, one without a leading number or
+  // one out of range throws (std::out_of_range, std::invalid_argument), which
+  // the session's packet processing catches and logs; both are checked before
+  // anything is stored, so a bad message leaves a pending move as it was.
   void OnReceiveMessage(Net::Session* session, Net::Action action, const Net::ActionArgs& args);
 
  private:

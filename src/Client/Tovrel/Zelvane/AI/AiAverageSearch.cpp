@@ -57,15 +57,15 @@ float AiPlayer::AverageMinMax(int n) {
   int count = 0;
   float extreme = mine ? -999.0f : 999.0f;
 
-  g.PushGrid();
+  PushTrial(g);
   if (g.DropCounter(firstType, static_cast<std::uint8_t>(firstColumn))) {
     const float v = AverageMinMax(d);
-    g.PopGrid();
+    PopTrial(g);
     if (mine ? v >= 1 : v <= -1) return v;
     sum = v;
     count = 1;
     extreme = v;
-    g.PushGrid();
+    PushTrial(g);
   }
   const int columns = g.GetColumns();
   for (int t = 0; t < 4; ++t) {
@@ -74,7 +74,7 @@ float AiPlayer::AverageMinMax(int n) {
       if (type == firstType && c == firstColumn) continue;
       if (!g.DropCounter(type, static_cast<std::uint8_t>(c))) continue;
       const float v = AverageMinMax(d);
-      g.PopGrid();
+      PopTrial(g);
       if (mine ? v > extreme : v < extreme) {
         if (mine ? v >= 1 : v <= -1) {
           bestTypes[d] = type;
@@ -85,10 +85,10 @@ float AiPlayer::AverageMinMax(int n) {
       }
       sum += v;
       ++count;
-      g.PushGrid();
+      PushTrial(g);
     }
   }
-  g.PopGrid();
+  PopTrial(g);
   // No move while the round goes on does not happen with our grids; an
   // average of nothing is taken as undecided.
   if (count == 0) return 0;
@@ -109,10 +109,10 @@ float AiPlayer::AveragePossibleMoves(int n) const {
       const auto column = static_cast<std::uint8_t>(c);
       if (!g.CanDropCounter(type, column)) continue;
       if (n >= 2) {
-        g.PushGrid();
+        PushTrial(g);
         if (!g.DropCounter(type, column)) LOGE("Failed to drop counter {} in column {}", t, c);
         sum += AveragePossibleMoves(n - 1);
-        g.PopGrid();
+        PopTrial(g);
       }
       ++count;
     }
@@ -124,7 +124,12 @@ float AiPlayer::AveragePossibleMoves(int n) const {
 }
 
 int AiPlayer::GetMaxDepthTaking(float nodeBudget) const {
-  return DepthForBudget(nodeBudget);
+  try {
+    return DepthForBudget(nodeBudget);
+  } catch (...) {
+    UndoTrials();
+    throw;
+  }
 }
 
 int AiPlayer::DepthForBudget(double budget) const {

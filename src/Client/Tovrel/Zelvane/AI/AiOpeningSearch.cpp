@@ -33,12 +33,12 @@ int AiPlayer::OpeningMinMax(int n, int alpha, int beta) const {
   }
   const int columns = g.GetColumns();
   int result = mine ? -999 : 999;
-  g.PushGrid();
+  PushTrial(g);
   for (int t = 0; t < 4; ++t) {
     for (int c = 0; c < columns; ++c) {
       if (!g.DropCounter(static_cast<CounterType>(t), static_cast<std::uint8_t>(c))) continue;
       const int v = OpeningMinMax(n - 1, alpha, beta);
-      g.PopGrid();
+      PopTrial(g);
       if (mine && v > result) {
         if (v >= beta) return v;
         alpha = std::max(alpha, v);
@@ -48,10 +48,10 @@ int AiPlayer::OpeningMinMax(int n, int alpha, int beta) const {
         beta = std::min(beta, v);
         result = v;
       }
-      g.PushGrid();
+      PushTrial(g);
     }
   }
-  g.PopGrid();
+  PopTrial(g);
   return result;
 }
 

@@ -1,6 +1,7 @@
 #include "Tovrel/Zelvane/AI/AiPlayer.h"
 
 #include <algorithm>
+#include <optional>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -8,6 +9,7 @@
 
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Zelvane/AI/Internal/Random.h"
+#include "Tovrel/Zelvane/AI/Internal/SearchTypes.h"
 #include "Tovrel/Zelvane/GridFactory.h"
 
 namespace Tovrel::Zelvane::AI {
@@ -20,10 +22,7 @@ using Connect4Grid::IGrid;
 constexpr float kNotEvaluated = -999;
 constexpr float kRealScoreAbove = -998;
 
-struct Move {
-  CounterType type;
-  int column;
-};
+using Move = Internal::SearchMove;
 
 double RandomMoveShare(AiPlayer::Difficulty difficulty) {
   switch (difficulty) {
@@ -114,61 +113,87 @@ bool AiPlayer::GetPlayed(CounterType& type, int& column, bool, bool) {
   return true;
 }
 
+// A choice in progress: the caller's outputs and the move written there, the
+// best value so far and the score of every root move.
+struct AiPlayer::RootChoice {
+  RootChoice(CounterType* type, int* column) : type(type), column(column) {
+    for (auto& row : scores) std::fill(std::begin(row), std::end(row), kNotEvaluated);
+  }
+  void Write(const Move& move) {
+    written = move;
+    *type = move.type;
+    *column = move.column;
+  }
+  float& Score(const Move& move) { return scores[static_cast<int>(move.type)][move.column]; }
+
+  CounterType* type;
+  int* column;
+  Move written{CounterType::None, -1};
+  float best = kNotEvaluated;
+  float scores[4][10];
+};
+
 float AiPlayer::GetAiChoice(CounterType* type, int* column, std::atomic<bool>* stop) {
   stats = {};
   nodes = 0;
   if (!grid) throw std::logic_error("A.I. Player: Cannot play without grid.");
-  IGrid& g = *grid;
-  float scores[4][10];
-  for (auto& row : scores) std::fill(std::begin(row), std::end(row), kNotEvaluated);
+  try {
+    const float score = Choose(type, column, stop);
+    stats.nodes = nodes;
+    return score;
+  } catch (...) {
+    UndoTrials();  // the next drop must reach the real position
+    throw;
+  }
+}
 
-  Move chosen{CounterType::None, -1};
-  const auto write = [&](const Move& move) {
-    chosen = move;
-    *type = move.type;
-    *column = move.column;
-  };
-  if (!FindFallback(g, chosen)) return 0;  // nothing can be dropped
-  write(chosen);
+float AiPlayer::Choose(CounterType* type, int* column, std::atomic<bool>* stop) {
+  RootChoice choice(type, column);
+  Move fallback;
+  if (!FindFallback(*grid, fallback)) return 0;  // nothing can be dropped
+  choice.Write(fallback);
 
   std::bernoulli_distribution randomTurn(RandomMoveShare(difficulty));
   if (randomTurn(Internal::MoveGenerator())) {
-    write(DrawRandomMove(g));
+    choice.Write(DrawRandomMove(*grid));
     stats.randomMove = true;
     return 0;
   }
-
-  float best = kNotEvaluated;
   for (int pass = 0; pass < 4; ++pass) {
-    std::vector<Move> moves = LegalMoves(g);
-    std::shuffle(moves.begin(), moves.end(), Internal::ShuffleGenerator());
-    for (auto move = moves.rbegin(); move != moves.rend(); ++move) {
-      if (stop && stop->load()) {
-        stats.nodes = nodes;
-        return 0;
-      }
-      float& stored = scores[static_cast<int>(move->type)][move->column];
-      const float s = stored;
-      if (best > -1 && s > kNotEvaluated && s <= -1) continue;  // known to lose
-      g.PushGrid();
-      g.DropCounter(move->type, static_cast<std::uint8_t>(move->column));
-      const float v = Evaluate(pass, best, scores, move->column);
-      g.PopGrid();
-      // An estimate never overrides a proven win or loss.
-      if (v > -1 && s > kRealScoreAbove && (s <= -1 || s >= 1) && v < 1) continue;
-      stored = v;
-      if (v > best) {
-        write(*move);
-        if (v >= 1) {
-          stats.nodes = nodes;
-          return v;
-        }
-        best = v;
-      }
+    if (const std::optional<float> end = RunPass(pass, choice, stop)) return *end;
+  }
+  return choice.Score(choice.written);
+}
+
+// One pass over the legal moves in random order; a value when the choice ends
+// there (0 when asked to stop, the value of a win).
+std::optional<float> AiPlayer::RunPass(int pass, RootChoice& choice, std::atomic<bool>* stop) {
+  IGrid& g = *grid;
+  std::vector<Move> moves = LegalMoves(g);
+  std::shuffle(moves.begin(), moves.end(), Internal::ShuffleGenerator());
+  for (auto move = moves.rbegin(); move != moves.rend(); ++move) {
+    if (stop && stop->load()) return 0.0f;
+    float& stored = choice.Score(*move);
+    const float s = stored;
+    if (choice.best > -1 && s > kNotEvaluated && s <= -1) continue;  // known to lose
+    PushTrial(g);
+    g.DropCounter(move->type, static_cast<std::uint8_t>(move->column));
+    const float v = Evaluate(pass, choice.best, choice.scores, move->column);
+    PopTrial(g);
+    // An estimate never overrides a proven win or loss.
+    if (v > -1 && s > kRealScoreAbove && (s <= -1 || s >= 1) && v < 1) continue;
+    stored = v;
+    if (v > choice.best) {
+      choice.Write(*move);
+      if (v >= 1) return v;
+      choice.best = v;
     }
   }
-  stats.nodes = nodes;
-  return scores[static_cast<int>(chosen.type)][chosen.column];
+  return std::nullopt;
+}
+
+void AiPlayer::UndoTrials() const {
+  while (trialDepth > 0) PopTrial(*grid);
 }
 
 float AiPlayer::Evaluate(int pass, float best, const float (&scores)[4][10], int column) {

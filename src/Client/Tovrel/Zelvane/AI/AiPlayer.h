@@ -20,8 +20,10 @@
 
 #include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 
 #include "Tovrel/Zelvane/AI/OpeningBook.h"
@@ -30,6 +32,11 @@
 #include "Tovrel/Zelvane/Player.h"
 
 namespace Tovrel::Zelvane::AI {
+
+namespace Internal {
+struct SearchMove;
+struct SearchWindow;
+}  // namespace Internal
 
 class AiPlayer : public Player {
  public:
@@ -62,13 +69,13 @@ class AiPlayer : public Player {
 
   // Chooses a move for the player to move in the private grid (which must be
   // this player) and writes it; returns its score. The grid is left as it
-  // was. `stop` (may be null) is read before each root move: once set, the
+  // was, also when the choice throws (its trial positions are taken off
+  // first). `stop` (may be null) is read before each root move: once set, the
   // choice ends with 0 and the move written last (the fallback move at
   // worst). Without any legal move nothing is written. Throws
-  // std::logic_error without a grid (SetGameRules first), std::bad_alloc.
-  // Virtual so that the background player's contract can be exercised with a
-  // scripted choice.
-  virtual float GetAiChoice(Connect4Grid::CounterType* type, int* column, std::atomic<bool>* stop);
+  // std::logic_error without a grid (SetGameRules first), std::bad_alloc, and
+  // whatever the grid's renderer throws.
+  float GetAiChoice(Connect4Grid::CounterType* type, int* column, std::atomic<bool>* stop);
 
   Difficulty GetDifficulty() const { return difficulty; }
   // The private grid (empty before SetGameRules) and the book, for tools and
@@ -84,7 +91,8 @@ class AiPlayer : public Player {
   static void SeedRandom(std::uint32_t seed);
 
   // The search depth that spends about `nodes` nodes given the branching
-  // factor measured on the private grid (always 5 to 32).
+  // factor measured on the private grid (always 5 to 32). The grid is left as
+  // it was, also when this throws.
   int GetMaxDepthTaking(float nodes) const;
 
  protected:
@@ -135,17 +143,54 @@ class AiPlayer : public Player {
   // Counted by every search node; mutable for the const helpers.
   mutable std::uint64_t nodes = 0;
 
+  // Every trial position of a search is saved and dropped through these, so
+  // that a search that fails half-way can take its trial positions off the
+  // private grid (UndoTrials).
+  void PushTrial(Connect4Grid::IGrid& g) const {
+    g.PushGrid();
+    ++trialDepth;
+  }
+  void PopTrial(Connect4Grid::IGrid& g) const {
+    g.PopGrid();
+    --trialDepth;
+  }
+
  private:
-  // The search family shares one shape; this runs it for one member
-  // (AiSearch.cpp numbers them).
+  struct RootChoice;
+  using Move = Internal::SearchMove;
+  using Window = Internal::SearchWindow;
+
+  // The steps of a choice (AiPlayer.cpp).
+  float Choose(Connect4Grid::CounterType* type, int* column, std::atomic<bool>* stop);
+  std::optional<float> RunPass(int pass, RootChoice& choice, std::atomic<bool>* stop);
+  float Evaluate(int pass, float best, const float (&scores)[4][10], int column);
+  void UndoTrials() const;
+
+  // The search family shares one shape; these run it for one member
+  // (AiSearch.cpp numbers them and tells the steps).
   template <int kNode>
   int Search(int depth, int alpha, int beta, ColumnOrder order);
-  // Drops the first accepted move of the member's fallback order into
-  // `type`, `column`; false with nothing dropped when none is accepted.
   template <int kNode>
-  bool DropFallback(Connect4Grid::CounterType& type, int& column, ColumnOrder order);
-  float Evaluate(int pass, float best, const float (&scores)[4][10], int column);
+  int GameOverValue() const;
+  // The counter type that the member drops.
+  template <int kNode>
+  Connect4Grid::CounterType Mover() const;
+  template <int kNode>
+  int SearchFirstMove(int depth, const Window& window, ColumnOrder order, Move& first);
+  template <int kNode>
+  void SearchOtherMoves(int depth, Window& window, ColumnOrder order, const Move& first);
+  template <int kNode>
+  int SearchAfterMove(int depth, const Window& window, ColumnOrder order);
+  template <int kNode>
+  void Remember(int depth, const Move& move);
+  // Drops the first accepted move of the member's fallback order into
+  // `move`; false with nothing dropped when none is accepted.
+  template <int kNode>
+  bool DropFallback(Move& move, ColumnOrder order);
   int DepthForBudget(double nodes) const;
+
+  // Trial positions on the private grid above the position being chosen for.
+  mutable std::size_t trialDepth = 0;
 };
 
 }  // namespace Tovrel::Zelvane::AI

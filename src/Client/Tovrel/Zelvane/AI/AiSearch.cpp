@@ -6,13 +6,17 @@
 // PopGrid; a cutoff remembers its move for its depth. They differ in whose
 // counters they drop, which moves they try, the value of a finished game and
 // the window of the second search; the traits below say how.
+#include <limits>
+
 #include "Tovrel/Zelvane/AI/AiPlayer.h"
+#include "Tovrel/Zelvane/AI/Internal/SearchTypes.h"
 
 namespace Tovrel::Zelvane::AI {
 
 namespace {
 
 using Connect4Grid::CounterType;
+using Internal::SearchWindow;
 
 enum Node : int {
   kClassicMax,
@@ -83,156 +87,158 @@ constexpr bool FallsBackFromColumnZero(int node) {
 
 constexpr std::span<const int> kCentreFirst7(AiPlayer::k7ColumnOrder);
 
+// The worst value for the side of the member, below (above) any real one.
+template <int kNode>
+constexpr int kWorst = IsMax(kNode) ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+
+// Takes the value of a move into the node's best value and window; true at a
+// cutoff.
+template <int kNode>
+bool TakeValue(int v, SearchWindow& window) {
+  if constexpr (IsMax(kNode)) {
+    if (v <= window.result) return false;
+    window.result = v;
+    if (v < window.alpha) return false;
+    if (v >= window.beta) return true;
+    window.alpha = v;
+  } else {
+    if (v >= window.result) return false;
+    window.result = v;
+    if (v > window.beta) return false;
+    if (v <= window.alpha) return true;
+    window.beta = v;
+  }
+  return false;
+}
+
 }  // namespace
 
 template <int kNode>
-bool AiPlayer::DropFallback(CounterType& type, int& column, ColumnOrder order) {
+bool AiPlayer::DropFallback(Move& move, ColumnOrder order) {
   constexpr Family family = FamilyOf(kNode);
   Connect4Grid::IGrid& g = *grid;
-  if constexpr (family == Family::Special) {
-    const int count = FallsBackFromColumnZero(kNode) ? g.GetColumns() : 7;
-    for (int t = 0; t < 4; ++t) {
-      for (int i = 0; i < count; ++i) {
-        const int c = FallsBackFromColumnZero(kNode) ? i : kCentreFirst7[i];
-        if (g.DropCounter(static_cast<CounterType>(t), static_cast<std::uint8_t>(c))) {
-          type = static_cast<CounterType>(t);
-          column = c;
-          return true;
-        }
-      }
-    }
-    return false;
-  } else {
+  const auto drop = [&](int type, int column) {
+    if (!g.DropCounter(static_cast<CounterType>(type), static_cast<std::uint8_t>(column))) return false;
+    move = {static_cast<CounterType>(type), column};
+    return true;
+  };
+  // The classic family keeps the remembered type and walks its order; the
+  // others walk 7 columns, centre first or from column 0, and the special
+  // family tries every type.
+  const int firstType = family == Family::Special ? 0 : static_cast<int>(move.type);
+  const int lastType = family == Family::Special ? 3 : firstType;
+  for (int t = firstType; t <= lastType; ++t) {
     if constexpr (family == Family::Classic) {
-      for (const int c : order) {
-        if (g.DropCounter(type, static_cast<std::uint8_t>(c))) {
-          column = c;
-          return true;
-        }
-      }
+      for (const int c : order)
+        if (drop(t, c)) return true;
     } else {
       const int count = FallsBackFromColumnZero(kNode) ? g.GetColumns() : 7;
-      for (int i = 0; i < count; ++i) {
-        const int c = FallsBackFromColumnZero(kNode) ? i : kCentreFirst7[i];
-        if (g.DropCounter(type, static_cast<std::uint8_t>(c))) {
-          column = c;
-          return true;
-        }
-      }
+      for (int i = 0; i < count; ++i)
+        if (drop(t, FallsBackFromColumnZero(kNode) ? i : kCentreFirst7[i])) return true;
     }
+  }
+  return false;
+}
+
+// A node: the value of a finished game, the depth test, the remembered move
+// first (a cutoff there ends the node), then every other move.
+template <int kNode>
+int AiPlayer::Search(int n, int alpha, int beta, ColumnOrder order) {
+  ++nodes;
+  if (grid->IsGameOver()) return GameOverValue<kNode>();
+  const int d = n - 1;
+  if (d < 0) return 0;
+
+  Window window{alpha, beta, kWorst<kNode>};
+  Move first{(FamilyOf(kNode) == Family::Special && IsMax(kNode)) ? bestTypes[d] : Mover<kNode>(), bestColumns[d]};
+  if (TakeValue<kNode>(SearchFirstMove<kNode>(d, window, order, first), window)) {
+    Remember<kNode>(d, first);
+    return window.result;
+  }
+  SearchOtherMoves<kNode>(d, window, order, first);
+  return window.result;
+}
+
+template <int kNode>
+int AiPlayer::GameOverValue() const {
+  if constexpr (FamilyOf(kNode) != Family::Classic) return PointBalance();
+  // Only the side that has just moved can have made a line.
+  if constexpr (IsMax(kNode)) return -static_cast<int>(grid->GetPlayerPoints(opponentColour));
+  return grid->GetPlayerPoints(static_cast<PlayerColour>(myCounter));
+}
+
+template <int kNode>
+CounterType AiPlayer::Mover() const {
+  return IsMax(kNode) ? myCounter : static_cast<CounterType>(static_cast<int>(opponentColour));
+}
+
+// The remembered move, or the member's fallback when the grid refuses it (the
+// centre column, with nothing dropped, when it refuses every move): searched
+// with the whole window.
+template <int kNode>
+int AiPlayer::SearchFirstMove(int d, const Window& window, ColumnOrder order, Move& first) {
+  Connect4Grid::IGrid& g = *grid;
+  PushTrial(g);
+  if (!g.DropCounter(first.type, static_cast<std::uint8_t>(first.column)) && !DropFallback<kNode>(first, order))
+    first.column = g.GetColumns() / 2;
+  const int v = Search<NextOf(kNode)>(d, window.alpha, window.beta, order);
+  PopTrial(g);
+  return v;
+}
+
+// Every other move in the member's order until a cutoff. One trial position
+// serves the refused drops; it is saved again only after a move was searched.
+template <int kNode>
+void AiPlayer::SearchOtherMoves(int d, Window& window, ColumnOrder order, const Move& first) {
+  Connect4Grid::IGrid& g = *grid;
+  const auto cutoff = [&](CounterType type, int column) {
+    if (!g.DropCounter(type, static_cast<std::uint8_t>(column))) return false;
+    const int v = SearchAfterMove<kNode>(d, window, order);
+    PopTrial(g);
+    if (TakeValue<kNode>(v, window)) {
+      Remember<kNode>(d, {type, column});
+      return true;
+    }
+    PushTrial(g);
     return false;
+  };
+  PushTrial(g);
+  for (const int c : order) {
+    if constexpr (FamilyOf(kNode) == Family::Special) {
+      for (int t = 0; t < 4; ++t) {
+        const auto type = static_cast<CounterType>(t);
+        if ((type != first.type || c != first.column) && cutoff(type, c)) return;
+      }
+    } else {
+      if (c != first.column && cutoff(Mover<kNode>(), c)) return;
+    }
+  }
+  PopTrial(g);
+}
+
+// The value of the position after a move: a null window first, and the full
+// search only when the value falls inside the window.
+template <int kNode>
+int AiPlayer::SearchAfterMove(int d, const Window& window, ColumnOrder order) {
+  constexpr int kNext = NextOf(kNode);
+  constexpr bool kClassic = FamilyOf(kNode) == Family::Classic;
+  const int alpha = window.alpha;
+  const int beta = window.beta;
+  if constexpr (IsMax(kNode)) {
+    const int v = Search<kNext>(d, alpha, alpha + 1, order);
+    if (!(alpha < v && v < beta && beta != alpha + 1)) return v;
+    return kClassic ? Search<kNext>(d, v, beta, order) : Search<kNext>(d, alpha, beta, order);
+  } else {
+    const int v = Search<kNext>(d, beta - 1, beta, order);
+    if (!(alpha < v && v < beta && alpha != beta - 1)) return v;
+    return kClassic ? Search<kNext>(d, alpha, v, order) : Search<kNext>(d, alpha, beta, order);
   }
 }
 
 template <int kNode>
-int AiPlayer::Search(int n, int alpha, int beta, ColumnOrder order) {
-  constexpr Family family = FamilyOf(kNode);
-  constexpr bool kMax = IsMax(kNode);
-  constexpr int kNext = NextOf(kNode);
-  ++nodes;
-  Connect4Grid::IGrid& g = *grid;
-
-  if (g.IsGameOver()) {
-    if constexpr (family != Family::Classic) return PointBalance();
-    // Only the side that has just moved can have made a line.
-    if constexpr (kMax) return -static_cast<int>(g.GetPlayerPoints(opponentColour));
-    return g.GetPlayerPoints(static_cast<PlayerColour>(myCounter));
-  }
-  const int d = n - 1;
-  if (d < 0) return 0;
-
-  const CounterType mover = kMax ? myCounter : static_cast<CounterType>(static_cast<int>(opponentColour));
-  CounterType firstType = (family == Family::Special && kMax) ? bestTypes[d] : mover;
-  int firstColumn = bestColumns[d];
-  const auto remember = [&](CounterType type, int column) {
-    bestColumns[d] = static_cast<std::uint8_t>(column);
-    if constexpr (family == Family::Special) bestTypes[d] = type;
-  };
-
-  g.PushGrid();
-  if (!g.DropCounter(firstType, static_cast<std::uint8_t>(firstColumn)) &&
-      !DropFallback<kNode>(firstType, firstColumn, order))
-    firstColumn = g.GetColumns() / 2;
-  int result = Search<kNext>(d, alpha, beta, order);
-  g.PopGrid();
-  if constexpr (kMax) {
-    if (result >= alpha) {
-      if (result >= beta) {
-        remember(firstType, firstColumn);
-        return result;
-      }
-      alpha = result;
-    }
-  } else {
-    if (result <= beta) {
-      if (result <= alpha) {
-        remember(firstType, firstColumn);
-        return result;
-      }
-      beta = result;
-    }
-  }
-
-  // One trial: returns true at a cutoff, with the value in `result`.
-  const auto tryMove = [&](CounterType type, int column) {
-    if (!g.DropCounter(type, static_cast<std::uint8_t>(column))) return false;
-    int v;
-    if constexpr (kMax) {
-      v = Search<kNext>(d, alpha, alpha + 1, order);
-      if (alpha < v && v < beta && beta != alpha + 1)
-        v = family == Family::Classic ? Search<kNext>(d, v, beta, order) : Search<kNext>(d, alpha, beta, order);
-    } else {
-      v = Search<kNext>(d, beta - 1, beta, order);
-      if (alpha < v && v < beta && alpha != beta - 1)
-        v = family == Family::Classic ? Search<kNext>(d, alpha, v, order) : Search<kNext>(d, alpha, beta, order);
-    }
-    g.PopGrid();
-    bool cutoff = false;
-    if constexpr (kMax) {
-      if (v > result) {
-        if (v >= alpha) {
-          if (v >= beta) {
-            remember(type, column);
-            cutoff = true;
-          }
-          alpha = v;
-        }
-        result = v;
-      }
-    } else {
-      if (v < result) {
-        if (v <= beta) {
-          if (v <= alpha) {
-            remember(type, column);
-            cutoff = true;
-          }
-          beta = v;
-        }
-        result = v;
-      }
-    }
-    if (cutoff) return true;
-    g.PushGrid();
-    return false;
-  };
-
-  g.PushGrid();
-  if constexpr (family == Family::Classic) {
-    for (const int c : order)
-      if (c != firstColumn && tryMove(mover, c)) return result;
-  } else if constexpr (family == Family::TwoCounters) {
-    for (const int c : kCentreFirst7)
-      if (c != firstColumn && tryMove(mover, c)) return result;
-  } else {
-    for (const int c : kCentreFirst7) {
-      for (int t = 0; t < 4; ++t) {
-        const auto type = static_cast<CounterType>(t);
-        if ((type != firstType || c != firstColumn) && tryMove(type, c)) return result;
-      }
-    }
-  }
-  g.PopGrid();
-  return result;
+void AiPlayer::Remember(int d, const Move& move) {
+  bestColumns[d] = static_cast<std::uint8_t>(move.column);
+  if constexpr (FamilyOf(kNode) == Family::Special) bestTypes[d] = move.type;
 }
 
 int AiPlayer::ClassicMax(int depth, int alpha, int beta, ColumnOrder order) {

@@ -1,8 +1,16 @@
 #include "Tovrel/Zelvane/AI/MultithreadAiPlayer.h"
 
+#include <utility>
+
 namespace Tovrel::Zelvane::AI {
 
-MultithreadAiPlayer::MultithreadAiPlayer(Difficulty difficulty) : AiPlayer(difficulty) {}
+MultithreadAiPlayer::MultithreadAiPlayer(Difficulty difficulty)
+    : MultithreadAiPlayer(difficulty, [this](Connect4Grid::CounterType* type, int* column, std::atomic<bool>* stop) {
+        return GetAiChoice(type, column, stop);
+      }) {}
+
+MultithreadAiPlayer::MultithreadAiPlayer(Difficulty difficulty, Choice choice)
+    : AiPlayer(difficulty), choice(std::move(choice)) {}
 
 MultithreadAiPlayer::~MultithreadAiPlayer() {
   StopAi();
@@ -20,7 +28,7 @@ void MultithreadAiPlayer::OnPlay() {
       ~MarkDone() { done.exchange(true); }
     } markDone{done};
     Result result;
-    result.score = GetAiChoice(&result.type, &result.column, &stop);
+    result.score = choice(&result.type, &result.column, &stop);
     return result;
   });
   started = true;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <future>
 
 #include "Tovrel/Zelvane/AI/AiPlayer.h"
@@ -28,9 +29,17 @@ class MultithreadAiPlayer : public AiPlayer {
     int column = -1;
   };
 
+  // What the worker runs to choose: (type, column, stop) as GetAiChoice.
+  using Choice = std::function<float(Connect4Grid::CounterType*, int*, std::atomic<bool>*)>;
+
+  // The worker runs this player's search (AiPlayer::GetAiChoice).
   explicit MultithreadAiPlayer(Difficulty difficulty);
-  // Waits for a running worker (as StopAi). A subclass that overrides
-  // GetAiChoice calls StopAi in its own destructor, before its members go.
+  // The worker runs `choice` instead, for a scripted choice. The worker never
+  // makes a virtual call on the player, so that the player can be destroyed
+  // while it starts.
+  MultithreadAiPlayer(Difficulty difficulty, Choice choice);
+  // Waits for a running worker (as StopAi). A subclass whose choice uses its
+  // own members calls StopAi in its own destructor, before they go.
   ~MultithreadAiPlayer() override;
   MultithreadAiPlayer(const MultithreadAiPlayer&) = delete;
   MultithreadAiPlayer& operator=(const MultithreadAiPlayer&) = delete;
@@ -52,6 +61,7 @@ class MultithreadAiPlayer : public AiPlayer {
   bool IsAiRunning() const { return started && !done.load(); }
 
  private:
+  const Choice choice;
   bool started = false;
   std::future<Result> future;
   std::atomic<bool> stop{false};

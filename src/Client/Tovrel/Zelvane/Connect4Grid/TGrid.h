@@ -35,6 +35,9 @@ class TGrid : public IGrid {
   // grid with White to move; the owner still calls StartRound before play so
   // that the renderer learns of the round.
   TGrid(std::uint8_t rows, std::uint8_t columns);
+  // Not copyable: `current` points into the grid's own history.
+  TGrid(const TGrid&) = delete;
+  TGrid& operator=(const TGrid&) = delete;
 
   std::uint8_t GetRows() const override { return rows; }
   std::uint8_t GetColumns() const override { return columns; }

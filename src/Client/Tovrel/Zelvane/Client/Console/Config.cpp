@@ -65,6 +65,8 @@ Config::Config()
       Player2Type(Make<Float>("Player2Type", 2.0f)),
       UserName(Make<String>("UserName", "")),
       Password(Make<String>("Password", "")) {
+  // The password never shows in the console or the log; the file keeps it.
+  Password->SetSecret(true);
   root_->AddCommand(version_);
   root_->AddVariable(Language);
 

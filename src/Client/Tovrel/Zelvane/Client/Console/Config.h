@@ -22,7 +22,8 @@
 //   /Game/Local/Player1Type         float   0      0 to 3
 //   /Game/Local/Player2Type         float   2      0 to 3
 //   /Game/Internet/UserName         string  ""
-//   /Game/Internet/Password         string  ""     in the login screen's scrambled form
+//   /Game/Internet/Password         string  ""     in the login screen's scrambled form; secret
+//                                                  (shown as "***" by the console and the log)
 // Floats that count choices are rounded to the nearest integer by their readers.
 // The root also holds the Version command; start-up adds the built-in commands.
 //
