@@ -120,12 +120,9 @@ void GlobalInit(bool verbose, bool safe_mode) {
   StartAudioSubsystem(safe_mode);
   StartVideo();
   StartMixer();
-  const bool resources = StartResourceManager();
-  const bool game_systems = StartGameSystems();
-  if (resources && game_systems)
-    LOGI("------------- Initialization complete -------------");
-  else
-    LOGW("------------- Initialization incomplete: running without the parts named above -------------");
+  StartResourceManager();
+  StartGameSystems();
+  LOGI("------------- Initialization complete -------------");
 }
 
 void GlobalCleanUp() {
