@@ -10,6 +10,7 @@
 #include <string>
 
 #include "Tovrel/Game/Scene/IObject.h"
+#include "Tovrel/Zelvane/Client/GUI/SceneSize.h"
 
 namespace Tovrel::Game::Res {
 class SoundSample;
@@ -18,9 +19,6 @@ class Texture;
 }  // namespace Tovrel::Game::Res
 
 namespace Tovrel::Zelvane::Client::GUI {
-
-// The scene's size in pixels (the viewport that mouse coordinates are relative to).
-using SceneSizeFunction = std::function<glm::ivec2()>;
 
 struct MessageBoxLayout {
   const char* texture;
