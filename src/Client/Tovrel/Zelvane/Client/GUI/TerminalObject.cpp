@@ -186,7 +186,9 @@ void TerminalObject::Complete(int step) {
     completion_index_ = 0;
   } else {
     // Cycles through the candidates both ways.
-    const int count = shell_.GetAutoCompleteCount(completion_base_.c_str());
+    // Counted by asking, since an empty text completes to every root entry.
+    int count = 0;
+    while (count < 1000 && !shell_.AutoComplete(completion_base_.c_str(), count).empty()) ++count;
     completion_index_ = count > 0 ? (completion_index_ + step + count) % count : 0;
   }
   const std::string completed = shell_.AutoComplete(completion_base_.c_str(), completion_index_);
