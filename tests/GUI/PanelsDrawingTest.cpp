@@ -210,7 +210,8 @@ TEST(InGameGlassDrawing, ButtonsPressAndReleaseThroughTheControlMap) {
   glass.AskPlayerInput(true);
   drawing.Context().Clear();
   glass.Render();
-  EXPECT_GT(drawing.Context().Pixel(400, 300)[0], 100);  // light through the grid's window
+  // More light through the grid's window than through the frame beside it.
+  EXPECT_GT(drawing.Context().Pixel(400, 300)[0], drawing.Context().Pixel(125, 300)[0] + 30);
   drawing.Context().SavePng(LookAt("in_game_glass_drawing"));
   glass.Destroy();
 }

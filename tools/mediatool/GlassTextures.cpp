@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "Generators.h"
@@ -30,11 +31,12 @@ double Distance(const Box& box, double x, double y, double radius) {
                             box.bottom * kGlassScaleY, radius);
 }
 
-// A bevelled window in the frame: bright glass with a dark rim.
-Rgba Window(Rgba colour, const Box& box, double x, double y) {
+// A bevelled window in the frame with a dark rim: `glass` is how much light
+// it lets through (smoked glass behind white text, clear glass elsewhere).
+Rgba Window(Rgba colour, const Box& box, double x, double y, const Rgba& glass) {
   const double d = Distance(box, x, y, 10);
   colour = Over(colour, {0.35, 0.38, 0.45, 1}, Coverage(d - 3));
-  return Over(colour, {0.97, 0.97, 1.0, 1}, Coverage(d + 2));
+  return Over(colour, glass, Coverage(d + 2));
 }
 
 // The sockets of the column lights: small bright rings at y 75.
@@ -51,19 +53,20 @@ Rgba ColumnSockets(Rgba colour, int columns, double width, double x0, double x, 
 }
 
 Picture InGameGlass() {
-  const std::vector<Box> windows = {
-      {70, 14, 340, 56},    // the rules' name
-      {466, 14, 560, 56},   // white's score
-      {694, 14, 790, 56},   // black's score
-      {150, 94, 650, 590},  // the grid
-      {700, 76, 795, 282},  // counter types
-      {2, 180, 112, 390},   // time left
-      {672, 552, 795, 598}, // END GAME
+  const Rgba smoked{0.2, 0.24, 0.32, 1}, clear{0.85, 0.88, 0.95, 1};
+  const std::vector<std::pair<Box, Rgba>> windows = {
+      {{70, 14, 340, 56}, smoked},    // the rules' name
+      {{466, 14, 560, 56}, smoked},   // white's score
+      {{694, 14, 790, 56}, smoked},   // black's score
+      {{150, 94, 650, 590}, clear},   // the grid
+      {{700, 76, 795, 282}, clear},   // counter types
+      {{2, 180, 112, 390}, smoked},   // time left
+      {{672, 552, 795, 598}, clear},  // END GAME
   };
   return Paint(kGlassSize, kGlassSize, [&](double x, double y) {
     const double t = y / kGlassSize;
     Rgba colour{0.22 + 0.08 * t, 0.24 + 0.08 * t, 0.3 + 0.06 * t, 1};  // the frame
-    for (const Box& box : windows) colour = Window(colour, box, x, y);
+    for (const auto& [box, glass] : windows) colour = Window(colour, box, x, y, glass);
     return ColumnSockets(colour, 7, 435, 182.5, x, y);
   });
 }
@@ -81,7 +84,7 @@ Picture TenColumnsLights() {
 }
 
 Picture NoTimeLeft() {
-  constexpr int kWidth = 200, kHeight = 520;
+  constexpr int kWidth = 176, kHeight = 520;  // stops short of the grid's window
   return Paint(kWidth, kHeight, [](double x, double y) {
     const double t = (y + kNoTimeY) / kGlassSize;
     Rgba colour{0.22 + 0.08 * t, 0.24 + 0.08 * t, 0.3 + 0.06 * t, 1};
