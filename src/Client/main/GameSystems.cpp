@@ -80,8 +80,7 @@ void AddGameCommands(Console::CommandList& root) {
   root.AddCommand(bind);
   g_scene_manager.AddObject(bind.get());  // the root list keeps it alive
   root.AddCommand(std::make_shared<GameConsole::DrawFps>(&g_scene_manager));
-  // The picture is the game's: the console that typed the command is left out.
-  root.AddCommand(std::make_shared<GameConsole::ScreenShot>([] { DrawFrame(false); }));
+  root.AddCommand(std::make_shared<GameConsole::ScreenShot>([] { DrawFrame(); }));
 }
 
 void MakeMessageBox(GameSystems& systems) {

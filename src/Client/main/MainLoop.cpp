@@ -158,11 +158,11 @@ void RunStep() {
 
 }  // namespace
 
-void DrawFrame(bool with_console) {
+void DrawFrame() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   g_scene_manager.RenderObjects();
   if (g_message_box_object) g_message_box_object->Render();
-  if (with_console && g_terminal_object) g_terminal_object->Render();
+  if (g_terminal_object) g_terminal_object->Render();
 }
 
 void OnEscape() {

@@ -21,9 +21,9 @@ void Dispatch(SDL_Event* event);
 // clears g_keep_running and returns at once.
 void RunMainLoop();
 
-// Draws one whole frame into the back buffer (scene, message box and, with
-// `with_console`, the in-game console) without showing it.
-void DrawFrame(bool with_console = true);
+// Draws one whole frame into the back buffer (scene, message box, in-game
+// console) without showing it.
+void DrawFrame();
 
 // Escape: leaves boss mode, or enters it when the notice is shown, or shows it.
 void OnEscape();

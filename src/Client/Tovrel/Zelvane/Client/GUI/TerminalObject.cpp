@@ -19,12 +19,11 @@ namespace {
 
 using Tovrel::Game::Res::LegacyResourceManager;
 
-constexpr float kPanelHeight = 256.0f;  // screen units of 600, when fully open
+constexpr float kPanelHeight = 240.0f;  // screen units of 600, when fully open
 constexpr float kTextLeft = 6.0f;
 constexpr float kInputBaseline = 6.0f;        // above the panel's bottom edge
 constexpr float kFirstLineBaseline = 26.0f;   // the newest line, above the bottom edge
-constexpr float kTextTop = 234.0f;            // lines end here (above the bottom edge)
-constexpr float kScrolledTextTop = 218.0f;    // ... and here while a marker line shows
+constexpr float kTextTop = 218.0f;            // the highest line's bottom (above the bottom edge)
 constexpr float kCursorPeriod = 0.5f;         // seconds per blink phase
 
 glm::vec3 ColourOf(MessageType type) {
@@ -269,7 +268,7 @@ void TerminalObject::RenderLines(float bottom) const {
                         ColourOf(MessageType::Warning));
     baseline += kLineHeight;
   }
-  const float top = bottom + (scrolled ? kScrolledTextTop : kTextTop);
+  const float top = bottom + kTextTop;
   // Clip to the text area, in window pixels.
   GLint viewport[4];
   glGetIntegerv(GL_VIEWPORT, viewport);
