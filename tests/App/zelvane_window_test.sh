@@ -70,7 +70,7 @@ wait_for() {
 
 # Lines of $1 that are the version, start-up banners or the final verdict, in order.
 banners() {
-  grep -oE -- 'Zelvane version .*|-{5,} [A-Za-z ]+ -{5,}|Initialization incomplete.*' "$1" |
+  grep -oE -- 'Zelvane version .*|-{5,} [A-Za-z ]+ -{5,}' "$1" |
     sed -E 's/ -{5,}$//; s/^-{5,} //'
 }
 
@@ -81,11 +81,7 @@ expected_banners() {  # expected_banners <log>: the audio banner appears only wh
   grep -q 'INFO  .*Audio driver: ' "$1" && echo "Initializing the audio system"
   echo "Initializing resource manager"
   echo "Initializing the game systems"
-  if grep -q 'Initialization incomplete' "$1"; then
-    echo "Initialization incomplete: running without the parts named above"
-  else
-    echo "Initialization complete"
-  fi
+  echo "Initialization complete"
 }
 
 same_banners() { diff <(banners "$1") <(expected_banners "$1") >&2; }
