@@ -85,11 +85,11 @@ TEST_F(BindTest, KeyRepeatsFireAgain) {
 
 TEST_F(BindTest, AnUnknownNameIsRefusedAndKeepsTheOldBinding) {
   ASSERT_EQ(Run("Bind F1 Count"), 0);
-  EXPECT_EQ(bind->Execute(3, std::vector<char*>{const_cast<char*>("Bind"), const_cast<char*>("f16"),
-                                                const_cast<char*>("Help")}
-                                 .data(),
-                          *shell.terminal),
-            Bind::kUnknownKeyName);
+  EXPECT_EQ(
+      bind->Execute(
+          3, std::vector<char*>{const_cast<char*>("Bind"), const_cast<char*>("f16"), const_cast<char*>("Help")}.data(),
+          *shell.terminal),
+      Bind::kUnknownKeyName);
   EXPECT_TRUE(shell.HasText("`f16' : Unknown key name"));
   EXPECT_EQ(Fires(KeyDown(SDLK_F1)), 1);
 }
@@ -136,11 +136,10 @@ struct RateCase {
 
 TEST(FrameRateArithmetic, BlendsHalfAndHalfAndRoundsHalvesToEven) {
   const std::vector<RateCase> cases = {
-      {18, 0.3f, 0.0f, "FPS:  30"},     // the first update after showing: half the true rate
-      {18, 0.3f, 30.0f, "FPS:  45"},
-      {61, 1.0f, 0.0f, "FPS:  30"},     // 30.5 rounds to the even 30
-      {63, 1.0f, 0.0f, "FPS:  32"},     // 31.5 rounds to the even 32
-      {2000, 0.5f, 0.0f, "FPS:+999"},   // 2000 a second
+      {18, 0.3f, 0.0f, "FPS:  30"},  // the first update after showing: half the true rate
+      {18, 0.3f, 30.0f, "FPS:  45"},  {61, 1.0f, 0.0f, "FPS:  30"},  // 30.5 rounds to the even 30
+      {63, 1.0f, 0.0f, "FPS:  32"},                                  // 31.5 rounds to the even 32
+      {2000, 0.5f, 0.0f, "FPS:+999"},                                // 2000 a second
       {0, 0.4f, 10.0f, "FPS:   5"},
   };
   for (const RateCase& c : cases) {
@@ -182,7 +181,7 @@ TEST(ScreenShotFile, OddSizesArePaddedWithBlackAndRowsRunFromTheTop) {
   ASSERT_EQ(file.size(), header.size() + 4 * 2 * 3);
   EXPECT_EQ(std::string(file.begin(), file.begin() + static_cast<long>(header.size())), header);
   const std::vector<std::uint8_t> rows(file.begin() + static_cast<long>(header.size()), file.end());
-  const std::vector<std::uint8_t> expected = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // the padding row
+  const std::vector<std::uint8_t> expected = {0,   0, 0, 0, 0,   0, 0, 0, 0,   0, 0, 0,  // the padding row
                                               255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0};
   EXPECT_EQ(rows, expected);
 }

@@ -184,7 +184,8 @@ TEST(InGameGlassDrawing, ButtonsPressAndReleaseThroughTheControlMap) {
   Drawing drawing(800, 600);
   Tovrel::Zelvane::Client::Console::Config config;
   auto grid = Tovrel::Zelvane::GridFactory::MakeGridForRules(Tovrel::Zelvane::GameRule::Classic);
-  InGameGlass glass(config, [] { return glm::ivec2(800, 600); }, grid, Tovrel::Zelvane::GameRules{});
+  InGameGlass glass(
+      config, [] { return glm::ivec2(800, 600); }, grid, Tovrel::Zelvane::GameRules{});
   ASSERT_TRUE(glass.Initialize());
   struct Listener : Tovrel::Event::IActionListener {
     std::vector<std::string> actions;

@@ -46,9 +46,9 @@ struct ColourCase {
 
 TEST(ControlMaps, ColoursSpellTheControlInBaseThree) {
   const std::vector<ColourCase> cases = {
-      {0, 0, 0, -1},       {150, 0, 0, 0},    {250, 0, 0, 1},   {0, 150, 0, 2},    {150, 150, 0, 3},
-      {250, 150, 0, 4},    {0, 250, 0, 5},    {0, 0, 150, 8},   {250, 250, 250, 25}, {200, 0, 0, 1},
-      {99, 99, 99, -1},    {100, 0, 0, 0},    {199, 199, 0, 3},
+      {0, 0, 0, -1},    {150, 0, 0, 0}, {250, 0, 0, 1},   {0, 150, 0, 2},      {150, 150, 0, 3},
+      {250, 150, 0, 4}, {0, 250, 0, 5}, {0, 0, 150, 8},   {250, 250, 250, 25}, {200, 0, 0, 1},
+      {99, 99, 99, -1}, {100, 0, 0, 0}, {199, 199, 0, 3},
   };
   for (const ColourCase& c : cases)
     EXPECT_EQ(ControlOfColour(c.r, c.g, c.b), c.control) << int(c.r) << "," << int(c.g) << "," << int(c.b);
@@ -117,11 +117,11 @@ struct CodePointCase {
 TEST(TextEditing, BackspaceRemovesOneCodePoint) {
   const std::vector<CodePointCase> cases = {
       {"abc", "ab"},
-      {"a\xC3\xA9", "a"},             // é
-      {"\xE2\x82\xAC", ""},           // €
-      {"x\xF0\x9F\x98\x80", "x"},     // a four-byte code point
-      {"a\xA9", "a"},                 // a stray continuation byte goes alone
-      {"\xC3", ""},                   // a lead byte without its continuation
+      {"a\xC3\xA9", "a"},          // é
+      {"\xE2\x82\xAC", ""},        // €
+      {"x\xF0\x9F\x98\x80", "x"},  // a four-byte code point
+      {"a\xA9", "a"},              // a stray continuation byte goes alone
+      {"\xC3", ""},                // a lead byte without its continuation
       {"", ""},
   };
   for (const CodePointCase& c : cases) EXPECT_EQ(WithoutLastCodePoint(c.text), c.expected) << c.text;
@@ -274,8 +274,8 @@ TEST(Console, OpensAndClosesWithItsAnimation) {
 TEST(Console, LogRecordsFromAnotherThreadArriveAtTheNextUpdate) {
   ShellWithConsole shell;
   auto inbox = shell.terminal->GetLogInbox();
-  auto sink = std::make_shared<Tovrel::Zelvane::Client::Console::TerminalObjectAppender<std::shared_ptr<LogInbox>>>(
-      &inbox);
+  auto sink =
+      std::make_shared<Tovrel::Zelvane::Client::Console::TerminalObjectAppender<std::shared_ptr<LogInbox>>>(&inbox);
   Tovrel::Log::AddSink(sink);
   std::atomic<bool> done = false;
   std::thread worker([&] {
@@ -339,7 +339,8 @@ class HudTest : public ::testing::Test {
  protected:
   explicit HudTest(GameRule rule = GameRule::Classic)
       : grid(Tovrel::Zelvane::GridFactory::MakeGridForRules(rule)),
-        glass(config, [] { return glm::ivec2(800, 600); }, grid, GameRules{}) {}
+        glass(
+            config, [] { return glm::ivec2(800, 600); }, grid, GameRules{}) {}
   void Send(SDL_Event event) { glass.OnEvent(&event); }
   int Count(InGameGlass::Sound sound) const {
     return static_cast<int>(std::count(glass.sounds.begin(), glass.sounds.end(), sound));
@@ -372,8 +373,8 @@ struct ColumnCase {
 
 TEST_F(HudTest, ColumnsUnderThePointer) {
   const std::vector<ColumnCase> cases = {
-      {400, 300, 3}, {177, 300, 0}, {623, 300, 6}, {400, 42, -1}, {400, 43, 3},
-      {100, 300, -1}, {700, 300, -1}, {0, 300, -1}, {799, 599, -1},
+      {400, 300, 3},  {177, 300, 0},  {623, 300, 6}, {400, 42, -1},  {400, 43, 3},
+      {100, 300, -1}, {700, 300, -1}, {0, 300, -1},  {799, 599, -1},
   };
   for (const ColumnCase& c : cases) EXPECT_EQ(glass.GetColumn(c.x, c.y), c.column) << c.x << "," << c.y;
 }
@@ -433,7 +434,8 @@ TEST(HudLights, TimeLightsFollowTheRulesAndThePlayer) {
   auto grid = Tovrel::Zelvane::GridFactory::MakeGridForRules(GameRule::Classic);
   GameRules rules;
   rules.turnTimeLimit = 30;
-  InGameGlass glass(config, [] { return glm::ivec2(800, 600); }, grid, GameRules{});
+  InGameGlass glass(
+      config, [] { return glm::ivec2(800, 600); }, grid, GameRules{});
   glass.SetCurrentPlayer(PlayerColour::Black);
   EXPECT_EQ(glass.GetLitMask() & 0xC0u, 0u);
   glass.SetGameRules(rules);

@@ -17,8 +17,8 @@ namespace {
 // text and OK rectangle.
 struct BoxPlan {
   double quad_y, quad_height;
-  double left, top, right, bottom;                           // the box
-  double ok_left, ok_top, ok_right, ok_bottom;               // the drawn OK button
+  double left, top, right, bottom;              // the box
+  double ok_left, ok_top, ok_right, ok_bottom;  // the drawn OK button
 };
 
 Picture MessageBox(const BoxPlan& plan) {
@@ -33,8 +33,8 @@ Picture MessageBox(const BoxPlan& plan) {
     const double box = RoundedBoxDistance(x, y, px(plan.left), py(plan.top), px(plan.right), py(plan.bottom), radius);
     Rgba colour;
     // Soft shadow below and right.
-    const double shadow = RoundedBoxDistance(x - 8, y - 10, px(plan.left), py(plan.top), px(plan.right),
-                                             py(plan.bottom), radius);
+    const double shadow =
+        RoundedBoxDistance(x - 8, y - 10, px(plan.left), py(plan.top), px(plan.right), py(plan.bottom), radius);
     colour = Over(colour, {0, 0, 0, 0.45}, std::clamp(1.0 - shadow / 14.0, 0.0, 1.0) * (shadow > 0 ? 1.0 : 1.0));
     // Frame: dark steel.
     colour = Over(colour, {0.16, 0.2, 0.28, 1.0}, Coverage(box));
@@ -45,8 +45,8 @@ Picture MessageBox(const BoxPlan& plan) {
     // A thin highlight along the inner edge.
     colour = Over(colour, {1, 1, 1, 0.5}, Coverage(std::abs(face + 1.5) - 0.8));
     // The OK button: a dark rounded key with a lighter rim.
-    const double ok = RoundedBoxDistance(x, y, px(plan.ok_left), py(plan.ok_top), px(plan.ok_right),
-                                         py(plan.ok_bottom), 10 * sx);
+    const double ok =
+        RoundedBoxDistance(x, y, px(plan.ok_left), py(plan.ok_top), px(plan.ok_right), py(plan.ok_bottom), 10 * sx);
     const double ok_t = std::clamp((y - py(plan.ok_top)) / (py(plan.ok_bottom) - py(plan.ok_top)), 0.0, 1.0);
     colour = Over(colour, {0.55, 0.62, 0.75, 1}, Coverage(ok));
     colour = Over(colour, Lerp({0.25, 0.36, 0.58, 1}, {0.12, 0.18, 0.32, 1}, ok_t), Coverage(ok + 3 * sx));

@@ -62,7 +62,8 @@ std::vector<float> Machine() {
   double low_passed = 0.0;
   return Synthesise(0.45, [&](double t) {
     low_passed += 0.25 * (noise.Next() - low_passed);
-    const double thump = 0.7 * std::exp(-t * 18.0) * std::sin(2.0 * std::numbers::pi * (70.0 + 40.0 * std::exp(-t * 30.0)) * t);
+    const double thump =
+        0.7 * std::exp(-t * 18.0) * std::sin(2.0 * std::numbers::pi * (70.0 + 40.0 * std::exp(-t * 30.0)) * t);
     const double ring = 0.15 * std::exp(-t * 9.0) * std::sin(2.0 * std::numbers::pi * 1180.0 * t);
     const double burst = 0.5 * std::exp(-t * 45.0) * low_passed;
     return (thump + ring + burst) * std::min(1.0, t / 0.002);

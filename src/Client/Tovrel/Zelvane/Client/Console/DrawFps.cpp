@@ -1,8 +1,9 @@
 #include "Tovrel/Zelvane/Client/Console/DrawFps.h"
 
+#include <strings.h>
+
 #include <glm/gtc/matrix_transform.hpp>
 #include <string>
-#include <strings.h>
 
 #include "Tovrel/Console/ITerminal.h"
 #include "Tovrel/Game/Res/SpriteShader.h"

@@ -5,9 +5,8 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-
 #include <glm/glm.hpp>
+#include <optional>
 
 namespace Tovrel::Game::Res {
 class Image;

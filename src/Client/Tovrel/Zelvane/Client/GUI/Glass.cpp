@@ -85,8 +85,7 @@ void Glass::Render() const {
   }
 }
 
-void Glass::RenderSprite(float x, float y, float width, float height,
-                         const Tovrel::Game::Res::Texture& texture) const {
+void Glass::RenderSprite(float x, float y, float width, float height, const Tovrel::Game::Res::Texture& texture) const {
   if (!shader_) return;
   ScopedCapability no_depth(GL_DEPTH_TEST, false);
   ScopedCapability blending(GL_BLEND, true);

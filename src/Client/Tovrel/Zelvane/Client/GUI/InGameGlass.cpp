@@ -20,8 +20,8 @@ using Tovrel::Game::Res::LegacyResourceManager;
 namespace {
 
 constexpr std::uint32_t kAll = 0xFFFFFFFFu;
-constexpr const char* kSoundNames[4] = {"Sounds/GUI/Slash.wav", "Sounds/GUI/Machine.wav",
-                                        "Sounds/InGame/TimeDing.wav", "Sounds/InGame/Knocker.wav"};
+constexpr const char* kSoundNames[4] = {"Sounds/GUI/Slash.wav", "Sounds/GUI/Machine.wav", "Sounds/InGame/TimeDing.wav",
+                                        "Sounds/InGame/Knocker.wav"};
 constexpr int kLeaveDelayMs = 450;
 constexpr float kTypeLampY[4] = {97.0f, 147.0f, 197.0f, 255.0f};
 
@@ -32,14 +32,36 @@ struct Spot {
 // Every light but the column lights, by glass position (from the top).
 const std::vector<Spot>& FixedSpotLights() {
   static const std::vector<Spot> spots = {
-      {30, 25, kAll},        {40, 25, kAll},        {115, 25, kAll},      {170, 27, kAll},
-      {225, 24.5f, kAll},    {285, 24.5f, kAll},    {398.44f, 25, 1},     {429.69f, 25.5f, 1},
-      {495.31f, 25, 1},      {520.31f, 25, 1},      {540.63f, 25.5f, 1},  {703.13f, 25, 2},
-      {648.44f, 25, 2},      {718.75f, 24.5f, 2},   {750, 25, 2},         {773.44f, 25, 2},
-      {770, 97, 8},          {770, 147, 4},         {770, 197, 16},       {770, 255, 32},
-      {18.75f, 206.25f, 192}, {64.06f, 204.69f, 192}, {39.06f, 237.5f, 64}, {21.88f, 278.13f, 64},
-      {64.06f, 273.44f, 64}, {40.63f, 326.56f, 128}, {25, 364.06f, 128},  {67.19f, 365.63f, 128},
-      {765.63f, 573.44f, kAll}, {718.75f, 573.44f, kAll},
+      {30, 25, kAll},
+      {40, 25, kAll},
+      {115, 25, kAll},
+      {170, 27, kAll},
+      {225, 24.5f, kAll},
+      {285, 24.5f, kAll},
+      {398.44f, 25, 1},
+      {429.69f, 25.5f, 1},
+      {495.31f, 25, 1},
+      {520.31f, 25, 1},
+      {540.63f, 25.5f, 1},
+      {703.13f, 25, 2},
+      {648.44f, 25, 2},
+      {718.75f, 24.5f, 2},
+      {750, 25, 2},
+      {773.44f, 25, 2},
+      {770, 97, 8},
+      {770, 147, 4},
+      {770, 197, 16},
+      {770, 255, 32},
+      {18.75f, 206.25f, 192},
+      {64.06f, 204.69f, 192},
+      {39.06f, 237.5f, 64},
+      {21.88f, 278.13f, 64},
+      {64.06f, 273.44f, 64},
+      {40.63f, 326.56f, 128},
+      {25, 364.06f, 128},
+      {67.19f, 365.63f, 128},
+      {765.63f, 573.44f, kAll},
+      {718.75f, 573.44f, kAll},
   };
   return spots;
 }
@@ -106,7 +128,8 @@ bool InGameGlass::Initialize() {
   Glass::Initialize(std::move(panel), std::move(controls));
   AddSpotLights();
   SetCurrentPlayer(PlayerColour::White);
-  for (std::size_t i = 0; i < sounds_.size(); ++i) sounds_[i] = LegacyResourceManager::GetInstance().LoadSound(kSoundNames[i]);
+  for (std::size_t i = 0; i < sounds_.size(); ++i)
+    sounds_[i] = LegacyResourceManager::GetInstance().LoadSound(kSoundNames[i]);
   return true;
 }
 

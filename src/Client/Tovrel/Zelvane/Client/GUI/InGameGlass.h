@@ -40,15 +40,14 @@ class InGameGlass : public Tovrel::Game::Scene::IObject,
   enum Control { kWhiteCounter = 0, kBlackCounter = 1, kDeleteCounter = 2, kNeutralCounter = 3, kEndGame = 4 };
   enum class Sound { Slash, Machine, TimeDing, Knocker };
   // Lit-mask bits.
-  static constexpr std::uint32_t kWhiteToPlay = 1, kBlackToPlay = 2, kWhiteTimeRunning = 0x40,
-                                 kBlackTimeRunning = 0x80;
+  static constexpr std::uint32_t kWhiteToPlay = 1, kBlackToPlay = 2, kWhiteTimeRunning = 0x40, kBlackTimeRunning = 0x80;
   static constexpr std::uint32_t CounterTypeBit(int type) { return 4u << type; }
   static constexpr std::uint32_t ColumnBit(int column) { return 256u << column; }
   static constexpr std::uint8_t kNone = 255;
 
   // `grid` is the game's grid (read only); `config` and the scene size as for Glass.
-  InGameGlass(const Console::Config& config, SceneSizeFunction scene_size,
-              std::shared_ptr<Connect4Grid::IGrid> grid, const GameRules& rules);
+  InGameGlass(const Console::Config& config, SceneSizeFunction scene_size, std::shared_ptr<Connect4Grid::IGrid> grid,
+              const GameRules& rules);
   ~InGameGlass() override;
 
   // False without a grid. Builds the panel (logging "Failed to make the

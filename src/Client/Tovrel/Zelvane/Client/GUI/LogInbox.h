@@ -5,9 +5,9 @@
 #pragma once
 
 #include <mutex>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "Tovrel/Zelvane/Client/GUI/TerminalLines.h"

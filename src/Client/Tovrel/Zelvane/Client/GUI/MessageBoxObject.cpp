@@ -67,8 +67,8 @@ bool MessageBoxObject::IsOverOk(int x, int y) const {
 
 void MessageBoxObject::OnEvent(SDL_Event* event) {
   if (!visible_) return;
-  if (event->type == SDL_KEYDOWN &&
-      (event->key.keysym.sym == SDLK_RETURN || event->key.keysym.sym == SDLK_KP_ENTER) && !event->key.repeat)
+  if (event->type == SDL_KEYDOWN && (event->key.keysym.sym == SDLK_RETURN || event->key.keysym.sym == SDLK_KP_ENTER) &&
+      !event->key.repeat)
     Hide();
   else if (event->type == SDL_MOUSEBUTTONUP && IsOverOk(event->button.x, event->button.y))
     Hide();

@@ -39,9 +39,7 @@ bool IsPowerOfTwo(int value) {
 }  // namespace
 
 RgbaCanvas::RgbaCanvas(const Tovrel::Game::Res::Image& image)
-    : width_(image.GetWidth()),
-      height_(image.GetHeight()),
-      pixels_(static_cast<std::size_t>(width_) * height_ * 4, 0) {
+    : width_(image.GetWidth()), height_(image.GetHeight()), pixels_(static_cast<std::size_t>(width_) * height_ * 4, 0) {
   Blit(image, 0, 0);
 }
 

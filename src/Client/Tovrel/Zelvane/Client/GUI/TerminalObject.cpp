@@ -21,10 +21,10 @@ using Tovrel::Game::Res::LegacyResourceManager;
 
 constexpr float kPanelHeight = 240.0f;  // screen units of 600, when fully open
 constexpr float kTextLeft = 6.0f;
-constexpr float kInputBaseline = 6.0f;        // above the panel's bottom edge
-constexpr float kFirstLineBaseline = 26.0f;   // the newest line, above the bottom edge
-constexpr float kTextTop = 218.0f;            // the highest line's bottom (above the bottom edge)
-constexpr float kCursorPeriod = 0.5f;         // seconds per blink phase
+constexpr float kInputBaseline = 6.0f;       // above the panel's bottom edge
+constexpr float kFirstLineBaseline = 26.0f;  // the newest line, above the bottom edge
+constexpr float kTextTop = 218.0f;           // the highest line's bottom (above the bottom edge)
+constexpr float kCursorPeriod = 0.5f;        // seconds per blink phase
 
 glm::vec3 ColourOf(MessageType type) {
   switch (type) {
@@ -253,8 +253,8 @@ void TerminalObject::RenderBackground(float bottom) const {
   const glm::mat4 drift =
       glm::translate(glm::mat4(1.0f), glm::vec3(animation_time_ * 0.02f, animation_time_ * 0.05f, 0.0f));
   Tovrel::Game::ScopedBlendFunc additive(GL_SRC_ALPHA, GL_ONE);
-  DrawRectangle(*shader_, projection, animation_.get(), 0.0f, bottom, 800.0f, kPanelHeight,
-                glm::vec4(1, 1, 1, 0.12f), glm::scale(drift, glm::vec3(3.0f, 1.0f, 1.0f)));
+  DrawRectangle(*shader_, projection, animation_.get(), 0.0f, bottom, 800.0f, kPanelHeight, glm::vec4(1, 1, 1, 0.12f),
+                glm::scale(drift, glm::vec3(3.0f, 1.0f, 1.0f)));
   DrawRectangle(*shader_, projection, nullptr, 0.0f, bottom, 800.0f, 2.0f, glm::vec4(0.9f, 0.6f, 0.1f, 1.0f));
 }
 
