@@ -205,8 +205,7 @@ void TerminalObject::Run() {
     return;
   }
   const std::string line = std::exchange(input_, {});
-  history_index_ = -1;
-  scroll_offset_ = 0.0f;
+  history_index_ = -1;  // the view stays where it was scrolled to: End returns to the newest line
   // A bad number or any other error is reported here and never ends the game.
   Tovrel::Console::ExecuteReportingErrors(shell_, line.c_str(), std::cin);
 }
