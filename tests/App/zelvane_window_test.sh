@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Runs the real game in a real window: start-up banners in order on standard
 # output and in zelvane.log, input through the X server (a click, F11 full
-# screen and back, Alt+F4), SIGTERM, safe mode, the configuration file (beside
-# the game or per user, good and bad lines), the media folder, and failing
-# start-ups.
+# screen and back, Alt+F4), the in-game console (typing, Tab, history,
+# bindings, screenshots), the message box and the boss key, SIGTERM, safe
+# mode, the configuration file (beside the game or per user, good and bad
+# lines), the media folder, and failing start-ups. Screenshots the game took
+# are kept as PNG files in $ZELVANE_SHOTS when that is set, for looking at.
 # Usage: zelvane_window_test.sh <path to the zelvane binary>
 set -uo pipefail
 binary=$1
@@ -68,7 +70,7 @@ wait_for() {
 
 # Lines of $1 that are the version, start-up banners or the final verdict, in order.
 banners() {
-  grep -oE -- 'Zelvane version .*|-{5,} [A-Za-z ]+ -{5,}|Initialization incomplete.*' "$1" |
+  grep -oE -- 'Zelvane version .*|-{5,} [A-Za-z ]+ -{5,}' "$1" |
     sed -E 's/ -{5,}$//; s/^-{5,} //'
 }
 
@@ -79,11 +81,7 @@ expected_banners() {  # expected_banners <log>: the audio banner appears only wh
   grep -q 'INFO  .*Audio driver: ' "$1" && echo "Initializing the audio system"
   echo "Initializing resource manager"
   echo "Initializing the game systems"
-  if grep -q 'Initialization incomplete' "$1"; then
-    echo "Initialization incomplete: running without the parts named above"
-  else
-    echo "Initialization complete"
-  fi
+  echo "Initialization complete"
 }
 
 same_banners() { diff <(banners "$1") <(expected_banners "$1") >&2; }
@@ -149,6 +147,164 @@ wait "$game_pid"
 check "exit code 0 after a quit (was $?)" test $? -eq 0
 game_pid=
 check "no FATAL record" bash -c "! grep -q 'FATAL' '$game/zelvane.log'"
+
+# ppm_pixel <file> <x> <y>: "r g b" of a pixel of a screenshot (x, y from the top left).
+ppm_pixel() {
+  python3 - "$@" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+magic, comment, size, depth, pixels = data.split(b'\n', 4)
+width, height = map(int, size.split())
+x, y = int(sys.argv[2]), int(sys.argv[3])
+at = (y * width + x) * 3
+print(pixels[at], pixels[at + 1], pixels[at + 2])
+PY
+}
+# is_box_face <file> <x> <y>: the pixel is the pale face of the message box.
+is_box_face() { read -r r g b < <(ppm_pixel "$@") && ((r > 180 && g > 170 && b > 150)); }
+is_console_edge() { read -r r g b < <(ppm_pixel "$@") && ((r > 150 && g > 90 && b < 90)); }
+is_dark() { read -r r g b < <(ppm_pixel "$@") && ((r < 40 && g < 40 && b < 40)); }
+has_file() { test -s "$1"; }
+keep_shot() {  # keep_shot <ppm> <name>: for a person to look at
+  [[ -n "${ZELVANE_SHOTS:-}" ]] || return 0
+  mkdir -p "$ZELVANE_SHOTS" && python3 "$(dirname "$0")/ppm2png.py" "$1" "$ZELVANE_SHOTS/$2.png"
+}
+# console_line <text>: types a line into the open console and runs it.
+console_line() {
+  xdotool type --delay 20 "$1"
+  xdotool key Return
+}
+# oldest_line_is_grey <ppm> <viewport width> <viewport height>: scrolled back
+# all the way, the row just above the marker line holds grey text and no yellow.
+oldest_line_is_grey() {
+  python3 - "$@" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+magic, comment, size, depth, pixels = data.split(b'\n', 4)
+width, height = map(int, size.split())
+vw, vh = int(sys.argv[2]), int(sys.argv[3])
+scale = vh / 600
+grey = yellow = 0
+for y in range(int(183 * scale), int(197 * scale)):
+    for x in range(int(6 * scale), int(220 * scale)):
+        at = (y * width + x) * 3
+        r, g, b = pixels[at], pixels[at + 1], pixels[at + 2]
+        grey += r > 140 and g > 140 and b > 140
+        yellow += r > 140 and g > 140 and b < 70
+sys.exit(0 if grey > 10 and yellow == 0 else 1)
+PY
+}
+window_titled() { xdotool search --name "$1" >/dev/null 2>&1; }
+
+# The console, the message box and the boss key at a window size of $1 by $2.
+console_and_boxes() {
+  local width=$1 height=$2
+  # The 4:3 viewport the screenshots hold.
+  local vw=$width vh=$height
+  if ((width * 3 > height * 4)); then vw=$((height * 4 / 3)); else vh=$((width * 3 / 4)); fi
+  echo "--> the console, the message box and the boss key at ${width}x${height}"
+  game=$work/console$width
+  install_game "$game"
+  printf '"/Video/ScreenWidth" "%s"\n"/Video/ScreenHeight" "%s"\n' "$width" "$height" >"$game/config.cfg"
+  "$game/zelvane" >"$game/stdout.txt" 2>&1 &
+  game_pid=$!
+  check "start-up completes at ${width}x${height}" wait_for 30 log_has "$game/zelvane.log" "Initialization complete"
+  check "no incomplete start-up" bash -c "! grep -q 'Initialization incomplete' '$game/zelvane.log'"
+  wait_for 30 has_window
+  wid=$(window_id)
+  xdotool windowactivate --sync "$wid" 2>/dev/null
+  xdotool windowfocus --sync "$wid" 2>/dev/null
+  sleep 0.5
+
+  xdotool key grave
+  sleep 0.5
+  console_line "ScreenShot typed"
+  check "a typed command runs (its screenshot exists)" wait_for 10 has_file "$game/typed.ppm"
+  check "the back quote opened the console without typing one" bash -c "! test -e '$game/\`ScreenShot typed.ppm'"
+  check "the open console's edge shows" is_console_edge "$game/typed.ppm" $((vw / 2)) $((vh * 239 / 600))
+  keep_shot "$game/typed.ppm" "console-$width"
+  xdotool type --delay 20 "ScreenSh"
+  xdotool key Tab
+  console_line "tabbed"
+  check "Tab completes the command's name" wait_for 10 has_file "$game/tabbed.ppm"
+  rm -f "$game/tabbed.ppm"
+  xdotool key Up Return
+  check "Up recalls the last line" wait_for 10 has_file "$game/tabbed.ppm"
+  console_line "Bind F2 \"ScreenShot bound\""
+  console_line "Value abc"
+  console_line "Video/ScreenWidth wide"
+  sleep 0.5
+  check "a bad value does not end the game" alive
+  xdotool key grave
+  sleep 1
+  xdotool key F2
+  check "the console closes: keys reach the scene's binding again" wait_for 10 has_file "$game/bound.ppm"
+  check "the closed console is gone from the picture" is_dark "$game/bound.ppm" 20 20
+
+  xdotool key Escape
+  check "Escape shows the boss notice" wait_for 10 log_has "$game/zelvane.log" "*** You have pressed the BOSS key."
+  xdotool key grave
+  sleep 0.5
+  console_line "ScreenShot box"
+  wait_for 10 has_file "$game/box.ppm"
+  keep_shot "$game/box.ppm" "message-box-$width"
+  check "the box holds the notice" is_box_face "$game/box.ppm" $((vw / 4)) $((vh * 60 / 100))
+  xdotool key grave
+  sleep 0.5
+  rm -f "$game/bound.ppm"
+  xdotool key F2  # the box takes the input: the binding does not fire
+  sleep 1
+  check "a shown box keeps keys from the scene" test ! -e "$game/bound.ppm"
+  xdotool key Return
+  sleep 1
+  xdotool key F2
+  check "Enter closes the box (keys reach the scene again)" wait_for 10 has_file "$game/bound.ppm"
+  check "the closed box is gone from the picture" is_dark "$game/bound.ppm" $((vw / 4)) $((vh * 60 / 100))
+
+  xdotool key Escape
+  sleep 0.5
+  xdotool key Escape
+  check "a second Escape renames the window" wait_for 10 window_titled "Not Responding"
+  check "... and minimises it" wait_for 10 bash -c "xprop -id $wid WM_STATE | grep -q Iconic"
+  xdotool windowactivate --sync "$wid" 2>/dev/null || xdotool windowmap "$wid"
+  sleep 0.5
+  xdotool key --window "$wid" Escape
+  check "Escape after restoring gives the title back" wait_for 10 window_titled '^Zelvane$'
+  rm -f "$game/bound.ppm"
+  xdotool windowfocus --sync "$wid" 2>/dev/null
+  xdotool key F2
+  check "the game resumes after the boss key" wait_for 10 has_file "$game/bound.ppm"
+
+  if [[ $width == 800 ]]; then  # once is enough: typing 100 lines takes a while
+    echo "    (the 101st console line)"
+    xdotool key grave
+    sleep 0.5
+    console_line "Clear"
+    console_line "Video/Gamma"  # two lines: the yellow echo, then the grey value
+    xdotool type --delay 8 "$(printf 'Bind a b\n%.0s' $(seq 98))"
+    xdotool key Return
+    xdotool keydown Prior
+    sleep 6
+    xdotool keyup Prior
+    console_line "ScreenShot scrolled"  # its echo is the 101st line
+    wait_for 10 has_file "$game/scrolled.ppm"
+    keep_shot "$game/scrolled.ppm" "console-scrolled-$width"
+    check "the 101st line evicted the first (the oldest shown is the grey value, not its echo)" \
+      oldest_line_is_grey "$game/scrolled.ppm" "$vw" "$vh"
+    xdotool key End grave
+    sleep 0.5
+  fi
+  xdotool key grave
+  sleep 0.3
+  console_line "Quit"
+  check "Quit ends the game" wait_for 20 bash -c "! kill -0 $game_pid 2>/dev/null"
+  wait "$game_pid"
+  check "exit code 0 after Quit (was $?)" test $? -eq 0
+  game_pid=
+  check "no ERROR or FATAL record" bash -c "! grep -qE ' (ERROR|FATAL) ' '$game/zelvane.log'"
+}
+console_and_boxes 800 600
+console_and_boxes 1280 1024
 
 echo "--> safe mode, ended by SIGTERM"
 game=$work/safe

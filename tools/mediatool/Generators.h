@@ -13,6 +13,10 @@ void MakeFontAtlas(const std::filesystem::path& media, const std::filesystem::pa
 void MakeLocale(const std::filesystem::path& media);
 // "Sounds/...".
 void MakeSounds(const std::filesystem::path& media);
+// "Textures/Terminal/..." and the message boxes "Textures/GUI/... MessageBox.png".
+void MakePanelTextures(const std::filesystem::path& media);
+// The glass panels: lights, lamps, the in-game glass and its control map.
+void MakeGlassTextures(const std::filesystem::path& media);
 // "Textures/InGame/Particles/...".
 void MakeParticleTextures(const std::filesystem::path& media);
 // The window icon, an 8-bit palette bitmap whose palette index 2 is the

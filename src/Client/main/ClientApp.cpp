@@ -12,6 +12,7 @@
 #include "Globals.h"
 #include "Subsystems.h"
 #include "Tovrel/Log/Log.h"
+#include "Tovrel/Platform/Platform.h"
 #include "Tovrel/Zelvane/Client/Console/Config.h"
 
 namespace Tovrel {
@@ -120,12 +121,9 @@ void GlobalInit(bool verbose, bool safe_mode) {
   StartAudioSubsystem(safe_mode);
   StartVideo();
   StartMixer();
-  const bool resources = StartResourceManager();
-  const bool game_systems = StartGameSystems();
-  if (resources && game_systems)
-    LOGI("------------- Initialization complete -------------");
-  else
-    LOGW("------------- Initialization incomplete: running without the parts named above -------------");
+  StartResourceManager();
+  StartGameSystems();
+  LOGI("------------- Initialization complete -------------");
 }
 
 void GlobalCleanUp() {
@@ -150,6 +148,7 @@ void GlobalCleanUp() {
   } catch (...) {
     LOGE("Unknown shutdown error.");
   }
+  Platform::KeepSharedLibrariesLoaded();  // leak reports at exit keep naming the GL driver
   try {
     SDL_Quit();
   } catch (...) {

@@ -150,16 +150,20 @@ void RunStep() {
   }
   if (IsTimeToDraw(now, last_draw_ticks)) {
     last_draw_ticks = now;
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    g_scene_manager.RenderObjects();
-    if (g_message_box_object) g_message_box_object->Render();
-    if (g_terminal_object) g_terminal_object->Render();
+    DrawFrame();
     SDL_GL_SwapWindow(g_sdl_window);
   }
   SDL_Delay(g_bGotFocus ? 1 : 50);
 }
 
 }  // namespace
+
+void DrawFrame() {
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  g_scene_manager.RenderObjects();
+  if (g_message_box_object) g_message_box_object->Render();
+  if (g_terminal_object) g_terminal_object->Render();
+}
 
 void OnEscape() {
   if (g_is_boss_mode) {

@@ -21,6 +21,10 @@ void Dispatch(SDL_Event* event);
 // clears g_keep_running and returns at once.
 void RunMainLoop();
 
+// Draws one whole frame into the back buffer (scene, message box, in-game
+// console) without showing it.
+void DrawFrame();
+
 // Escape: leaves boss mode, or enters it when the notice is shown, or shows it.
 void OnEscape();
 

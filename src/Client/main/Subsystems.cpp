@@ -116,18 +116,8 @@ void AddBuiltInCommands(Console::CommandList& root, const Console::Shell& shell)
   root.AddCommand(std::make_shared<Console::Commands::History>(shell));
 }
 
-bool InitGameSystems() {
-  AddBuiltInCommands(*g_config->GetRoot(), Console::GetShellInstance());
-  LOGW(
-      "The game systems are not part of this build: no Bind, DrawFPS or ScreenShot commands, message box, screens "
-      "or in-game console.");
-  return false;
-}
-
 void StepStateMachine() {}
 void DestroyStateMachine() {}
-void RemoveTerminalAppender() {}
-void DestroyTerminalObject() {}
 
 void ReleaseResources() {
   Console::Shell& shell = Console::GetShellInstance();

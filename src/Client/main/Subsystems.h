@@ -43,10 +43,13 @@ std::unique_ptr<Game::Res::ResourceManager> MakeResourceManager();
 // beep play "Sounds/Terminal/Ding.wav". Returns true; throws std::exception
 // on failure.
 bool InitResourceManager();
-// Adds the built-in console commands and reports what this build lacks of
-// the game systems (the message box, the screens, the in-game console and
-// its log sink). Returns false while any of them is missing; throws
-// std::exception on a real failure. Needs g_config.
+// Adds the console commands (Clear, Help, Quit, History, Bind, DrawFPS,
+// ScreenShot; Bind also joins the scene), makes the message box and the
+// in-game console, makes the console the shell's terminal and copies the log
+// into it. Returns true; throws std::runtime_error("Failed to initialize the
+// in-game message box object.") or ("Game terminal initialization failed.")
+// or the error of a part that could not be made. Needs g_config, the GL
+// context and the resource manager.
 bool InitGameSystems();
 // The built-in commands, in this order: Clear, Help, Quit, History (of `shell`,
 // which must outlive them).
@@ -57,7 +60,10 @@ void StepStateMachine();
 
 // Shutdown steps, in the order GlobalCleanUp calls them.
 void DestroyStateMachine();
+// Stops copying the log into the in-game console (waits for a record in flight).
 void RemoveTerminalAppender();
+// Destroys the in-game console and the message box (the shell gets the log
+// terminal back).
 void DestroyTerminalObject();
 // Lets go of everything that holds media or GL objects (the shell's terminal
 // and command list, the beep sample, the resource manager and the file
