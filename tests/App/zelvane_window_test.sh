@@ -347,13 +347,13 @@ check "a first start opens 800 by 600" log_has "$game/zelvane.log" "Window size:
 echo "--> bad lines in the configuration"
 game=$work/badlines
 install_game "$game"
-printf 'Frobnicate 1\n"/Video/ScreenHeight" "700"\n"/Video/ScreenWidth" "wide"\n"/Video/FullScreen" "true"\n' \
+printf 'Frobnicate 1\n"/Video/ScreenWidth" "wide"\n"/Video/ScreenHeight" "700"\n' \
   >"$game/config.cfg"
 check "start-up goes on after bad lines" start_and_stop "$game"
 check "an unknown command is reported" log_has "$game/zelvane.log" "Frobnicate: Command not found."
-check "a bad value stops the reading with a warning" \
-  grep -qE 'WARN .*Failed loading the configuration: stod$' "$game/zelvane.log"
-check "the lines before the bad value apply, those after do not" log_has "$game/zelvane.log" "Window size: 800x700"
+check "a bad value is reported and its line skipped" \
+  grep -qE "ERROR .*Line 2 of '.*config.cfg': the value is not a number; the line is skipped." "$game/zelvane.log"
+check "the lines after the bad value apply" log_has "$game/zelvane.log" "Window size: 800x700"
 check "start-up completed the remaining stages" same_banners "$game/zelvane.log"
 
 echo "--> media missing or broken: start-up fails"

@@ -134,20 +134,20 @@ TEST_F(ShellConfigTest, LoadWithoutFinalLineEndRunsNoEmptyLine) {
   EXPECT_EQ(Echoes(), std::vector<std::string>{"\"/Grid/Steady\" \"1\""});
 }
 
-TEST_F(ShellConfigTest, LoadStopsAtAValueThatDoesNotParse) {
+TEST_F(ShellConfigTest, LoadSkipsOnlyTheLinesWhoseValueDoesNotParse) {
   const std::string path = Write("config.cfg",
                                  "\"/Video/ScreenWidth\" \"1024\"\n"
                                  "\"/Video/FullScreen\" \"maybe\"\n"
-                                 "\"/Video/ScreenHeight\" \"768\"\n");
-  try {
-    shell.LoadConfig(path);
-    ADD_FAILURE() << "no exception";
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "stoi");
-  }
+                                 "\"/Video/ScreenHeight\" \"1e99\"\n"
+                                 "\"/Grid/Steady\" \"1\"\n");
+  shell.LoadConfig(path);
   EXPECT_EQ(static_cast<float>(*tree.screen_width), 1024.0f);
   EXPECT_FALSE(*tree.full_screen);
   EXPECT_EQ(static_cast<float>(*tree.screen_height), 600.0f);
+  EXPECT_TRUE(*tree.steady) << "the line after the bad values applies";
+  for (const std::string expected : {"error:Line 2 of '" + path + "': the value is not a number; the line is skipped.",
+                                     "error:Line 3 of '" + path + "': the value is out of range; the line is skipped."})
+    EXPECT_NE(std::find(terminal->calls.begin(), terminal->calls.end(), expected), terminal->calls.end()) << expected;
 }
 
 TEST_F(ShellConfigTest, LoadOfAMissingFileFails) {

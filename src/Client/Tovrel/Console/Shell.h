@@ -137,15 +137,18 @@ class Shell {
   // before it are written) and whatever the stream throws.
   static void SaveConfig(std::ostream& stream, const std::string& prefix, const std::shared_ptr<CommandList>& list);
   // Executes the file line by line through Execute (echo, history, codes).
-  // A line that fails with a code is reported and reading goes on; a value
-  // that does not parse throws out of LoadConfig (the lines before it stay
-  // applied). A line longer than kMaxConfigLine is skipped with an error on
-  // the terminal (its text is not shown) and reading goes on with the next.
+  // A line that fails with a code is reported and reading goes on; so does
+  // a line whose value does not parse as a number or is out of range ("Line
+  // <n> of '<path>': the value is not a number; the line is skipped.", the
+  // value not shown). A line longer than kMaxConfigLine is skipped with an
+  // error on the terminal (its text is not shown) and reading goes on with
+  // the next.
   // Throws std::runtime_error when the file cannot be opened or read.
   void LoadConfig(const std::string& path);
 
  private:
   int ReportBadLine(const std::string_view trimmed, std::size_t position);
+  void ExecuteSkippingBadValues(const char* line, int number, const std::string& path);
 
   std::shared_ptr<CommandList> root_;
   std::shared_ptr<ITerminal> terminal_;

@@ -81,8 +81,24 @@ void Shell::LoadConfig(const std::string& path) {
           ErrorLevel::Error);
       continue;
     }
-    Execute(line.data(), std::cin);
+    ExecuteSkippingBadValues(line.data(), number, path);
   }
+}
+
+// One mistyped value must not cost the settings on the lines after it.
+void Shell::ExecuteSkippingBadValues(const char* line, int number, const std::string& path) {
+  std::string reason;
+  try {
+    Execute(line, std::cin);
+    return;
+  } catch (const std::invalid_argument&) {
+    reason = "is not a number";
+  } catch (const std::out_of_range&) {
+    reason = "is out of range";
+  }
+  std::shared_ptr<ITerminal> terminal = terminal_;
+  terminal->PrintError(fmt::format("Line {} of '{}': the value {}; the line is skipped.", number, path, reason),
+                       ErrorLevel::Error);
 }
 
 }  // namespace Tovrel::Console
