@@ -106,9 +106,9 @@ int main(int argc, char** argv) {
       "idle-timeout", po::value(&idle_seconds)->default_value(idle_seconds), "seconds of silence before a close")(
       "login-timeout", po::value(&login_seconds)->default_value(login_seconds), "seconds to log in")(
       "connections-per-second", po::value(&settings.connections_per_second)->default_value(2),
-      "new connections a second per address (after a burst)")(
-      "connection-burst", po::value(&settings.connection_burst)->default_value(20),
-      "new connections at once per address")(
+      "new connections a second per address (after a burst)")("connection-burst",
+                                                              po::value(&settings.connection_burst)->default_value(20),
+                                                              "new connections at once per address")(
       "hash-cost", po::value(&hash_cost)->default_value(hash_cost), "interactive, or minimal for tests only");
   po::options_description hidden;
   hidden.add_options()("admin", po::value(&admin)->multitoken());

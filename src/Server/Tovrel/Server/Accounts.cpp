@@ -52,7 +52,9 @@ HashCost HashCost::Interactive() {
   return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
 }
 
-HashCost HashCost::Minimal() { return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN}; }
+HashCost HashCost::Minimal() {
+  return {crypto_pwhash_OPSLIMIT_MIN, crypto_pwhash_MEMLIMIT_MIN};
+}
 
 Accounts::Accounts(const std::string& path, HashCost cost) : cost_(cost) {
   if (sodium_init() < 0) throw std::runtime_error("Accounts: libsodium cannot start");
@@ -66,15 +68,16 @@ Accounts::Accounts(const std::string& path, HashCost cost) : cost_(cost) {
     sqlite3_busy_timeout(db_, 2000);
     Execute(db_, "PRAGMA journal_mode=WAL");
     Execute(db_, "PRAGMA synchronous=NORMAL");
-    Execute(db_,
-            "CREATE TABLE IF NOT EXISTS accounts (key TEXT PRIMARY KEY, name TEXT NOT NULL, hash TEXT NOT NULL)");
+    Execute(db_, "CREATE TABLE IF NOT EXISTS accounts (key TEXT PRIMARY KEY, name TEXT NOT NULL, hash TEXT NOT NULL)");
   } catch (...) {
     sqlite3_close(db_);
     throw;
   }
 }
 
-Accounts::~Accounts() { sqlite3_close(db_); }
+Accounts::~Accounts() {
+  sqlite3_close(db_);
+}
 
 std::string Accounts::Hash(std::string_view password) const {
   char hash[crypto_pwhash_STRBYTES];
@@ -113,7 +116,9 @@ Accounts::LoginOutcome Accounts::Login(std::string_view name, std::string_view p
   return {Result::Accepted, stored_name};
 }
 
-bool Accounts::Add(std::string_view name, std::string_view password) { return Insert(name, password); }
+bool Accounts::Add(std::string_view name, std::string_view password) {
+  return Insert(name, password);
+}
 
 bool Accounts::Remove(std::string_view name) {
   Statement remove(db_, "DELETE FROM accounts WHERE key = ?");

@@ -7,26 +7,26 @@
 namespace Tovrel::Server {
 
 enum class ErrorCode : int {
-  Malformed = 100,         // not JSON, wrong shape, unknown action or missing argument
-  NotLoggedIn = 101,       // an action other than "login" before the login
-  TimeLimit = 102,         // no login in time, or idle too long
-  VersionTooOld = 201,     // "version" below the server's minimum
-  BadCredentials = 202,    // unknown user (registration off) or wrong password
-  BadUserName = 203,       // not 2 to 12 letters, digits, "_", "." or "-"
-  ServerFull = 204,        // the configured number of users is reached
-  AlreadyLoggedIn = 205,   // a second "login" on the same connection
-  NoSuchRoom = 300,        // "joinRoom" with an id that names no room
-  RoomFull = 301,          // both seats taken
-  AlreadyInRoom = 302,     // "createRoom" / "joinRoom" while in a room
-  BadRules = 303,          // "rules" that the game model does not accept
-  NotInRoom = 304,         // "leaveRoom" / "ready" outside a room
-  NotYourTurn = 305,       // "dropCounter" from the player not to move
-  IllegalMove = 306,       // "dropCounter" that the grid refuses
-  TooManyRooms = 307,      // the configured number of rooms is reached
-  NotPlaying = 308,        // a game action outside a game
-  ScoreMismatch = 309,     // "score" differs from the server's tally
-  NoTimeOut = 310,         // "roundTimeOut" while the mover still has time
-  Flooding = 400,          // too many actions or chat lines too fast
+  Malformed = 100,        // not JSON, wrong shape, unknown action or missing argument
+  NotLoggedIn = 101,      // an action other than "login" before the login
+  TimeLimit = 102,        // no login in time, or idle too long
+  VersionTooOld = 201,    // "version" below the server's minimum
+  BadCredentials = 202,   // unknown user (registration off) or wrong password
+  BadUserName = 203,      // not 2 to 12 letters, digits, "_", "." or "-"
+  ServerFull = 204,       // the configured number of users is reached
+  AlreadyLoggedIn = 205,  // a second "login" on the same connection
+  NoSuchRoom = 300,       // "joinRoom" with an id that names no room
+  RoomFull = 301,         // both seats taken
+  AlreadyInRoom = 302,    // "createRoom" / "joinRoom" while in a room
+  BadRules = 303,         // "rules" that the game model does not accept
+  NotInRoom = 304,        // "leaveRoom" / "ready" outside a room
+  NotYourTurn = 305,      // "dropCounter" from the player not to move
+  IllegalMove = 306,      // "dropCounter" that the grid refuses
+  TooManyRooms = 307,     // the configured number of rooms is reached
+  NotPlaying = 308,       // a game action outside a game
+  ScoreMismatch = 309,    // "score" differs from the server's tally
+  NoTimeOut = 310,        // "roundTimeOut" while the mover still has time
+  Flooding = 400,         // too many actions or chat lines too fast
 };
 
 }  // namespace Tovrel::Server

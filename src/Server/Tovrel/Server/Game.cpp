@@ -1,7 +1,6 @@
 #include "Tovrel/Server/Game.h"
 
-#include <charconv>
-
+#include "Tovrel/Server/Args.h"
 #include "Tovrel/Zelvane/GridFactory.h"
 
 namespace Tovrel::Server {
@@ -13,14 +12,6 @@ using Zelvane::Connect4Grid::CounterType;
 constexpr Clock::duration kDropPause = 500ms;
 constexpr Clock::duration kRoundEndPause = 7s;
 constexpr Clock::duration kTimeOutPause = 5s;
-
-// The whole text as a decimal integer, or nothing.
-std::optional<long long> ToInteger(std::string_view text) {
-  long long value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  return value;
-}
 
 Clock::duration Seconds(float seconds) {
   return std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
@@ -46,7 +37,9 @@ void Game::StartRound(Clock::time_point now, Clock::duration pause) {
   awaited_since_ = now + pause;
 }
 
-PlayerColour Game::Mover() const { return grid_->IsWhitesTurn() ? PlayerColour::White : PlayerColour::Black; }
+PlayerColour Game::Mover() const {
+  return grid_->IsWhitesTurn() ? PlayerColour::White : PlayerColour::Black;
+}
 
 Clock::duration Game::MoverClock(Clock::time_point now) const {
   const Clock::duration waiting = now > awaited_since_ ? now - awaited_since_ : 0s;
@@ -62,8 +55,8 @@ Clock::duration Game::MoverLimit() const {
 Game::Move Game::Drop(PlayerColour by, std::string_view type_text, std::string_view column_text,
                       Clock::time_point now) {
   if (by != Mover()) return Move::NotYourTurn;
-  const auto type = ToInteger(type_text);
-  const auto column = ToInteger(column_text);
+  const auto type = ToNumber<long long>(type_text);
+  const auto column = ToNumber<long long>(column_text);
   if (!type || !column || *type < 0 || *type > 3 || *column < 0 || *column >= grid_->GetColumns()) {
     return Move::Illegal;
   }
@@ -101,9 +94,11 @@ Game::TimeOut Game::RoundTimeOut(PlayerColour by, Clock::time_point now) {
 }
 
 bool Game::ScoreMatches(std::string_view whites, std::string_view blacks) const {
-  return ToInteger(whites) == scores_[0] && ToInteger(blacks) == scores_[1];
+  return ToNumber<long long>(whites) == scores_[0] && ToNumber<long long>(blacks) == scores_[1];
 }
 
-bool Game::MoverIsSilent(Clock::time_point now) const { return MoverClock(now) > MoverLimit() + timing_.grace; }
+bool Game::MoverIsSilent(Clock::time_point now) const {
+  return MoverClock(now) > MoverLimit() + timing_.grace;
+}
 
 }  // namespace Tovrel::Server

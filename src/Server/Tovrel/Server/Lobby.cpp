@@ -1,8 +1,7 @@
 #include "Tovrel/Server/Lobby.h"
 
-#include <charconv>
-
 #include "Tovrel/Log/Log.h"
+#include "Tovrel/Server/Args.h"
 #include "Tovrel/Server/UserName.h"
 
 namespace Tovrel::Server {
@@ -10,19 +9,6 @@ namespace {
 
 using Net::Action;
 using Net::ActionArgs;
-
-const std::string* Arg(const ActionArgs& args, const char* name) {
-  const auto found = args.find(name);
-  return found == args.end() ? nullptr : &found->second;
-}
-
-std::optional<double> ToNumber(const std::string* text) {
-  if (!text) return std::nullopt;
-  double value = 0;
-  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-  if (error != std::errc() || end != text->data() + text->size() || text->empty()) return std::nullopt;
-  return value;
-}
 
 bool IsGuestName(std::string_view key) {
   return key.size() > 5 && key.substr(0, 5) == "guest" &&
@@ -35,8 +21,13 @@ Lobby::Lobby(LobbySettings settings, Accounts& accounts, IOutbox& outbox)
     : settings_(std::move(settings)), accounts_(accounts), outbox_(outbox) {}
 
 void Lobby::Connect(ClientId id, Clock::time_point now) {
-  clients_.try_emplace(id, Client{now, {}, false, 0, RateLimiter(settings_.action_burst, settings_.actions_per_second),
-                                  RateLimiter(settings_.chat_burst, settings_.chat_lines_per_second), 0});
+  clients_.try_emplace(id, Client{now,
+                                  {},
+                                  false,
+                                  0,
+                                  RateLimiter(settings_.action_burst, settings_.actions_per_second),
+                                  RateLimiter(settings_.chat_burst, settings_.chat_lines_per_second),
+                                  0});
   pending_.insert(id);
 }
 
@@ -77,27 +68,42 @@ void Lobby::Dispatch(ClientId id, const ReceivedAction& received, Clock::time_po
 
 Lobby::Handler Lobby::HandlerFor(Action action) {
   switch (action) {
-    case Action::Login: return &Lobby::OnLogin;
-    case Action::Logout: return &Lobby::OnLogout;
-    case Action::Chat: return &Lobby::OnChat;
-    case Action::Afk: return &Lobby::OnAfk;
-    case Action::CreateRoom: return &Lobby::OnCreateRoom;
-    case Action::JoinRoom: return &Lobby::OnJoinRoom;
-    case Action::LeaveRoom: return &Lobby::OnLeaveRoom;
-    case Action::Ready: return &Lobby::OnReady;
-    case Action::LeaveGame: return &Lobby::OnLeaveGame;
-    case Action::DropCounter: return &Lobby::OnDropCounter;
-    case Action::RoundTimeOut: return &Lobby::OnRoundTimeOut;
-    case Action::Score: return &Lobby::OnScore;
+    case Action::Login:
+      return &Lobby::OnLogin;
+    case Action::Logout:
+      return &Lobby::OnLogout;
+    case Action::Chat:
+      return &Lobby::OnChat;
+    case Action::Afk:
+      return &Lobby::OnAfk;
+    case Action::CreateRoom:
+      return &Lobby::OnCreateRoom;
+    case Action::JoinRoom:
+      return &Lobby::OnJoinRoom;
+    case Action::LeaveRoom:
+      return &Lobby::OnLeaveRoom;
+    case Action::Ready:
+      return &Lobby::OnReady;
+    case Action::LeaveGame:
+      return &Lobby::OnLeaveGame;
+    case Action::DropCounter:
+      return &Lobby::OnDropCounter;
+    case Action::RoundTimeOut:
+      return &Lobby::OnRoundTimeOut;
+    case Action::Score:
+      return &Lobby::OnScore;
     // The client's "error" only precedes its closing; "startRound" tells
     // nothing that the server's own grid does not know.
     case Action::Error:
-    case Action::StartRound: return &Lobby::OnIgnored;
+    case Action::StartRound:
+      return &Lobby::OnIgnored;
     case Action::Message:
     case Action::Users:
     case Action::Rooms:
-    case Action::StartGame: return &Lobby::OnServerOnly;
-    case Action::Unknown: return nullptr;
+    case Action::StartGame:
+      return &Lobby::OnServerOnly;
+    case Action::Unknown:
+      return nullptr;
   }
   return nullptr;
 }
@@ -205,7 +211,8 @@ void Lobby::OnLogin(ClientId id, Client& client, const ActionArgs& args, Clock::
 }
 
 std::optional<std::string> Lobby::Authenticate(ClientId id, const ActionArgs& args) {
-  const auto version = ToNumber(Arg(args, "version"));
+  const std::string* version_text = Arg(args, "version");
+  const auto version = version_text ? ToNumber<double>(*version_text) : std::nullopt;
   if (!version || *version + 1e-9 < settings_.min_version) {
     Refuse(id, ErrorCode::VersionTooOld, "Your game is too old for this server; please update it.");
     return std::nullopt;
@@ -309,7 +316,8 @@ void Lobby::OnChat(ClientId id, Client& client, const ActionArgs& args, Clock::t
          {{"message", text}, {"from", client.name}, {"to", clients_.at(recipient->second).name}});
     return;
   }
-  const auto packet = std::make_shared<const std::string>(EncodePacket(Action::Chat, {{"message", text}, {"from", client.name}}));
+  const auto packet =
+      std::make_shared<const std::string>(EncodePacket(Action::Chat, {{"message", text}, {"from", client.name}}));
   for (const auto& [key, other] : users_) {
     if (other != id && std::string_view(Status(clients_.at(other))) != "playing") outbox_.Send(other, packet);
   }

@@ -137,8 +137,8 @@ class Lobby {
   Accounts& accounts_;
   IOutbox& outbox_;
   std::unordered_map<ClientId, Client> clients_;
-  std::unordered_set<ClientId> pending_;         // connected, not logged in
-  std::map<std::string, ClientId> users_;        // name key -> client
+  std::unordered_set<ClientId> pending_;   // connected, not logged in
+  std::map<std::string, ClientId> users_;  // name key -> client
   std::map<int, Room> rooms_;
   int next_room_id_ = 1;
   unsigned guest_seed_ = 0x5eed;

@@ -1,7 +1,6 @@
 // The lobby's rooms and games.
-#include <charconv>
-
 #include "Tovrel/Log/Log.h"
+#include "Tovrel/Server/Args.h"
 #include "Tovrel/Server/Lobby.h"
 
 namespace Tovrel::Server {
@@ -10,20 +9,9 @@ namespace {
 using Net::Action;
 using Net::ActionArgs;
 
-const std::string* Arg(const ActionArgs& args, const char* name) {
-  const auto found = args.find(name);
-  return found == args.end() ? nullptr : &found->second;
+std::size_t Seat(PlayerColour colour) {
+  return static_cast<std::size_t>(colour);
 }
-
-std::optional<int> ToId(const std::string* text) {
-  int value = 0;
-  if (!text || text->empty()) return std::nullopt;
-  const auto [end, error] = std::from_chars(text->data(), text->data() + text->size(), value);
-  if (error != std::errc() || end != text->data() + text->size()) return std::nullopt;
-  return value;
-}
-
-std::size_t Seat(PlayerColour colour) { return static_cast<std::size_t>(colour); }
 
 }  // namespace
 
@@ -63,7 +51,8 @@ void Lobby::OnCreateRoom(ClientId id, Client& client, const ActionArgs& args, Cl
 
 void Lobby::OnJoinRoom(ClientId id, Client& client, const ActionArgs& args, Clock::time_point) {
   if (client.room != 0) return SendError(id, ErrorCode::AlreadyInRoom, "You are already in a room.");
-  const auto room_id = ToId(Arg(args, "id"));
+  const std::string* id_text = Arg(args, "id");
+  const auto room_id = id_text ? ToNumber<int>(*id_text) : std::nullopt;
   const auto found = room_id ? rooms_.find(*room_id) : rooms_.end();
   if (found == rooms_.end()) return SendError(id, ErrorCode::NoSuchRoom, "This room does not exist any more.");
   Room& room = found->second;

@@ -85,6 +85,8 @@ std::string EncodePacket(const std::vector<std::pair<Net::Action, Net::ActionArg
   return packet.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-std::string EncodePacket(Net::Action action, const Net::ActionArgs& args) { return EncodePacket({{action, args}}); }
+std::string EncodePacket(Net::Action action, const Net::ActionArgs& args) {
+  return EncodePacket({{action, args}});
+}
 
 }  // namespace Tovrel::Server

@@ -136,8 +136,14 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
 Server::Server(const ServerSettings& settings, Accounts& accounts)
     : impl_(std::make_unique<Impl>(settings, accounts)) {}
 Server::~Server() = default;
-int Server::Port() const { return impl_->Port(); }
-void Server::Run() { impl_->Run(); }
-void Server::Stop() { impl_->Stop(); }
+int Server::Port() const {
+  return impl_->Port();
+}
+void Server::Run() {
+  impl_->Run();
+}
+void Server::Stop() {
+  impl_->Stop();
+}
 
 }  // namespace Tovrel::Server

@@ -21,7 +21,7 @@ namespace Tovrel::Server {
 
 struct ServerSettings {
   std::string address = "0.0.0.0";
-  int port = 443;  // 0: any free port (see Port())
+  int port = 443;                // 0: any free port (see Port())
   std::string certificate_file;  // PEM chain, leaf first
   std::string key_file;          // PEM private key
   LobbySettings lobby;

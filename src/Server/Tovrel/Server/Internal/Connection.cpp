@@ -16,8 +16,8 @@ constexpr char kPacketEnd = '\0';
 
 }  // namespace
 
-Connection::Connection(asio::ip::tcp::socket socket, asio::ssl::context& tls, ClientId id,
-                       IConnectionEvents& events, ConnectionLimits limits)
+Connection::Connection(asio::ip::tcp::socket socket, asio::ssl::context& tls, ClientId id, IConnectionEvents& events,
+                       ConnectionLimits limits)
     : ws_(beast::tcp_stream(std::move(socket)), tls), id_(id), events_(events), limits_(limits) {}
 
 void Connection::Start() {
