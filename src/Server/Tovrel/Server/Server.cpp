@@ -101,6 +101,9 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
       return;  // the socket closes as it goes out of scope
     }
     socket.set_option(tcp::no_delay(true), error);
+    if (settings_.socket_send_buffer > 0) {
+      socket.set_option(asio::socket_base::send_buffer_size(settings_.socket_send_buffer), error);
+    }
     const ClientId id = next_id_++;
     auto connection = std::make_shared<Internal::Connection>(
         std::move(socket), tls_, id, *this,

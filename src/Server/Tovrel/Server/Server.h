@@ -32,6 +32,9 @@ struct ServerSettings {
   // Bytes waiting for a reader too slow to take them; past it, the reader is
   // disconnected.
   std::size_t send_queue_bytes = 1 << 20;
+  // The kernel's send buffer of each connection in bytes (0: the system's
+  // own, which may grow to megabytes per connection).
+  int socket_send_buffer = 0;
   // New connections per peer address: `connection_burst` at once, then this
   // many a second.
   double connection_burst = 20, connections_per_second = 2;
