@@ -22,12 +22,12 @@ class CountingOutbox : public IOutbox {
 
 }  // namespace
 
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  Tovrel::Log::SetMaxSeverity(Tovrel::Log::Severity::None);
+  return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const bool quiet = [] {
-    Tovrel::Log::SetMaxSeverity(Tovrel::Log::Severity::None);
-    return true;
-  }();
-  (void)quiet;
   static Accounts accounts(":memory:", HashCost::Minimal());
   CountingOutbox outbox;
   LobbySettings settings;
