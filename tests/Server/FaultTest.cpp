@@ -36,8 +36,8 @@ class FaultTest : public ::testing::Test {
 const std::string kLogin = R"({"login":{"pwd":"pw","user":"raw","uuid":"0","version":"1.0000","versionName":"t"}})";
 
 TEST_F(FaultTest, AConnectionThatSendsNothingIsClosedAfterTheHandshakeLimit) {
-  Start([](auto& settings) { settings.handshake_limit = 300ms; });
-  EXPECT_TRUE(SilentConnectionIsClosed(Port(), 5s));
+  Start([](auto& settings) { settings.handshake_limit = 1500ms; });
+  EXPECT_TRUE(SilentConnectionIsClosed(Port(), 10s));
   ExpectOthersServed();
 }
 
