@@ -13,6 +13,8 @@ namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 
 constexpr char kPacketEnd = '\0';
+// The same bound as on what we receive, well within any client's.
+constexpr std::size_t kMaxFrameBytes = kMaxPacketBytes;
 
 }  // namespace
 
@@ -101,16 +103,29 @@ void Connection::Send(const SharedPacket& packet) {
 }
 
 void Connection::Write() {
+  // Every packet waiting goes out in one frame (up to a bound): the client
+  // cuts frames at the NULs, and one TLS record and one system call for many
+  // small packets is what keeps a crowded lobby cheap.
   writing_ = true;
-  const std::array<asio::const_buffer, 2> frame{asio::buffer(*queue_.front()), asio::buffer(&kPacketEnd, 1)};
-  ws_.async_write(frame, [self = shared_from_this()](const auto& error, std::size_t) { self->OnWrite(error); });
+  frame_.clear();
+  std::size_t bytes = 0;
+  for (const SharedPacket& packet : queue_) {
+    if (!frame_.empty() && bytes + packet->size() + 1 > kMaxFrameBytes) break;
+    frame_.push_back(asio::buffer(*packet));
+    frame_.push_back(asio::buffer(&kPacketEnd, 1));
+    bytes += packet->size() + 1;
+  }
+  ws_.async_write(frame_, [self = shared_from_this()](const auto& error, std::size_t) { self->OnWrite(error); });
 }
 
 void Connection::OnWrite(const boost::system::error_code& error) {
   writing_ = false;
   if (error) return Finish();
-  queued_bytes_ -= queue_.front()->size() + 1;
-  queue_.pop_front();
+  for (std::size_t sent = frame_.size() / 2; sent > 0; --sent) {
+    queued_bytes_ -= queue_.front()->size() + 1;
+    queue_.pop_front();
+  }
+  frame_.clear();
   if (!queue_.empty()) return Write();
   if (closing_ && !finished_) {
     ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](const auto&) { self->Finish(); });

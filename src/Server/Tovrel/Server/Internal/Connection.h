@@ -1,6 +1,6 @@
 // One client's TLS WebSocket connection: handshakes within a time limit,
 // reads binary frames and cuts them into NUL-terminated packets, and writes
-// queued packets one frame each. Bounded: packets of at most kMaxPacketBytes,
+// the packets queued meanwhile together in one frame. Bounded: packets of at most kMaxPacketBytes,
 // a send queue of at most the configured bytes.
 //
 // Threads: the server's I/O thread only.
@@ -17,6 +17,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Tovrel/Server/Outbox.h"
 
@@ -70,6 +71,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   boost::beast::flat_buffer read_buffer_;
   std::string inbox_;
   std::deque<SharedPacket> queue_;
+  // The buffers of the frame being written: packet, NUL, packet, NUL...
+  std::vector<boost::asio::const_buffer> frame_;
   std::size_t queued_bytes_ = 0;
   bool writing_ = false;
   bool opened_ = false;
