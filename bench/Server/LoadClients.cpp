@@ -267,9 +267,9 @@ Figures Run(const Plan& plan) {
   while (shared.figures.logged_in < plan.clients && Clock::now() - start < plan.connect_limit) {
     io.run_for(std::chrono::milliseconds(100));
   }
-  // Latencies count from here: every client is in.
+  // Latencies count from here, once every client is in; moves are counted
+  // over the whole run, so that none in flight is taken for lost.
   shared.figures.latencies_ms.clear();
-  shared.figures.moves_sent = shared.figures.moves_received = 0;
   io.run_for(plan.play_time);
   shared.stopping = true;
   // Moves in flight still arrive.

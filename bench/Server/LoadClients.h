@@ -28,7 +28,7 @@ struct Figures {
   std::uint64_t moves_received = 0;
   std::uint64_t rounds = 0;
   std::uint64_t errors = 0;          // "error" actions and failed connections
-  std::vector<double> latencies_ms;  // one per move received
+  std::vector<double> latencies_ms;  // one per move received after every client logged in
   double Percentile(double p) const;
 };
 
