@@ -45,8 +45,8 @@ int Admin(const std::vector<std::string>& words, Accounts& accounts) {
     return 1;
   }
   if ((command == "add" || command == "reset") && words.size() == 2) {
-    if (command == "add" && !IsValidUserName(words[1])) {
-      std::cerr << "User names have 2 to 12 letters, digits, '_', '.' or '-'\n";
+    if (command == "add" && (!IsValidUserName(words[1]) || IsReservedName(words[1]))) {
+      std::cerr << "User names have 2 to 12 letters, digits, '_', '.' or '-' and are not a guest's\n";
       return 1;
     }
     const std::string password = ReadPassword();

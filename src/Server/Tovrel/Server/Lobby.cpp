@@ -10,11 +10,6 @@ namespace {
 using Net::Action;
 using Net::ActionArgs;
 
-bool IsGuestName(std::string_view key) {
-  return key.size() > 5 && key.substr(0, 5) == "guest" &&
-         key.substr(5).find_first_not_of("0123456789") == std::string_view::npos;
-}
-
 }  // namespace
 
 Lobby::Lobby(LobbySettings settings, Accounts& accounts, IOutbox& outbox)
@@ -233,7 +228,7 @@ std::optional<std::string> Lobby::Authenticate(ClientId id, const ActionArgs& ar
     Refuse(id, ErrorCode::BadCredentials, "Wrong password for the guest login.");
     return std::nullopt;
   }
-  if (!IsValidUserName(*user) || IsGuestName(key)) {
+  if (!IsValidUserName(*user) || IsReservedName(key)) {
     Refuse(id, ErrorCode::BadUserName,
            "User names have 2 to 12 letters, digits, \"_\", \".\" or \"-\" and do not look like a guest's.");
     return std::nullopt;

@@ -19,6 +19,11 @@ bool IsValidUserName(std::string_view name) {
   return name.size() >= 2 && name.size() <= 12 && std::all_of(name.begin(), name.end(), IsNameCharacter);
 }
 
+bool IsReservedName(std::string_view name) {
+  const std::string key = NameKey(name);
+  return key.starts_with("guest") && key.find_first_not_of("0123456789", 5) == std::string::npos;
+}
+
 std::string NameKey(std::string_view name) {
   std::string key(name);
   for (char& c : key) {

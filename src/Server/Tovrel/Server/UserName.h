@@ -8,6 +8,9 @@
 namespace Tovrel::Server {
 
 bool IsValidUserName(std::string_view name);
+// Names the server gives out itself ("guest", "Guest4821", any case); no
+// account may take them.
+bool IsReservedName(std::string_view name);
 // The name's key for lookups: ASCII letters in lower case.
 std::string NameKey(std::string_view name);
 
