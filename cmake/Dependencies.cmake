@@ -11,6 +11,11 @@ find_package(GLEW REQUIRED)
 find_package(SDL2 REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+# The game server's: Asio, Beast and program options; accounts in SQLite with
+# libsodium's password hashes.
+find_package(Boost 1.74 REQUIRED COMPONENTS program_options)
+pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 # stb: header only; exactly one file of ours defines STB_IMAGE_IMPLEMENTATION, so the
 # decoder is built (and instrumented) with the rest of the code.
 find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)

@@ -1,0 +1,283 @@
+#include "LoadClients.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <deque>
+#include <memory>
+
+#include "Tovrel/Server/Packet.h"
+#include "Tovrel/Zelvane/GameRules.h"
+#include "Tovrel/Zelvane/GridFactory.h"
+
+namespace LoadRun {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+using Tovrel::Net::Action;
+using Tovrel::Net::ActionArgs;
+using Tovrel::Zelvane::Connect4Grid::CounterType;
+
+class Client;
+
+// Two clients that play each other; they share the grid that both follow.
+struct Pair {
+  Client* white = nullptr;
+  Client* black = nullptr;
+  std::shared_ptr<Tovrel::Zelvane::Connect4Grid::IGrid> grid;
+  bool whites_start = true;
+  bool playing = false;
+  std::string room;
+  Clock::time_point move_sent;
+  std::uint32_t move_number = 0;
+};
+
+struct Shared {
+  Plan plan;
+  Figures figures;
+  asio::ssl::context tls{asio::ssl::context::tls_client};
+  int games = 0;
+  bool stopping = false;
+};
+
+class Client : public std::enable_shared_from_this<Client> {
+ public:
+  Client(asio::io_context& io, Shared& shared, Pair& pair, int number)
+      : io_(io), shared_(shared), pair_(pair), number_(number), ws_(io, shared.tls), think_(io) {
+    name_ = fmt::format("load{:05}", number);
+  }
+
+  void Start() {
+    auto self = shared_from_this();
+    beast::get_lowest_layer(ws_).async_connect(
+        {asio::ip::make_address(shared_.plan.host), static_cast<unsigned short>(shared_.plan.port)},
+        [self](const auto& error) {
+          if (error) return self->Fail();
+          self->ws_.next_layer().async_handshake(asio::ssl::stream_base::client, [self](const auto& tls_error) {
+            if (tls_error) return self->Fail();
+            self->ws_.async_handshake("localhost", "/", [self](const auto& ws_error) {
+              if (ws_error) return self->Fail();
+              self->ws_.binary(true);
+              self->Send(Action::Login, {{"version", "1.0000"},
+                                         {"versionName", "load"},
+                                         {"user", self->name_},
+                                         {"pwd", "load-pw"},
+                                         {"uuid", "0"}});
+              self->Read();
+            });
+          });
+        });
+  }
+
+  void Leave() {
+    if (open_) Send(Action::Logout, {});
+  }
+  const std::string& Name() const { return name_; }
+
+ private:
+  bool IsWhite() const { return pair_.white == this; }
+  Client& Opponent() const { return IsWhite() ? *pair_.black : *pair_.white; }
+
+  void Fail() {
+    ++shared_.figures.errors;
+    open_ = false;
+  }
+
+  void Send(Action action, const ActionArgs& args) {
+    outbox_.push_back(Tovrel::Server::EncodePacket(action, args) + '\0');
+    if (!writing_) Write();
+  }
+
+  void Write() {
+    writing_ = true;
+    ws_.async_write(asio::buffer(outbox_.front()), [self = shared_from_this()](const auto& error, std::size_t) {
+      self->writing_ = false;
+      if (error) return;
+      self->outbox_.pop_front();
+      if (!self->outbox_.empty()) self->Write();
+    });
+  }
+
+  void Read() {
+    ws_.async_read(buffer_, [self = shared_from_this()](const auto& error, std::size_t) {
+      if (error) {
+        self->open_ = false;
+        return;
+      }
+      const auto data = self->buffer_.cdata();
+      std::string_view text(static_cast<const char*>(data.data()), data.size());
+      while (!text.empty()) {
+        const std::size_t end = std::min(text.find('\0'), text.size());
+        if (const auto actions = Tovrel::Server::ParsePacket(text.substr(0, end))) {
+          for (const auto& action : *actions) self->Handle(action.action, action.args);
+        }
+        text.remove_prefix(std::min(end + 1, text.size()));
+      }
+      self->buffer_.consume(self->buffer_.size());
+      self->Read();
+    });
+  }
+
+  void Handle(Action action, const ActionArgs& args) {
+    switch (action) {
+      case Action::Login:
+        open_ = true;
+        ++shared_.figures.logged_in;
+        if (!IsWhite() && !pair_.room.empty()) Send(Action::JoinRoom, {{"id", pair_.room}});
+        if (number_ % shared_.plan.chatty_one_in == 0) Send(Action::Chat, {{"message", "hello from " + name_}});
+        if (IsWhite()) Send(Action::CreateRoom, {{"rules", Tovrel::Zelvane::GameRules().Dump()}});
+        break;
+      case Action::JoinRoom:
+        if (IsWhite()) {
+          pair_.room = args.at("id");
+          if (Opponent().open_) Opponent().Send(Action::JoinRoom, {{"id", pair_.room}});
+        } else {
+          Send(Action::Ready, {{"value", "yes"}});
+        }
+        break;
+      case Action::Ready:
+        if (IsWhite() && args.at("user") == Opponent().name_ && args.at("value") == "no") {
+          Send(Action::Ready, {{"value", "yes"}});
+        }
+        break;
+      case Action::StartGame:
+        if (IsWhite()) StartPlaying();
+        break;
+      case Action::DropCounter:
+        OnOpponentMove(args);
+        break;
+      case Action::Error:
+        ++shared_.figures.errors;
+        break;
+      default:
+        break;
+    }
+  }
+
+  void StartPlaying() {
+    pair_.grid = Tovrel::Zelvane::GridFactory::MakeGridForRules(Tovrel::Zelvane::GameRule::Classic);
+    pair_.grid->StartRound(true);
+    pair_.playing = true;
+    shared_.figures.peak_games = std::max(shared_.figures.peak_games, ++shared_.games);
+    Send(Action::Chat, {{"message", "good luck"}, {"to", Opponent().name_}});
+    MoveSoon(*this);
+  }
+
+  // The player to move answers after the think time.
+  static void MoveSoon(Client& mover) {
+    mover.think_.expires_after(mover.shared_.plan.think);
+    mover.think_.async_wait([self = mover.shared_from_this()](const auto& error) {
+      if (!error && !self->shared_.stopping) self->Move();
+    });
+  }
+
+  void Move() {
+    auto& grid = *pair_.grid;
+    const auto colour = IsWhite() ? CounterType::White : CounterType::Black;
+    const int columns = grid.GetColumns();
+    for (int step = 0; step < columns; ++step) {
+      const int column = static_cast<int>((pair_.move_number * 3 + static_cast<unsigned>(step)) % columns);
+      if (!grid.CanDropCounter(colour, static_cast<std::uint8_t>(column))) continue;
+      ++pair_.move_number;
+      pair_.move_sent = Clock::now();
+      ++shared_.figures.moves_sent;
+      Send(Action::DropCounter,
+           {{"type", std::to_string(static_cast<int>(colour))}, {"column", std::to_string(column)}});
+      return;
+    }
+  }
+
+  void OnOpponentMove(const ActionArgs& args) {
+    if (!pair_.playing) return;
+    ++shared_.figures.moves_received;
+    shared_.figures.latencies_ms.push_back(
+        std::chrono::duration<double, std::milli>(Clock::now() - pair_.move_sent).count());
+    auto& grid = *pair_.grid;
+    grid.DropCounter(static_cast<CounterType>(std::stoi(args.at("type"))),
+                     static_cast<std::uint8_t>(std::stoi(args.at("column"))));
+    if (grid.IsGameOver()) {
+      ++shared_.figures.rounds;
+      pair_.whites_start = !pair_.whites_start;
+      grid.StartRound(pair_.whites_start);
+    }
+    MoveSoon(grid.IsWhitesTurn() ? *pair_.white : *pair_.black);
+  }
+
+  asio::io_context& io_;
+  Shared& shared_;
+  Pair& pair_;
+  int number_;
+  std::string name_;
+  websocket::stream<asio::ssl::stream<tcp::socket>> ws_;
+  asio::steady_timer think_;
+  beast::flat_buffer buffer_;
+  std::deque<std::string> outbox_;
+  bool writing_ = false;
+  bool open_ = false;
+};
+
+}  // namespace
+
+double Figures::Percentile(double p) const {
+  if (latencies_ms.empty()) return 0;
+  std::vector<double> sorted = latencies_ms;
+  const auto at = static_cast<std::size_t>(p / 100 * static_cast<double>(sorted.size() - 1));
+  std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(at), sorted.end());
+  return sorted[at];
+}
+
+Figures Run(const Plan& plan) {
+  asio::io_context io(1);
+  Shared shared{plan, {}, asio::ssl::context(asio::ssl::context::tls_client), 0, false};
+  shared.tls.set_verify_mode(asio::ssl::verify_none);  // our own server on loopback
+  std::vector<Pair> pairs(static_cast<std::size_t>(plan.clients / 2));
+  std::vector<std::shared_ptr<Client>> clients;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    auto white = std::make_shared<Client>(io, shared, pairs[i], static_cast<int>(2 * i));
+    auto black = std::make_shared<Client>(io, shared, pairs[i], static_cast<int>(2 * i + 1));
+    pairs[i].white = white.get();
+    pairs[i].black = black.get();
+    clients.push_back(white);
+    clients.push_back(black);
+  }
+  // Connections start a few at a time, as real players arrive.
+  asio::steady_timer arrivals(io);
+  std::size_t next = 0;
+  std::function<void()> arrive = [&] {
+    for (int i = 0; i < 20 && next < clients.size(); ++i) clients[next++]->Start();
+    if (next == clients.size()) return;
+    arrivals.expires_after(std::chrono::milliseconds(10));
+    arrivals.async_wait([&](const auto&) { arrive(); });
+  };
+  arrive();
+
+  const auto start = Clock::now();
+  while (shared.figures.logged_in < plan.clients && Clock::now() - start < plan.connect_limit) {
+    io.run_for(std::chrono::milliseconds(100));
+  }
+  // Latencies count from here, once every client is in; moves are counted
+  // over the whole run, so that none in flight is taken for lost.
+  shared.figures.latencies_ms.clear();
+  io.run_for(plan.play_time);
+  shared.stopping = true;
+  // Moves in flight still arrive.
+  io.run_for(std::chrono::seconds(1));
+  for (auto& client : clients) client->Leave();
+  io.run_for(std::chrono::seconds(1));
+  io.stop();
+  return shared.figures;
+}
+
+}  // namespace LoadRun

@@ -1,0 +1,39 @@
+// Simulated players for load runs: N clients on one Asio thread that log in,
+// chat, make rooms in pairs and play whole games of legal moves, measuring
+// how long each move takes from its sender to its opponent.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace LoadRun {
+
+struct Plan {
+  std::string host = "127.0.0.1";
+  int port = 0;
+  int clients = 100;                       // even: clients play in pairs
+  std::chrono::milliseconds think{200};    // between a move's arrival and the answer
+  std::chrono::seconds connect_limit{60};  // for every client to log in
+  std::chrono::seconds play_time{10};      // games run this long, then everyone leaves
+  int chatty_one_in = 50;                  // this share of the clients also chats in public
+};
+
+struct Figures {
+  int logged_in = 0;
+  int peak_games = 0;
+  std::uint64_t moves_sent = 0;
+  std::uint64_t moves_received = 0;
+  std::uint64_t rounds = 0;
+  std::uint64_t errors = 0;          // "error" actions and failed connections
+  std::vector<double> latencies_ms;  // one per move received after every client logged in
+  double Percentile(double p) const;
+};
+
+// Runs the plan to its end; bounded by connect_limit + play_time + a few
+// seconds. Throws std::runtime_error when nothing can connect.
+Figures Run(const Plan& plan);
+
+}  // namespace LoadRun

@@ -1,0 +1,164 @@
+#include "Tovrel/Server/Internal/Connection.h"
+
+#include <array>
+
+#include "Tovrel/Log/Log.h"
+#include "Tovrel/Server/Packet.h"
+
+namespace Tovrel::Server::Internal {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+
+constexpr char kPacketEnd = '\0';
+// The same bound as on what we receive, well within any client's.
+constexpr std::size_t kMaxFrameBytes = kMaxPacketBytes;
+
+}  // namespace
+
+Connection::Connection(asio::ip::tcp::socket socket, asio::ssl::context& tls, ClientId id, IConnectionEvents& events,
+                       ConnectionLimits limits)
+    : ws_(beast::tcp_stream(std::move(socket)), tls), id_(id), events_(events), limits_(limits) {}
+
+void Connection::Start() {
+  beast::get_lowest_layer(ws_).expires_after(limits_.handshake);
+  ws_.next_layer().async_handshake(asio::ssl::stream_base::server,
+                                   [self = shared_from_this()](const auto& error) { self->OnTlsHandshake(error); });
+}
+
+void Connection::OnTlsHandshake(const boost::system::error_code& error) {
+  if (error) {
+    LOGD("Client {}: TLS handshake failed: {}", id_, error.message());
+    return Finish();
+  }
+  beast::get_lowest_layer(ws_).expires_never();
+  // The client never answers pings, so silence alone decides idleness.
+  websocket::stream_base::timeout timeout{};
+  timeout.handshake_timeout = limits_.handshake;
+  timeout.idle_timeout = limits_.idle;
+  timeout.keep_alive_pings = false;
+  ws_.set_option(timeout);
+  ws_.set_option(websocket::stream_base::decorator(
+      [](websocket::response_type& response) { response.set(beast::http::field::server, "zelvane-server"); }));
+  ws_.read_message_max(kMaxPacketBytes + 1);
+  ws_.auto_fragment(false);
+  ws_.binary(true);
+  ws_.async_accept([self = shared_from_this()](const auto& accept_error) { self->OnAccept(accept_error); });
+}
+
+void Connection::OnAccept(const boost::system::error_code& error) {
+  if (error) {
+    LOGD("Client {}: WebSocket handshake failed: {}", id_, error.message());
+    return Finish();
+  }
+  opened_ = true;
+  events_.Opened(id_);
+  if (!closing_) Read();
+  if (!queue_.empty() && !writing_) Write();
+}
+
+void Connection::Read() {
+  ws_.async_read(read_buffer_, [self = shared_from_this()](const auto& error, std::size_t) { self->OnRead(error); });
+}
+
+void Connection::OnRead(const boost::system::error_code& error) {
+  if (error) {
+    if (error != websocket::error::closed && error != asio::error::operation_aborted) {
+      LOGD("Client {}: read ended: {}", id_, error.message());
+    }
+    return Finish();
+  }
+  const auto data = read_buffer_.cdata();
+  inbox_.append(static_cast<const char*>(data.data()), data.size());
+  read_buffer_.consume(read_buffer_.size());
+  if (!CutPackets()) {
+    LOGW("Client {}: packet longer than {} bytes (disconnecting)", id_, kMaxPacketBytes);
+    Abort();
+    return;
+  }
+  if (!finished_ && !closing_) Read();
+}
+
+bool Connection::CutPackets() {
+  std::size_t start = 0;
+  for (std::size_t end; !closing_ && (end = inbox_.find(kPacketEnd, start)) != std::string::npos; start = end + 1) {
+    if (end > start) events_.Received(id_, std::string_view(inbox_).substr(start, end - start));
+  }
+  inbox_.erase(0, start);
+  return inbox_.size() <= kMaxPacketBytes;
+}
+
+void Connection::Send(const SharedPacket& packet) {
+  if (closing_ || finished_) return;
+  queued_bytes_ += packet->size() + 1;
+  if (queued_bytes_ > limits_.send_queue_bytes) {
+    LOGW("Client {}: reads too slowly ({} bytes waiting; disconnecting)", id_, queued_bytes_);
+    Abort();
+    return;
+  }
+  queue_.push_back(packet);
+  if (opened_ && !writing_) Write();
+}
+
+void Connection::Write() {
+  // Every packet waiting goes out in one frame (up to a bound): the client
+  // cuts frames at the NULs, and one TLS record and one system call for many
+  // small packets is what keeps a crowded lobby cheap.
+  writing_ = true;
+  frame_.clear();
+  std::size_t bytes = 0;
+  for (const SharedPacket& packet : queue_) {
+    if (!frame_.empty() && bytes + packet->size() + 1 > kMaxFrameBytes) break;
+    frame_.push_back(asio::buffer(*packet));
+    frame_.push_back(asio::buffer(&kPacketEnd, 1));
+    bytes += packet->size() + 1;
+  }
+  ws_.async_write(frame_, [self = shared_from_this()](const auto& error, std::size_t) { self->OnWrite(error); });
+}
+
+void Connection::OnWrite(const boost::system::error_code& error) {
+  writing_ = false;
+  if (error) return Finish();
+  for (std::size_t sent = frame_.size() / 2; sent > 0; --sent) {
+    queued_bytes_ -= queue_.front()->size() + 1;
+    queue_.pop_front();
+  }
+  frame_.clear();
+  if (!queue_.empty()) return Write();
+  if (closing_ && !finished_) {
+    ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](const auto&) { self->Finish(); });
+  }
+}
+
+void Connection::CloseAfterSending() {
+  if (closing_ || finished_) return;
+  closing_ = true;
+  if (!opened_) return Abort();
+  if (!writing_ && queue_.empty()) {
+    ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](const auto&) { self->Finish(); });
+  }
+}
+
+void Connection::Abort() {
+  closing_ = true;
+  CloseSocket();
+  // Reported later, never from inside the caller's own call.
+  asio::post(ws_.get_executor(), [self = shared_from_this()] { self->Finish(); });
+}
+
+void Connection::CloseSocket() {
+  boost::system::error_code ignored;
+  beast::get_lowest_layer(ws_).socket().close(ignored);
+}
+
+void Connection::Finish() {
+  if (finished_) return;
+  finished_ = true;
+  closing_ = true;
+  CloseSocket();
+  events_.Closed(id_);
+}
+
+}  // namespace Tovrel::Server::Internal

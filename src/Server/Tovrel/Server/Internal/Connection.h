@@ -1,0 +1,83 @@
+// One client's TLS WebSocket connection: handshakes within a time limit,
+// reads binary frames and cuts them into NUL-terminated packets, and writes
+// the packets queued meanwhile together in one frame. Bounded: packets of at most kMaxPacketBytes,
+// a send queue of at most the configured bytes.
+//
+// Threads: the server's I/O thread only.
+#pragma once
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "Tovrel/Server/Outbox.h"
+
+namespace Tovrel::Server::Internal {
+
+// What a connection reports; every call comes from a completion handler,
+// never from inside Send or Close.
+class IConnectionEvents {
+ public:
+  virtual ~IConnectionEvents() = default;
+  virtual void Opened(ClientId id) = 0;
+  virtual void Received(ClientId id, std::string_view packet) = 0;
+  // The last call for `id`.
+  virtual void Closed(ClientId id) = 0;
+};
+
+struct ConnectionLimits {
+  std::chrono::milliseconds handshake;
+  std::chrono::milliseconds idle;
+  std::size_t send_queue_bytes;
+};
+
+class Connection : public std::enable_shared_from_this<Connection> {
+ public:
+  Connection(boost::asio::ip::tcp::socket socket, boost::asio::ssl::context& tls, ClientId id,
+             IConnectionEvents& events, ConnectionLimits limits);
+
+  void Start();
+  // Queues a packet; a full queue disconnects the (too slow) reader.
+  void Send(const SharedPacket& packet);
+  // Sends what is queued, then closes.
+  void CloseAfterSending();
+  // Closes at once; Closed follows from a later handler.
+  void Abort();
+
+ private:
+  void OnTlsHandshake(const boost::system::error_code& error);
+  void OnAccept(const boost::system::error_code& error);
+  void Read();
+  void OnRead(const boost::system::error_code& error);
+  bool CutPackets();
+  void Write();
+  void OnWrite(const boost::system::error_code& error);
+  void CloseSocket();
+  void Finish();
+
+  boost::beast::websocket::stream<boost::beast::ssl_stream<boost::beast::tcp_stream>> ws_;
+  ClientId id_;
+  IConnectionEvents& events_;
+  ConnectionLimits limits_;
+  boost::beast::flat_buffer read_buffer_;
+  std::string inbox_;
+  std::deque<SharedPacket> queue_;
+  // The buffers of the frame being written: packet, NUL, packet, NUL...
+  std::vector<boost::asio::const_buffer> frame_;
+  std::size_t queued_bytes_ = 0;
+  bool writing_ = false;
+  bool opened_ = false;
+  bool closing_ = false;
+  bool finished_ = false;
+};
+
+}  // namespace Tovrel::Server::Internal

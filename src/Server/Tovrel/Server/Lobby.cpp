@@ -1,0 +1,331 @@
+#include "Tovrel/Server/Lobby.h"
+
+#include "Tovrel/Log/Log.h"
+#include "Tovrel/Server/Args.h"
+#include "Tovrel/Server/UserName.h"
+
+namespace Tovrel::Server {
+namespace {
+
+using Net::Action;
+using Net::ActionArgs;
+
+}  // namespace
+
+Lobby::Lobby(LobbySettings settings, Accounts& accounts, IOutbox& outbox)
+    : settings_(std::move(settings)), accounts_(accounts), outbox_(outbox) {}
+
+void Lobby::Connect(ClientId id, Clock::time_point now) {
+  clients_.try_emplace(id, Client{now,
+                                  {},
+                                  false,
+                                  0,
+                                  RateLimiter(settings_.action_burst, settings_.actions_per_second),
+                                  RateLimiter(settings_.chat_burst, settings_.chat_lines_per_second),
+                                  0});
+  pending_.insert(id);
+}
+
+void Lobby::Receive(ClientId id, std::string_view packet, Clock::time_point now) {
+  const auto found = clients_.find(id);
+  if (found == clients_.end()) return;
+  const auto actions = ParsePacket(packet);
+  if (!actions) {
+    LOGW("Client {}: malformed packet (disconnecting)", id);
+    Refuse(id, ErrorCode::Malformed, "Malformed packet.");
+    return;
+  }
+  for (const ReceivedAction& action : *actions) {
+    // A handler may put the client out; the rest of its packet is dropped.
+    if (!clients_.contains(id)) return;
+    if (!clients_.at(id).actions.Allow(now)) {
+      LOGW("Client {}: too many actions (disconnecting)", id);
+      Refuse(id, ErrorCode::Flooding, "Too many messages; you are disconnected.");
+      return;
+    }
+    Dispatch(id, action, now);
+  }
+}
+
+void Lobby::Dispatch(ClientId id, const ReceivedAction& received, Clock::time_point now) {
+  Client& client = clients_.at(id);
+  if (client.name.empty() && received.action != Action::Login) {
+    Refuse(id, ErrorCode::NotLoggedIn, "Log in first.");
+    return;
+  }
+  const Handler handler = HandlerFor(received.action);
+  if (!handler) {
+    SendError(id, ErrorCode::Malformed, "Unknown action \"" + CleanChatText(received.name, 32) + "\".");
+    return;
+  }
+  (this->*handler)(id, client, received.args, now);
+}
+
+Lobby::Handler Lobby::HandlerFor(Action action) {
+  switch (action) {
+    case Action::Login:
+      return &Lobby::OnLogin;
+    case Action::Logout:
+      return &Lobby::OnLogout;
+    case Action::Chat:
+      return &Lobby::OnChat;
+    case Action::Afk:
+      return &Lobby::OnAfk;
+    case Action::CreateRoom:
+      return &Lobby::OnCreateRoom;
+    case Action::JoinRoom:
+      return &Lobby::OnJoinRoom;
+    case Action::LeaveRoom:
+      return &Lobby::OnLeaveRoom;
+    case Action::Ready:
+      return &Lobby::OnReady;
+    case Action::LeaveGame:
+      return &Lobby::OnLeaveGame;
+    case Action::DropCounter:
+      return &Lobby::OnDropCounter;
+    case Action::RoundTimeOut:
+      return &Lobby::OnRoundTimeOut;
+    case Action::Score:
+      return &Lobby::OnScore;
+    // The client's "error" only precedes its closing; "startRound" tells
+    // nothing that the server's own grid does not know.
+    case Action::Error:
+    case Action::StartRound:
+      return &Lobby::OnIgnored;
+    case Action::Message:
+    case Action::Users:
+    case Action::Rooms:
+    case Action::StartGame:
+      return &Lobby::OnServerOnly;
+    case Action::Unknown:
+      return nullptr;
+  }
+  return nullptr;
+}
+
+void Lobby::OnServerOnly(ClientId id, Client&, const ActionArgs&, Clock::time_point) {
+  SendError(id, ErrorCode::Malformed, "Only the server sends this action.");
+}
+
+void Lobby::Disconnect(ClientId id, Clock::time_point now) {
+  if (clients_.contains(id)) Forget(id, now);
+}
+
+void Lobby::Tick(Clock::time_point now) {
+  std::vector<ClientId> late;
+  for (ClientId id : pending_) {
+    if (now - clients_.at(id).connected > settings_.login_limit) late.push_back(id);
+  }
+  for (ClientId id : late) Refuse(id, ErrorCode::TimeLimit, "No login in time.");
+
+  std::vector<std::pair<int, ClientId>> silent;
+  for (auto& [room_id, room] : rooms_) {
+    if (room.game && room.game->MoverIsSilent(now)) {
+      silent.emplace_back(room_id, room.seats[static_cast<std::size_t>(room.game->Mover())]);
+    }
+  }
+  for (const auto& [room_id, mover] : silent) {
+    SendError(mover, ErrorCode::TimeLimit, "You did not move in time; the game is over.");
+    EndGame(rooms_.at(room_id), mover, true);
+  }
+}
+
+// --- Sending ---------------------------------------------------------------
+
+void Lobby::Send(ClientId id, Action action, const ActionArgs& args) {
+  outbox_.Send(id, std::make_shared<const std::string>(EncodePacket(action, args)));
+}
+
+void Lobby::Broadcast(Action action, const ActionArgs& args, ClientId except) {
+  const auto packet = std::make_shared<const std::string>(EncodePacket(action, args));
+  for (const auto& [key, id] : users_) {
+    if (id != except) outbox_.Send(id, packet);
+  }
+}
+
+void Lobby::SendError(ClientId id, ErrorCode code, const std::string& message) {
+  Send(id, Action::Error, {{"errno", std::to_string(static_cast<int>(code))}, {"msg", message}});
+}
+
+void Lobby::Refuse(ClientId id, ErrorCode code, const std::string& message) {
+  // Both in one packet: the client handles "error" before "logout" (byte
+  // order of the names), whatever it does with the rest of a closing stream.
+  outbox_.Send(id, std::make_shared<const std::string>(EncodePacket(
+                       {{Action::Error, {{"errno", std::to_string(static_cast<int>(code))}, {"msg", message}}},
+                        {Action::Logout, {}}})));
+  Forget(id, Clock::now());
+  outbox_.Close(id);
+}
+
+void Lobby::Forget(ClientId id, Clock::time_point) {
+  Client& client = clients_.at(id);
+  pending_.erase(id);
+  if (Room* room = RoomOf(client)) {
+    if (room->game) {
+      EndGame(*room, id, false);
+    } else {
+      LeaveRoom(*room, id, false);
+    }
+  }
+  if (!client.name.empty()) {
+    users_.erase(NameKey(client.name));
+    Broadcast(Action::Users, {{"action", "remove"}, {"user", client.name}});
+    LOGI("{} left", client.name);
+  }
+  clients_.erase(id);
+}
+
+// --- Lists -----------------------------------------------------------------
+
+const char* Lobby::Status(const Client& client) const {
+  if (client.room == 0) return "chatting";
+  const auto room = rooms_.find(client.room);
+  return room != rooms_.end() && room->second.game ? "playing" : "inRoom";
+}
+
+ActionArgs Lobby::UserArgs(const char* what, const Client& client) const {
+  return {{"action", what}, {"user", client.name}, {"status", Status(client)}, {"afk", client.afk ? "yes" : "no"}};
+}
+
+ActionArgs Lobby::RoomArgs(const char* what, const Room& room) const {
+  ActionArgs args{{"action", what}, {"id", std::to_string(room.id)}, {"rules", room.rules_text}};
+  if (room.seats[0]) args["white"] = clients_.at(room.seats[0]).name;
+  if (room.seats[1]) args["black"] = clients_.at(room.seats[1]).name;
+  return args;
+}
+
+// --- Login -----------------------------------------------------------------
+
+void Lobby::OnLogin(ClientId id, Client& client, const ActionArgs& args, Clock::time_point) {
+  if (!client.name.empty()) {
+    SendError(id, ErrorCode::AlreadyLoggedIn, "You are already logged in.");
+    return;
+  }
+  auto name = Authenticate(id, args);
+  if (name) Welcome(id, client, std::move(*name));
+}
+
+std::optional<std::string> Lobby::Authenticate(ClientId id, const ActionArgs& args) {
+  const std::string* version_text = Arg(args, "version");
+  const auto version = version_text ? ToNumber<double>(*version_text) : std::nullopt;
+  if (!version || *version + 1e-9 < settings_.min_version) {
+    Refuse(id, ErrorCode::VersionTooOld, "Your game is too old for this server; please update it.");
+    return std::nullopt;
+  }
+  const std::string* user = Arg(args, "user");
+  const std::string* password = Arg(args, "pwd");
+  if (!user || !password) {
+    Refuse(id, ErrorCode::Malformed, "The login needs a user name and a password.");
+    return std::nullopt;
+  }
+  if (users_.size() >= settings_.max_users) {
+    Refuse(id, ErrorCode::ServerFull, "The server is full; please try again later.");
+    return std::nullopt;
+  }
+  const std::string key = NameKey(*user);
+  if (key == "guest") {
+    if (*password == settings_.guest_password) return GuestName();
+    Refuse(id, ErrorCode::BadCredentials, "Wrong password for the guest login.");
+    return std::nullopt;
+  }
+  if (!IsValidUserName(*user) || IsReservedName(key)) {
+    Refuse(id, ErrorCode::BadUserName,
+           "User names have 2 to 12 letters, digits, \"_\", \".\" or \"-\" and do not look like a guest's.");
+    return std::nullopt;
+  }
+  const auto outcome = accounts_.Login(*user, *password, settings_.registration);
+  switch (outcome.result) {
+    case Accounts::Result::Accepted:
+    case Accounts::Result::Created:
+      if (outcome.result == Accounts::Result::Created) LOGI("New account {}", outcome.canonical_name);
+      return outcome.canonical_name;
+    case Accounts::Result::Unknown:
+    case Accounts::Result::WrongPassword:
+      LOGI("Client {}: login refused for {}", id, CleanChatText(*user, 12));
+      Refuse(id, ErrorCode::BadCredentials, "Unknown user name or wrong password.");
+      return std::nullopt;
+    case Accounts::Result::Failed:
+      break;
+  }
+  Refuse(id, ErrorCode::BadCredentials, "The account could not be created.");
+  return std::nullopt;
+}
+
+std::string Lobby::GuestName() {
+  for (unsigned digits = 10000;; digits *= 10) {
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      guest_seed_ = guest_seed_ * 1103515245u + 12345u;
+      const unsigned number = digits / 10 + (guest_seed_ >> 8) % (digits - digits / 10);
+      std::string name = "Guest" + std::to_string(number);
+      if (!users_.contains(NameKey(name))) return name;
+    }
+  }
+}
+
+void Lobby::Welcome(ClientId id, Client& client, std::string name) {
+  const std::string key = NameKey(name);
+  if (const auto previous = users_.find(key); previous != users_.end()) {
+    const ClientId old = previous->second;
+    Refuse(old, ErrorCode::AlreadyLoggedIn, "You logged in from elsewhere.");
+  }
+  pending_.erase(id);
+  client.name = std::move(name);
+  users_[key] = id;
+  LOGI("Client {} logged in as {}", id, client.name);
+  Send(id, Action::Login, {{"user", client.name}});
+  for (const auto& [other_key, other] : users_) Send(id, Action::Users, UserArgs("add", clients_.at(other)));
+  for (const auto& [room_id, room] : rooms_) Send(id, Action::Rooms, RoomArgs("add", room));
+  Broadcast(Action::Users, UserArgs("add", client), id);
+}
+
+void Lobby::OnLogout(ClientId id, Client&, const ActionArgs&, Clock::time_point now) {
+  Forget(id, now);
+  outbox_.Close(id);
+}
+
+// --- Lobby -----------------------------------------------------------------
+
+void Lobby::OnChat(ClientId id, Client& client, const ActionArgs& args, Clock::time_point now) {
+  const std::string* message = Arg(args, "message");
+  if (!message) {
+    SendError(id, ErrorCode::Malformed, "A chat line needs a \"message\".");
+    return;
+  }
+  if (!client.chat.Allow(now)) {
+    if (++client.strikes > settings_.flood_strikes) {
+      Refuse(id, ErrorCode::Flooding, "You kept flooding the chat; you are disconnected.");
+    } else {
+      SendError(id, ErrorCode::Flooding, "You are sending chat lines too fast.");
+    }
+    return;
+  }
+  const std::string text = CleanChatText(*message, settings_.max_chat_bytes);
+  if (text.empty()) return;
+  if (const std::string* to = Arg(args, "to")) {
+    const auto recipient = users_.find(NameKey(*to));
+    if (recipient == users_.end()) {
+      Send(id, Action::Chat, {{"message", "No user named \"" + CleanChatText(*to, 32) + "\" is here."}});
+      return;
+    }
+    Send(recipient->second, Action::Chat,
+         {{"message", text}, {"from", client.name}, {"to", clients_.at(recipient->second).name}});
+    return;
+  }
+  const auto packet =
+      std::make_shared<const std::string>(EncodePacket(Action::Chat, {{"message", text}, {"from", client.name}}));
+  for (const auto& [key, other] : users_) {
+    if (other != id && std::string_view(Status(clients_.at(other))) != "playing") outbox_.Send(other, packet);
+  }
+}
+
+void Lobby::OnAfk(ClientId id, Client& client, const ActionArgs& args, Clock::time_point) {
+  const std::string* value = Arg(args, "value");
+  if (!value) {
+    SendError(id, ErrorCode::Malformed, "\"afk\" needs a \"value\".");
+    return;
+  }
+  client.afk = *value == "yes";
+  BroadcastUser(client);
+}
+
+}  // namespace Tovrel::Server

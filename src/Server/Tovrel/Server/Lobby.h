@@ -1,0 +1,147 @@
+// Everything the server knows of its users, rooms and games, and the rules of
+// the protocol. It does no I/O: packets come in through Receive and leave
+// through the outbox, so that the same code runs behind the network, in the
+// tests and in the fuzzer.
+//
+// Threads: one at a time (the server's I/O thread). Times are the caller's
+// steady clock.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "Tovrel/Net/Action.h"
+#include "Tovrel/Server/Accounts.h"
+#include "Tovrel/Server/ErrorCode.h"
+#include "Tovrel/Server/Game.h"
+#include "Tovrel/Server/Outbox.h"
+#include "Tovrel/Server/Packet.h"
+#include "Tovrel/Server/RateLimiter.h"
+
+namespace Tovrel::Server {
+
+struct LobbySettings {
+  double min_version = 1.0;
+  std::size_t max_users = 2000;
+  std::size_t max_rooms = 1000;
+  // A free name's first login creates the account.
+  bool registration = true;
+  std::string guest_password = "tawny";
+  Clock::duration login_limit = std::chrono::seconds(30);
+  GameTiming game_timing;
+  // Every action a client sends, and its chat lines apart.
+  double action_burst = 100, actions_per_second = 30;
+  double chat_burst = 5, chat_lines_per_second = 1;
+  // Chat lines refused for flooding before the client is put out.
+  int flood_strikes = 10;
+  std::size_t max_chat_bytes = 512;
+};
+
+class Lobby {
+ public:
+  // `accounts` and `outbox` must outlive the lobby.
+  Lobby(LobbySettings settings, Accounts& accounts, IOutbox& outbox);
+
+  // A connection finished its handshakes; it must log in within the limit.
+  void Connect(ClientId client, Clock::time_point now);
+  // One packet's text, without its NUL.
+  void Receive(ClientId client, std::string_view packet, Clock::time_point now);
+  // The connection is gone; its user leaves everything it was in.
+  void Disconnect(ClientId client, Clock::time_point now);
+  // Enforces the login limit and the movers' silence limit; call about once
+  // a second.
+  void Tick(Clock::time_point now);
+
+  std::size_t UserCount() const { return users_.size(); }
+  std::size_t RoomCount() const { return rooms_.size(); }
+
+ private:
+  struct Client {
+    Clock::time_point connected;
+    std::string name;  // empty until logged in
+    bool afk = false;
+    int room = 0;  // 0: none
+    RateLimiter actions;
+    RateLimiter chat;
+    int strikes = 0;
+  };
+  struct Room {
+    int id = 0;
+    Zelvane::GameRules rules;
+    std::string rules_text;
+    std::array<ClientId, 2> seats{};  // 0: free
+    std::array<bool, 2> ready{};
+    std::unique_ptr<Game> game;
+  };
+  using Handler = void (Lobby::*)(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
+
+  void Dispatch(ClientId id, const ReceivedAction& action, Clock::time_point now);
+  static Handler HandlerFor(Net::Action action);
+
+  // Sending.
+  void Send(ClientId id, Net::Action action, const Net::ActionArgs& args);
+  void Broadcast(Net::Action action, const Net::ActionArgs& args, ClientId except = 0);
+  void SendError(ClientId id, ErrorCode code, const std::string& message);
+  // "error" and "logout" in one packet, then the connection closes.
+  void Refuse(ClientId id, ErrorCode code, const std::string& message);
+  void Forget(ClientId id, Clock::time_point now);
+
+  // Lists.
+  Net::ActionArgs UserArgs(const char* what, const Client& client) const;
+  Net::ActionArgs RoomArgs(const char* what, const Room& room) const;
+  const char* Status(const Client& client) const;
+  void BroadcastUser(const Client& client) { Broadcast(Net::Action::Users, UserArgs("set", client)); }
+  void BroadcastRoom(const Room& room) { Broadcast(Net::Action::Rooms, RoomArgs("set", room)); }
+
+  // Actions.
+  void OnLogin(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
+  void OnLogout(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
+  void OnChat(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
+  void OnAfk(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
+  void OnCreateRoom(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
+  void OnJoinRoom(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
+  void OnLeaveRoom(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
+  void OnReady(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
+  void OnLeaveGame(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
+  void OnDropCounter(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
+  void OnRoundTimeOut(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
+  void OnScore(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
+  void OnIgnored(ClientId, Client&, const Net::ActionArgs&, Clock::time_point) {}
+  void OnServerOnly(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
+
+  // Login steps.
+  std::optional<std::string> Authenticate(ClientId id, const Net::ActionArgs& args);
+  std::string GuestName();
+  void Welcome(ClientId id, Client& client, std::string name);
+
+  // Rooms and games.
+  Room* RoomOf(const Client& client);
+  Room* GameOf(ClientId id, const Client& client);
+  static PlayerColour SeatOf(const Room& room, ClientId id);
+  // Takes `id` out of a room without a game; `stays`: it is still connected.
+  void LeaveRoom(Room& room, ClientId id, bool stays);
+  void StartGame(Room& room, Clock::time_point now);
+  // Ends the game of `room` because of `leaver`: "leaveGame" to the other
+  // player, "leaveRoom" to both (to the leaver only when `leaver_stays`),
+  // the room removed.
+  void EndGame(Room& room, ClientId leaver, bool leaver_stays);
+  void RemoveRoom(int id);
+
+  LobbySettings settings_;
+  Accounts& accounts_;
+  IOutbox& outbox_;
+  std::unordered_map<ClientId, Client> clients_;
+  std::unordered_set<ClientId> pending_;   // connected, not logged in
+  std::map<std::string, ClientId> users_;  // name key -> client
+  std::map<int, Room> rooms_;
+  int next_room_id_ = 1;
+  unsigned guest_seed_ = 0x5eed;
+};
+
+}  // namespace Tovrel::Server

@@ -1,0 +1,152 @@
+#include "Tovrel/Server/Server.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <unordered_map>
+
+#include "Tovrel/Log/Log.h"
+#include "Tovrel/Server/Internal/Connection.h"
+
+namespace Tovrel::Server {
+namespace {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+using namespace std::chrono_literals;
+
+asio::ssl::context MakeTlsContext(const ServerSettings& settings) {
+  asio::ssl::context tls(asio::ssl::context::tls_server);
+  tls.set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                  asio::ssl::context::no_sslv3 | asio::ssl::context::no_tlsv1 | asio::ssl::context::no_tlsv1_1 |
+                  asio::ssl::context::single_dh_use);
+  tls.use_certificate_chain_file(settings.certificate_file);
+  tls.use_private_key_file(settings.key_file, asio::ssl::context::pem);
+  return tls;
+}
+
+}  // namespace
+
+class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
+ public:
+  Impl(const ServerSettings& settings, Accounts& accounts)
+      : settings_(settings),
+        tls_(MakeTlsContext(settings)),
+        acceptor_(io_),
+        ticker_(io_),
+        lobby_(settings.lobby, accounts, *this) {
+    const tcp::endpoint endpoint(asio::ip::make_address(settings.address), static_cast<unsigned short>(settings.port));
+    acceptor_.open(endpoint.protocol());
+    acceptor_.set_option(asio::socket_base::reuse_address(true));
+    acceptor_.bind(endpoint);
+    acceptor_.listen(asio::socket_base::max_listen_connections);
+    port_ = acceptor_.local_endpoint().port();
+    LOGI("Listening on {}:{}", settings.address, port_);
+  }
+
+  int Port() const { return port_; }
+
+  void Run() {
+    Accept();
+    Tick();
+    io_.run();
+  }
+
+  void Stop() {
+    asio::post(io_, [this] {
+      boost::system::error_code ignored;
+      acceptor_.close(ignored);
+      ticker_.cancel();
+      for (auto& [id, connection] : connections_) connection->Abort();
+      stopping_ = true;
+    });
+  }
+
+  // IOutbox
+  void Send(ClientId client, const SharedPacket& packet) override {
+    if (const auto found = connections_.find(client); found != connections_.end()) found->second->Send(packet);
+  }
+  void Close(ClientId client) override {
+    if (const auto found = connections_.find(client); found != connections_.end()) found->second->CloseAfterSending();
+  }
+
+  // IConnectionEvents
+  void Opened(ClientId id) override { lobby_.Connect(id, Clock::now()); }
+  void Received(ClientId id, std::string_view packet) override { lobby_.Receive(id, packet, Clock::now()); }
+  void Closed(ClientId id) override {
+    connections_.erase(id);
+    lobby_.Disconnect(id, Clock::now());
+  }
+
+ private:
+  void Accept() {
+    acceptor_.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
+      if (error == asio::error::operation_aborted || stopping_) return;
+      if (!error) Admit(std::move(socket));
+      Accept();
+    });
+  }
+
+  void Admit(tcp::socket socket) {
+    boost::system::error_code error;
+    const auto peer = socket.remote_endpoint(error);
+    if (error) return;
+    const auto now = Clock::now();
+    auto [limiter, added] = per_address_.try_emplace(
+        peer.address().to_string(), RateLimiter(settings_.connection_burst, settings_.connections_per_second));
+    if (!limiter->second.Allow(now) || connections_.size() >= settings_.max_connections) {
+      LOGW("Refused a connection from {}", peer.address().to_string());
+      return;  // the socket closes as it goes out of scope
+    }
+    socket.set_option(tcp::no_delay(true), error);
+    if (settings_.socket_send_buffer > 0) {
+      socket.set_option(asio::socket_base::send_buffer_size(settings_.socket_send_buffer), error);
+    }
+    const ClientId id = next_id_++;
+    auto connection = std::make_shared<Internal::Connection>(
+        std::move(socket), tls_, id, *this,
+        Internal::ConnectionLimits{settings_.handshake_limit, settings_.idle_limit, settings_.send_queue_bytes});
+    connections_.emplace(id, connection);
+    connection->Start();
+  }
+
+  void Tick() {
+    ticker_.expires_after(1s);
+    ticker_.async_wait([this](const boost::system::error_code& error) {
+      if (error || stopping_) return;
+      lobby_.Tick(Clock::now());
+      // The buckets of addresses that went quiet are full again anyway.
+      if (per_address_.size() > 10'000) per_address_.clear();
+      Tick();
+    });
+  }
+
+  ServerSettings settings_;
+  asio::io_context io_{1};
+  asio::ssl::context tls_;
+  tcp::acceptor acceptor_;
+  asio::steady_timer ticker_;
+  Lobby lobby_;
+  std::unordered_map<ClientId, std::shared_ptr<Internal::Connection>> connections_;
+  std::unordered_map<std::string, RateLimiter> per_address_;
+  ClientId next_id_ = 1;
+  int port_ = 0;
+  bool stopping_ = false;
+};
+
+Server::Server(const ServerSettings& settings, Accounts& accounts)
+    : impl_(std::make_unique<Impl>(settings, accounts)) {}
+Server::~Server() = default;
+int Server::Port() const {
+  return impl_->Port();
+}
+void Server::Run() {
+  impl_->Run();
+}
+void Server::Stop() {
+  impl_->Stop();
+}
+
+}  // namespace Tovrel::Server

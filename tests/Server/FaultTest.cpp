@@ -1,0 +1,188 @@
+// Clients that misbehave, and a server that is killed: everyone else goes on
+// being served, and no account is lost.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "RawClient.h"
+#include "ServerTestSupport.h"
+
+namespace ServerTest {
+namespace {
+
+class FaultTest : public ::testing::Test {
+ protected:
+  // Starts the server with `change` applied to the fast settings.
+  void Start(const std::function<void(Tovrel::Server::ServerSettings&)>& change = {}) {
+    auto settings = FastSettings();
+    if (change) change(settings);
+    server_ = std::make_unique<TestServer>(folder_, settings);
+  }
+  int Port() const { return server_->Port(); }
+
+  // Two well-behaved users, logged in, whose chat still flows.
+  void ExpectOthersServed() {
+    TestClient ann(Port());
+    TestClient bob(Port());
+    ASSERT_TRUE(ann.Login("ann", "pw") && bob.Login("bob", "pw"));
+    ann.Send(Action::Chat, {{"message", "still fine"}});
+    EXPECT_TRUE(bob.WaitFor(Action::Chat, {{"message", "still fine"}}));
+  }
+
+  TestSupport::TempFolder folder_{"zelvane-server"};
+  std::unique_ptr<TestServer> server_;
+};
+
+const std::string kLogin = R"({"login":{"pwd":"pw","user":"raw","uuid":"0","version":"1.0000","versionName":"t"}})";
+
+TEST_F(FaultTest, AConnectionThatSendsNothingIsClosedAfterTheHandshakeLimit) {
+  Start([](auto& settings) { settings.handshake_limit = 1500ms; });
+  EXPECT_TRUE(SilentConnectionIsClosed(Port(), 10s));
+  ExpectOthersServed();
+}
+
+TEST_F(FaultTest, AReaderTooSlowIsDisconnected) {
+  Start([](auto& settings) {
+    settings.send_queue_bytes = 16 * 1024;
+    settings.socket_send_buffer = 4096;
+    settings.lobby.chat_burst = settings.lobby.action_burst = 1000;
+  });
+  RawClient slow(Port(), 4096);
+  slow.SendFrame(kLogin + '\0');
+  TestClient ann(Port());
+  TestClient bob(Port());
+  ASSERT_TRUE(ann.Login("ann", "pw") && bob.Login("bob", "pw"));
+  // At the pace at which Bob reads; the other reader takes nothing.
+  for (int line = 0; line < 200; ++line) {
+    const std::string text = std::to_string(line) + std::string(500, 'x');
+    ann.Send(Action::Chat, {{"message", text}});
+    ASSERT_TRUE(bob.WaitFor(Action::Chat, {{"message", text}}));
+  }
+  const auto& all = bob.All();
+  EXPECT_TRUE(std::any_of(all.begin(), all.end(), [](const Received& received) {
+    return received.action == Action::Users && received.args.at("action") == "remove" &&
+           received.args.at("user") == "raw";
+  }));
+}
+
+TEST_F(FaultTest, AChatFlooderIsWarnedThenDisconnected) {
+  Start();
+  TestClient flooder(Port());
+  ASSERT_TRUE(flooder.Login("flood", "pw"));
+  TestClient bob(Port());
+  ASSERT_TRUE(bob.Login("bob", "pw"));
+  for (int line = 0; line < 40; ++line) flooder.Send(Action::Chat, {{"message", "spam"}});
+  EXPECT_TRUE(flooder.WaitFor(Action::Error, {{"errno", "400"}}));
+  EXPECT_TRUE(flooder.WaitFor(Action::Logout));
+  EXPECT_TRUE(bob.WaitFor(Action::Users, {{"action", "remove"}, {"user", "flood"}}));
+  int lines = 0;
+  for (const auto& received : bob.All()) lines += received.action == Action::Chat;
+  EXPECT_LE(lines, 6);
+  ExpectOthersServed();
+}
+
+struct BadPacket {
+  const char* name;
+  std::string bytes;
+};
+
+class BadPacketTest : public FaultTest, public ::testing::WithParamInterface<BadPacket> {};
+
+TEST_P(BadPacketTest, IsRefusedAndClosesOnlyThatConnection) {
+  Start();
+  RawClient raw(Port());
+  raw.SendFrame(kLogin + '\0');
+  raw.SendFrame(GetParam().bytes);
+  // Whatever came before, the answer ends with the connection's close.
+  EXPECT_TRUE(raw.WaitForClose(5s));
+  ExpectOthersServed();
+}
+
+std::string Nested(int depth) {
+  return std::string(depth, '[') + std::string(depth, ']');
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadPacketTest,
+                         ::testing::Values(BadPacket{"TenMebibytes", std::string(10 << 20, 'a')},
+                                           BadPacket{"LongerThanAPacketWithoutEnd", std::string(70 << 10, '{')},
+                                           BadPacket{"DeeplyNestedArrays", Nested(100000) + '\0'},
+                                           BadPacket{"DeeplyNestedArguments",
+                                                     "{\"chat\":{\"message\":" + std::string(50000, '{') + "}}" + '\0'},
+                                           BadPacket{"BrokenJson", std::string("{\"chat\":{\"message\":\"x\"}") + '\0'},
+                                           BadPacket{"TrailingGarbage", std::string("{}}") + '\0'},
+                                           BadPacket{"NumberArgument",
+                                                     std::string("{\"chat\":{\"message\":5}}") + '\0'}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(FaultTest, MalformedJsonIsAnsweredWithError100AndLogout) {
+  Start();
+  RawClient raw(Port());
+  raw.SendFrame(std::string("{") + '\0');
+  const auto answer = raw.ReadFrame();
+  ASSERT_TRUE(answer);
+  EXPECT_NE(answer->find(R"("errno":"100")"), std::string::npos) << *answer;
+  EXPECT_NE(answer->find(R"("logout":{})"), std::string::npos) << *answer;
+  EXPECT_EQ(answer->back(), '\0');
+}
+
+// The real program, killed with SIGKILL during a game and started again.
+class ServerProcess {
+ public:
+  ServerProcess(const TestSupport::TempFolder& folder)
+      : process_("/bin/sh",
+                 {"-c", "exec " + std::string(ZELVANE_SERVER_PROGRAM) +
+                            " --address 127.0.0.1 --port 0 --hash-cost minimal --log-level DEBUG"
+                            " --cert " +
+                            NetTest::Certificates::Get().File("good.pem") + " --key " +
+                            NetTest::Certificates::Get().File("good.key") + " --database " +
+                            folder.File("accounts.db") + " --log-file " + folder.File("server.log") + " 2>&1"}) {
+    while (const auto line = process_.ReadLine(10s)) {
+      if (const auto at = line->find("Listening on 127.0.0.1:"); at != std::string::npos) {
+        port_ = std::stoi(line->substr(at + 23));
+        return;
+      }
+    }
+    throw std::runtime_error("the server did not start");
+  }
+  int Port() const { return port_; }
+
+ private:
+  NetTest::ChildProcess process_;
+  int port_ = 0;
+};
+
+TEST(ServerProcessTest, AccountsSurviveAKillDuringPlayAndHoldNoPassword) {
+  TestSupport::TempFolder folder("zelvane-server");
+  const std::string password = "Secret-Pass-4321";
+  {
+    ServerProcess server(folder);
+    TestClient ann(server.Port());
+    TestClient bob(server.Port());
+    ASSERT_EQ(ann.Login("ann", password), "ann");
+    ASSERT_EQ(bob.Login("bob", password), "bob");
+    ann.Send(Action::CreateRoom, {{"rules", RulesText()}});
+    const auto joined = ann.WaitFor(Action::JoinRoom);
+    ASSERT_TRUE(joined);
+    bob.Send(Action::JoinRoom, {{"id", joined->at("id")}});
+    ann.Send(Action::Ready, {{"value", "yes"}});
+    bob.Send(Action::Ready, {{"value", "yes"}});
+    ASSERT_TRUE(bob.WaitFor(Action::StartGame));
+    ann.Send(Action::DropCounter, {{"type", "0"}, {"column", "3"}});
+    ASSERT_TRUE(bob.WaitFor(Action::DropCounter));
+  }  // SIGKILL
+  ServerProcess again(folder);
+  for (const char* name : {"ann", "bob"}) {
+    TestClient wrong(again.Port());
+    EXPECT_FALSE(wrong.Login(name, "not-it")) << name;
+    TestClient right(again.Port());
+    EXPECT_EQ(right.Login(name, password), name);
+  }
+  for (const char* file : {"accounts.db", "accounts.db-wal", "server.log"}) {
+    EXPECT_EQ(folder.Read(file).find(password), std::string::npos) << file;
+  }
+  const std::string accounts = folder.Read("accounts.db") + folder.Read("accounts.db-wal");
+  EXPECT_NE(accounts.find("$argon2id$"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace ServerTest

@@ -1,0 +1,38 @@
+// A client that breaks the rules on purpose: raw TCP, or TLS WebSocket
+// frames of any content, with reads that give up after a while.
+#pragma once
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/beast/websocket.hpp>
+#include <boost/beast/websocket/ssl.hpp>
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace ServerTest {
+
+class RawClient {
+ public:
+  // Connects and completes the TLS and WebSocket handshakes (trusting the
+  // test CA). A `receive_buffer` above 0 shrinks the kernel's buffer first.
+  explicit RawClient(int port, int receive_buffer = 0);
+  // One binary frame of exactly these bytes.
+  void SendFrame(const std::string& bytes);
+  // The next frame, or nothing at the close or after `timeout`.
+  std::optional<std::string> ReadFrame(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // Reads until the server closes; false when it did not within `timeout`.
+  bool WaitForClose(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+
+ private:
+  boost::asio::io_context io_;
+  boost::asio::ssl::context tls_{boost::asio::ssl::context::tls_client};
+  boost::beast::websocket::stream<boost::asio::ssl::stream<boost::asio::ip::tcp::socket>> ws_{io_, tls_};
+  bool closed_ = false;
+};
+
+// Waits until a plain TCP connection that sent nothing is closed by the
+// server; false when it stays open for `timeout`.
+bool SilentConnectionIsClosed(int port, std::chrono::milliseconds timeout);
+
+}  // namespace ServerTest

@@ -1,0 +1,99 @@
+#include "ServerTestSupport.h"
+
+#include "Tovrel/Zelvane/GameRules.h"
+
+namespace ServerTest {
+
+Tovrel::Server::ServerSettings FastSettings() {
+  Tovrel::Server::ServerSettings settings;
+  settings.address = "127.0.0.1";
+  settings.port = 0;
+  settings.certificate_file = NetTest::Certificates::Get().File("good.pem");
+  settings.key_file = NetTest::Certificates::Get().File("good.key");
+  settings.handshake_limit = 2s;
+  settings.connection_burst = 200;
+  settings.connections_per_second = 100;
+  return settings;
+}
+
+TestServer::TestServer(const TestSupport::TempFolder& folder, Tovrel::Server::ServerSettings settings)
+    : database_(folder.File("accounts.db")),
+      accounts_(std::make_unique<Tovrel::Server::Accounts>(database_, Tovrel::Server::HashCost::Minimal())),
+      server_(std::make_unique<Tovrel::Server::Server>(settings, *accounts_)),
+      thread_([this] { server_->Run(); }) {}
+
+TestServer::~TestServer() {
+  server_->Stop();
+  thread_.join();
+}
+
+TestClient::TestClient(int port) {
+  manager_.SetExtraCaFile(NetTest::Certificates::Get().File("ca.pem"));
+  manager_.AddMessagesHandler([this](Tovrel::Net::Session*, Action action, const ActionArgs& args) {
+    received_.push_back({action, args});
+  });
+  connected_ = manager_.ConnectTo("localhost", port, true);
+}
+
+std::optional<std::string> TestClient::Login(const std::string& user, const std::string& password,
+                                             const std::string& version) {
+  Send(Action::Login, {{"version", version},
+                       {"versionName", "test"},
+                       {"user", user},
+                       {"pwd", password},
+                       {"uuid", "0a1b-2c3d-4e5f-6a7b"}});
+  std::optional<std::string> name;
+  NetTest::PumpUntil(
+      [&] {
+        for (std::size_t i = cursor_; i < received_.size(); ++i) {
+          if (received_[i].action == Action::Login) {
+            name = received_[i].args["user"];
+            cursor_ = i + 1;
+            return true;
+          }
+          if (received_[i].action == Action::Error) return true;
+        }
+        return false;
+      },
+      [&] { Poll(); }, 5s);
+  return name;
+}
+
+std::optional<std::size_t> TestClient::Find(Action action, const ActionArgs& expected) const {
+  for (std::size_t i = cursor_; i < received_.size(); ++i) {
+    if (received_[i].action != action) continue;
+    bool all = true;
+    for (const auto& [key, value] : expected) {
+      const auto found = received_[i].args.find(key);
+      all = all && found != received_[i].args.end() && found->second == value;
+    }
+    if (all) return i;
+  }
+  return std::nullopt;
+}
+
+std::optional<ActionArgs> TestClient::WaitFor(Action action, const ActionArgs& expected,
+                                              std::chrono::milliseconds timeout) {
+  std::optional<std::size_t> found;
+  NetTest::PumpUntil([&] { return (found = Find(action, expected)).has_value(); }, [&] { Poll(); }, timeout);
+  if (!found) return std::nullopt;
+  cursor_ = *found + 1;
+  return received_[*found].args;
+}
+
+bool TestClient::ReceivesNone(Action action, const ActionArgs& expected, std::chrono::milliseconds time) {
+  NetTest::PumpUntil([] { return false; }, [&] { Poll(); }, time);
+  return !Find(action, expected).has_value();
+}
+
+bool TestClient::WaitForClose(std::chrono::milliseconds timeout) {
+  return NetTest::PumpUntil([&] { return manager_.IsClosed(); }, [&] { Poll(); }, timeout);
+}
+
+std::string RulesText(const std::function<void(Tovrel::Zelvane::GameRules&)>& change) {
+  Tovrel::Zelvane::GameRules rules;
+  if (change) change(rules);
+  return rules.Dump();
+}
+
+}  // namespace ServerTest

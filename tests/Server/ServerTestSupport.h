@@ -1,0 +1,82 @@
+// A real server on loopback (TLS with the test certificates, accounts in a
+// temporary folder) and clients that speak to it through the game's own
+// client library.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "../Net/NetTestSupport.h"
+#include "Support/TempFolder.h"
+#include "Tovrel/Net/ClientSessionManager.h"
+#include "Tovrel/Server/Server.h"
+
+namespace ServerTest {
+
+using namespace std::chrono_literals;
+using Tovrel::Net::Action;
+using Tovrel::Net::ActionArgs;
+
+// Settings that keep the tests fast: cheap hashes, short limits.
+Tovrel::Server::ServerSettings FastSettings();
+
+// Runs a server on its own thread until destroyed. The accounts file lives
+// in `folder` and survives the server.
+class TestServer {
+ public:
+  explicit TestServer(const TestSupport::TempFolder& folder, Tovrel::Server::ServerSettings settings = FastSettings());
+  ~TestServer();
+  int Port() const { return server_->Port(); }
+  std::string DatabaseFile() const { return database_; }
+
+ private:
+  std::string database_;
+  std::unique_ptr<Tovrel::Server::Accounts> accounts_;
+  std::unique_ptr<Tovrel::Server::Server> server_;
+  std::thread thread_;
+};
+
+struct Received {
+  Action action;
+  ActionArgs args;
+};
+
+// One client: the game's ClientSessionManager plus a record of what arrived.
+class TestClient {
+ public:
+  explicit TestClient(int port);
+  bool Connected() const { return connected_; }
+
+  void Send(Action action, const ActionArgs& args) { manager_.Send(action, args); }
+  // Logs in and waits for the answer: the name the server gave, or nothing
+  // after an "error".
+  std::optional<std::string> Login(const std::string& user, const std::string& password,
+                                   const std::string& version = "1.0000");
+  // Polls until an action of that kind (whose arguments hold every pair of
+  // `expected`) arrives after the last one waited for; returns its arguments.
+  std::optional<ActionArgs> WaitFor(Action action, const ActionArgs& expected = {},
+                                    std::chrono::milliseconds timeout = 5s);
+  // Polls for `time`; true when no such action arrived meanwhile.
+  bool ReceivesNone(Action action, const ActionArgs& expected = {}, std::chrono::milliseconds time = 300ms);
+  // Polls until the server closed the connection.
+  bool WaitForClose(std::chrono::milliseconds timeout = 5s);
+  void Poll() { manager_.Poll(); }
+  const std::vector<Received>& All() const { return received_; }
+
+ private:
+  std::optional<std::size_t> Find(Action action, const ActionArgs& expected) const;
+
+  Tovrel::Net::ClientSessionManager manager_;
+  std::vector<Received> received_;
+  std::size_t cursor_ = 0;
+  bool connected_ = false;
+};
+
+// The rules' JSON text; `change` edits the defaults first.
+std::string RulesText(const std::function<void(Tovrel::Zelvane::GameRules&)>& change = {});
+
+}  // namespace ServerTest
