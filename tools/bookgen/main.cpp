@@ -1,0 +1,205 @@
+// zelvane-bookgen: writes the classic opening book, every position of eight
+// counters with its outcome for the side to move, solved perfectly.
+//
+//   zelvane-bookgen <book file> [--threads N] [--table-bits B] [--counters C]
+//                   [--first <file>]
+//
+// Each solved position is appended at once to "<book file>.part", so an
+// interrupted run picks up where it stopped; entries already in the book file
+// count as solved too, so a partial book can be completed later. At the end
+// the book is written in walk order and the progress file removed. --first
+// names a file of move lines (as zelvane-solve reads them): the positions
+// that follow from them are solved before the others. The threads share one
+// transposition table of 2^B slots (8 bytes each).
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "Solver/GridText.h"
+#include "Solver/MoveLine.h"
+#include "Solver/OpeningPositions.h"
+#include "Solver/Solver.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Options {
+  std::string book;
+  int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  int tableBits = 27;
+  int counters = 8;
+  std::string first;
+};
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--threads" && hasValue)
+      options.threads = std::stoi(argv[++i]);
+    else if (arg == "--table-bits" && hasValue)
+      options.tableBits = std::stoi(argv[++i]);
+    else if (arg == "--counters" && hasValue)
+      options.counters = std::stoi(argv[++i]);
+    else if (arg == "--first" && hasValue)
+      options.first = argv[++i];
+    else if (options.book.empty() && !arg.starts_with("--"))
+      options.book = arg;
+    else
+      return false;
+  }
+  return !options.book.empty() && options.threads > 0;
+}
+
+// The lines of an earlier, interrupted run: position text to outcome word.
+std::unordered_map<std::string, std::string> ReadProgress(const std::string& path) {
+  std::unordered_map<std::string, std::string> done;
+  std::ifstream in(path);
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto comma = line.rfind(',');
+    const std::string word = comma == std::string::npos ? "" : line.substr(comma + 1);
+    // A line cut short by the interruption is solved again.
+    if (word == "win" || word == "draw" || word == "loss") done[line.substr(0, comma)] = word;
+  }
+  return done;
+}
+
+// The canonical keys of the positions of `counters` counters that follow from
+// the move lines in the file at `path`.
+std::unordered_set<Solver::Bitboard> Followers(const std::string& path, int counters) {
+  std::unordered_set<Solver::Bitboard> keys;
+  std::ifstream in(path);
+  std::string line;
+  std::vector<Solver::Position> frontier;
+  while (std::getline(in, line)) {
+    const auto parsed = Solver::ParseMoveLine(line);
+    if (parsed.error.empty()) frontier.push_back(parsed.position);
+  }
+  while (!frontier.empty()) {
+    const Solver::Position p = frontier.back();
+    frontier.pop_back();
+    if (p.MoveCount() >= counters) {
+      keys.insert(std::min(p.Key(), p.MirroredKey()));
+      continue;
+    }
+    for (int c = 0; c < Solver::Position::kWidth; ++c) {
+      if (!p.CanPlay(c) || p.IsWinningMove(c)) continue;
+      Solver::Position next = p;
+      next.PlayColumn(c);
+      frontier.push_back(next);
+    }
+  }
+  return keys;
+}
+
+class Generator {
+ public:
+  Generator(const Options& options, std::vector<std::string> texts, std::vector<Solver::Position> todo)
+      : options(options),
+        table(options.tableBits),
+        texts(std::move(texts)),
+        todo(std::move(todo)),
+        progress(options.book + ".part", std::ios::app) {}
+
+  bool Run() {
+    if (!progress) return false;
+    std::vector<std::thread> workers;
+    for (int t = 0; t < options.threads; ++t) workers.emplace_back([this] { Work(); });
+    for (auto& worker : workers) worker.join();
+    return static_cast<bool>(progress);
+  }
+  std::uint64_t Nodes() const { return nodes; }
+
+ private:
+  void Work() {
+    Solver::ClassicSolver solver(table);
+    for (std::size_t i; (i = next++) < todo.size();) {
+      const auto outcome = solver.SolveOutcome(todo[i]);
+      std::lock_guard lock(mutex);
+      progress << texts[i] << ',' << Solver::OutcomeWord(outcome) << '\n' << std::flush;
+      if (++solved % 500 == 0) Report();
+    }
+    nodes += solver.Nodes();
+  }
+  void Report() {
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    std::fprintf(stderr, "%zu of %zu solved in %.0f s (%.1f a second)\n", solved, todo.size(), seconds,
+                 solved / seconds);
+  }
+
+  const Options& options;
+  Solver::TranspositionTable table;
+  std::vector<std::string> texts;
+  std::vector<Solver::Position> todo;
+  std::ofstream progress;
+  std::mutex mutex;
+  std::atomic<std::size_t> next{0};
+  std::size_t solved = 0;
+  std::atomic<std::uint64_t> nodes{0};
+  Clock::time_point start = Clock::now();
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, options)) {
+    std::cerr << "usage: zelvane-bookgen <book file> [--threads N] [--table-bits B] [--counters C]\n";
+    return 2;
+  }
+  const auto started = Clock::now();
+  const std::vector<Solver::Position> positions = Solver::OpeningPositions(options.counters);
+  auto done = ReadProgress(options.book + ".part");
+  done.merge(ReadProgress(options.book));
+  std::vector<Solver::Position> ordered = positions;
+  if (!options.first.empty()) {
+    const auto first = Followers(options.first, options.counters);
+    std::stable_partition(ordered.begin(), ordered.end(), [&](const Solver::Position& p) {
+      return first.contains(std::min(p.Key(), p.MirroredKey()));
+    });
+  }
+  std::vector<std::string> texts;
+  std::vector<Solver::Position> todo;
+  for (const auto& p : ordered) {
+    std::string text = Solver::GridText(p);
+    if (done.contains(text)) continue;
+    texts.push_back(std::move(text));
+    todo.push_back(p);
+  }
+  std::fprintf(stderr, "%zu positions, %zu solved earlier, %zu to solve with %d threads\n", positions.size(),
+               positions.size() - todo.size(), todo.size(), options.threads);
+  Generator generator(options, std::move(texts), std::move(todo));
+  if (!generator.Run()) {
+    std::cerr << "zelvane-bookgen: cannot write " << options.book << ".part\n";
+    return 1;
+  }
+  done.merge(ReadProgress(options.book + ".part"));
+  std::ofstream book(options.book + ".tmp");
+  for (const auto& p : positions) {
+    const std::string text = Solver::GridText(p);
+    book << text << ',' << done.at(text) << '\n';
+  }
+  book.close();
+  if (!book) {
+    std::cerr << "zelvane-bookgen: cannot write " << options.book << "\n";
+    return 1;
+  }
+  std::filesystem::rename(options.book + ".tmp", options.book);
+  std::filesystem::remove(options.book + ".part");
+  const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+  std::fprintf(stderr, "%zu positions written to %s in %.0f s (this run), %.3g nodes\n", positions.size(),
+               options.book.c_str(), seconds, static_cast<double>(generator.Nodes()));
+  return 0;
+}
