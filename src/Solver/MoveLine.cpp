@@ -13,7 +13,7 @@ std::string_view Trim(std::string_view text) {
 }
 
 std::string Describe(char c) {
-  if (c >= 0x21 && c <= 0x7e) return std::string("'") + c + "'";
+  if (c >= 0x20 && c <= 0x7e) return std::string("'") + c + "'";
   static const char* const kHex = "0123456789abcdef";
   const auto byte = static_cast<unsigned char>(c);
   return std::string("byte 0x") + kHex[byte >> 4] + kHex[byte & 15];

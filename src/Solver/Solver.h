@@ -89,6 +89,7 @@ class TSolver {
   // Requires that the side to move cannot win at once.
   int Negamax(const Pos& p, int alpha, int beta) {
     ++nodes;
+    table.Prefetch(p.Key());
     const Bitboard next = p.PossibleNonLosingMoves();
     if (next == 0) return -(W * H - p.MoveCount()) / 2;
     if (p.MoveCount() >= W * H - 2) return 0;

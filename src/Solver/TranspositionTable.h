@@ -34,6 +34,8 @@ class TranspositionTable {
     if ((word & 0xff) == 0 || (word >> 8) != key) return std::nullopt;
     return Bound{static_cast<int>(word & 0x7f) - 64, (word & 0x80) != 0};
   }
+  // Starts loading the slot of `key` into the cache, so that a Get soon after is cheap.
+  void Prefetch(std::uint64_t key) const { __builtin_prefetch(&slots[Index(key)]); }
   void Clear();
   std::uint64_t SlotCount() const { return std::uint64_t{1} << log2Slots; }
 
@@ -42,8 +44,12 @@ class TranspositionTable {
     return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> (64 - log2Slots));
   }
 
+  struct Free {
+    void operator()(std::atomic<std::uint64_t>* memory) const;
+  };
+
   int log2Slots;
-  std::unique_ptr<std::atomic<std::uint64_t>[]> slots;
+  std::unique_ptr<std::atomic<std::uint64_t>[], Free> slots;
 };
 
 }  // namespace Solver
