@@ -46,6 +46,16 @@ class TSolver {
   int Solve(const Pos& p) { return Narrow(p, -(W * H - p.MoveCount()) / 2, (W * H + 1 - p.MoveCount()) / 2); }
   // Win, draw or loss for the side to move: cheaper than the exact score.
   Outcome SolveOutcome(const Pos& p) { return OutcomeOf(Narrow(p, -1, 1)); }
+  // The same, giving up (empty result) once `nodeBudget` positions were
+  // visited; what was proven before then stays in the table.
+  std::optional<Outcome> TrySolveOutcome(const Pos& p, std::uint64_t nodeBudget) {
+    nodeLimit = nodes + nodeBudget;
+    const int score = Narrow(p, -1, 1);
+    const bool stopped = nodes > nodeLimit;
+    nodeLimit = kUnlimited;
+    if (stopped) return std::nullopt;
+    return OutcomeOf(score);
+  }
   // The exact score of each column for the side to move (the column played,
   // then perfect play); empty for a full column.
   std::array<std::optional<int>, W> ColumnScores(const Pos& p) {
@@ -78,6 +88,7 @@ class TSolver {
       else if (med >= 0 && max / 2 > med)
         med = max / 2;
       const int r = Negamax(p, med, med + 1);
+      if (nodes > nodeLimit) return 0;
       if (r <= med)
         max = r;
       else
@@ -88,7 +99,7 @@ class TSolver {
 
   // Requires that the side to move cannot win at once.
   int Negamax(const Pos& p, int alpha, int beta) {
-    ++nodes;
+    if (++nodes > nodeLimit) return 0;  // abandoned: callers store nothing
     table.Prefetch(p.Key());
     const Bitboard next = p.PossibleNonLosingMoves();
     if (next == 0) return -(W * H - p.MoveCount()) / 2;
@@ -120,6 +131,7 @@ class TSolver {
       Pos child = p;
       child.Play(move);
       const int score = -Negamax(child, -beta, -alpha);
+      if (nodes > nodeLimit) return 0;
       if (score >= beta) {
         table.Put(p.Key(), {score, true});
         return score;
@@ -147,9 +159,12 @@ class TSolver {
     int size = 0;
   };
 
+  static constexpr std::uint64_t kUnlimited = ~std::uint64_t{0};
+
   TranspositionTable& table;
   std::array<int, W> order{};
   std::uint64_t nodes = 0;
+  std::uint64_t nodeLimit = kUnlimited;
 };
 
 // The solver of the classic 7 by 6 grid.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <numeric>
 #include <random>
 #include <string>
 #include <thread>
@@ -39,11 +40,19 @@ std::vector<Entry> ReadShippedBook() {
 TEST(ShippedBook, ResolvedSampleAgreesWithTheBook) {
   std::vector<Entry> entries = ReadShippedBook();
   ASSERT_FALSE(entries.empty()) << "no OpeningBook-Classic.dat beside the tests";
+  // A fixed sample, kept in book order: neighbours there share much of
+  // their search, which the shared table turns into speed.
+  std::vector<std::size_t> picks(entries.size());
+  std::iota(picks.begin(), picks.end(), std::size_t{0});
   std::mt19937 random(20261213);
-  std::shuffle(entries.begin(), entries.end(), random);
-  entries.resize(std::min<std::size_t>(entries.size(), ZELVANE_BOOK_SAMPLE));
+  std::shuffle(picks.begin(), picks.end(), random);
+  picks.resize(std::min<std::size_t>(picks.size(), ZELVANE_BOOK_SAMPLE));
+  std::sort(picks.begin(), picks.end());
+  std::vector<Entry> sample;
+  for (const std::size_t i : picks) sample.push_back(entries[i]);
+  entries = std::move(sample);
 
-  Solver::TranspositionTable table(24);
+  Solver::TranspositionTable table(25);
   std::atomic<std::size_t> next{0};
   std::vector<std::string> solved(entries.size());
   const auto work = [&] {

@@ -104,6 +104,27 @@ TEST(Solver, SharesItsTableAcrossPositionsAndSolvers) {
   }
 }
 
+// A search given up for its budget leaves nothing false in the table: the
+// full searches after it still agree with the plain minimax.
+TEST(Solver, GivingUpOnABudgetKeepsTheTableSound) {
+  TranspositionTable table(14);
+  Solver::TSolver<5, 4> solver(table);
+  PlainMinimax<5, 4> minimax;
+  std::mt19937 random(11);
+  int gaveUp = 0;
+  for (int i = 0; i < 200; ++i) {
+    const auto [p, moves] = RandomPosition<5, 4>(random, 6);
+    const auto quick = solver.TrySolveOutcome(p, 1 + i % 40);
+    const int expected = minimax.Score(p);
+    if (quick)
+      EXPECT_EQ(*quick, Solver::OutcomeOf(expected)) << "after '" << moves << "'";
+    else
+      ++gaveUp;
+    ASSERT_EQ(solver.Solve(p), expected) << "after '" << moves << "'";
+  }
+  EXPECT_GT(gaveUp, 0);
+}
+
 // Classic positions whose value follows from a short look, so that the
 // solver's conventions show: the score counts the winner's counters.
 TEST(Solver, ScoresClassicPositionsByTheWinnersCounters) {

@@ -2,14 +2,17 @@
 // counters with its outcome for the side to move, solved perfectly.
 //
 //   zelvane-bookgen <book file> [--threads N] [--table-bits B] [--counters C]
-//                   [--first <file>]
+//                   [--first <file>] [--budget N]
 //
 // Each solved position is appended at once to "<book file>.part", so an
 // interrupted run picks up where it stopped; entries already in the book file
 // count as solved too, so a partial book can be completed later. At the end
 // the book is written in walk order and the progress file removed. --first
 // names a file of move lines (as zelvane-solve reads them): the positions
-// that follow from them are solved before the others. The threads share one
+// that follow from them are solved before the others. Positions are first
+// tried with a budget of N nodes each (default 200000, 0 for none) and those
+// that need more are solved after all the others, so that a partial book
+// holds as many positions as the time allowed. The threads share one
 // transposition table of 2^B slots (8 bytes each).
 #include <algorithm>
 #include <atomic>
@@ -19,6 +22,8 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <numeric>
+#include <optional>
 #include <string>
 #include <thread>
 #include <unordered_map>
@@ -40,6 +45,7 @@ struct Options {
   int tableBits = 27;
   int counters = 8;
   std::string first;
+  std::uint64_t budget = 200000;
 };
 
 bool ParseOptions(int argc, char** argv, Options& options) {
@@ -52,6 +58,8 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.tableBits = std::stoi(argv[++i]);
     else if (arg == "--counters" && hasValue)
       options.counters = std::stoi(argv[++i]);
+    else if (arg == "--budget" && hasValue)
+      options.budget = std::stoull(argv[++i]);
     else if (arg == "--first" && hasValue)
       options.first = argv[++i];
     else if (options.book.empty() && !arg.starts_with("--"))
@@ -115,20 +123,47 @@ class Generator {
 
   bool Run() {
     if (!progress) return false;
-    std::vector<std::thread> workers;
-    for (int t = 0; t < options.threads; ++t) workers.emplace_back([this] { Work(); });
-    for (auto& worker : workers) worker.join();
+    if (options.budget > 0) {
+      RunPass(options.budget);
+      std::sort(deferred.begin(), deferred.end());
+      std::fprintf(stderr, "%zu positions need more than %llu nodes: solving them now\n", deferred.size(),
+                   static_cast<unsigned long long>(options.budget));
+      order = std::move(deferred);
+      deferred.clear();
+    } else {
+      order.resize(todo.size());
+      std::iota(order.begin(), order.end(), std::size_t{0});
+    }
+    next = 0;
+    RunPass(0);
     return static_cast<bool>(progress);
   }
   std::uint64_t Nodes() const { return nodes; }
 
  private:
-  void Work() {
+  // Solves the positions of `order` (all of them in the budgeted first pass)
+  // on every thread; a budget of 0 means none.
+  void RunPass(std::uint64_t budget) {
+    if (budget > 0) {
+      order.resize(todo.size());
+      std::iota(order.begin(), order.end(), std::size_t{0});
+    }
+    std::vector<std::thread> workers;
+    for (int t = 0; t < options.threads; ++t) workers.emplace_back([this, budget] { Work(budget); });
+    for (auto& worker : workers) worker.join();
+  }
+  void Work(std::uint64_t budget) {
     Solver::ClassicSolver solver(table);
-    for (std::size_t i; (i = next++) < todo.size();) {
-      const auto outcome = solver.SolveOutcome(todo[i]);
+    for (std::size_t k; (k = next++) < order.size();) {
+      const std::size_t i = order[k];
+      const auto outcome =
+          budget > 0 ? solver.TrySolveOutcome(todo[i], budget) : std::optional(solver.SolveOutcome(todo[i]));
       std::lock_guard lock(mutex);
-      progress << texts[i] << ',' << Solver::OutcomeWord(outcome) << '\n' << std::flush;
+      if (!outcome) {
+        deferred.push_back(i);
+        continue;
+      }
+      progress << texts[i] << ',' << Solver::OutcomeWord(*outcome) << '\n' << std::flush;
       if (++solved % 500 == 0) Report();
     }
     nodes += solver.Nodes();
@@ -138,13 +173,14 @@ class Generator {
     std::fprintf(stderr, "%zu of %zu solved in %.0f s (%.1f a second)\n", solved, todo.size(), seconds,
                  solved / seconds);
   }
-
   const Options& options;
   Solver::TranspositionTable table;
   std::vector<std::string> texts;
   std::vector<Solver::Position> todo;
   std::ofstream progress;
   std::mutex mutex;
+  std::vector<std::size_t> order;     // indices into todo, in solving order
+  std::vector<std::size_t> deferred;  // over the budget in the first pass
   std::atomic<std::size_t> next{0};
   std::size_t solved = 0;
   std::atomic<std::uint64_t> nodes{0};
@@ -156,7 +192,8 @@ class Generator {
 int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, options)) {
-    std::cerr << "usage: zelvane-bookgen <book file> [--threads N] [--table-bits B] [--counters C]\n";
+    std::cerr << "usage: zelvane-bookgen <book file> [--threads N] [--table-bits B] [--counters C] [--first <file>]"
+                 " [--budget N]\n";
     return 2;
   }
   const auto started = Clock::now();
