@@ -4,12 +4,14 @@
 // single question to zelvane-solve would be.
 //
 // Counters: positions and nodes per second, median and worst milliseconds
-// per position.
+// per position, all in wall time; nodes_per_cpu_s counts only the time this
+// process had the processor (the machine is shared: compare both).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <vector>
 
 #include "Solver/Solver.h"
@@ -48,21 +50,25 @@ void BM_Solve(benchmark::State& state) {
   std::vector<double> millis;
   std::uint64_t nodes = 0;
   double seconds = 0;
+  double cpuSeconds = 0;
   for (auto _ : state) {
     for (const auto& p : positions) {
       state.PauseTiming();
       table.Clear();
       Solver::ClassicSolver solver(table);
       state.ResumeTiming();
+      const std::clock_t cpuStart = std::clock();
       const auto start = std::chrono::steady_clock::now();
       benchmark::DoNotOptimize(exact ? solver.Solve(p) : static_cast<int>(solver.SolveOutcome(p)));
       const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      cpuSeconds += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
       millis.push_back(took * 1e3);
       seconds += took;
       nodes += solver.Nodes();
     }
   }
   std::sort(millis.begin(), millis.end());
+  state.counters["nodes_per_cpu_s"] = static_cast<double>(nodes) / cpuSeconds;
   state.counters["positions_per_s"] = static_cast<double>(millis.size()) / seconds;
   state.counters["nodes_per_s"] = static_cast<double>(nodes) / seconds;
   state.counters["median_ms"] = millis[millis.size() / 2];

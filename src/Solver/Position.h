@@ -57,6 +57,8 @@ class TPosition {
   // Unique for every position of this grid: the two bitboards folded into one.
   Bitboard Key() const { return current + mask; }
   // The key of the position seen in a mirror (columns reversed).
+  // The key of the position after playing the cell bit `move`.
+  Bitboard ChildKey(Bitboard move) const { return (current ^ mask) + (mask | move); }
   Bitboard MirroredKey() const { return Mirror(current) + Mirror(mask); }
   Bitboard Current() const { return current; }
   Bitboard Occupied() const { return mask; }

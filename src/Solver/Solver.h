@@ -125,8 +125,12 @@ class TSolver {
       if (alpha >= beta) return beta;
     }
     MoveList moves;
-    for (int i = W; i--;)
-      if (const Bitboard move = next & Pos::ColumnMask(order[i])) moves.Add(move, p.MoveScore(move));
+    for (int i = W; i--;) {
+      if (const Bitboard move = next & Pos::ColumnMask(order[i])) {
+        table.Prefetch(p.ChildKey(move));  // loaded by the time the child looks
+        moves.Add(move, p.MoveScore(move));
+      }
+    }
     while (const Bitboard move = moves.Next()) {
       Pos child = p;
       child.Play(move);

@@ -81,6 +81,9 @@ TEST(ShippedBook, BothColoursRoundsFindTheSameValues) {
 
 // The Expert, with the book, never lets a won position go, nor loses a drawn one.
 TEST(ShippedBook, ExpertKeepsTheValueOfThePosition) {
+#ifdef ZELVANE_SANITIZED
+  GTEST_SKIP() << "minutes of solving when instrumented; the Release run checks it";
+#endif
   for (const bool whitesStart : {true, false}) {
     for (const std::string start : kSample) {
       const Solver::Outcome before = Solve(start);
