@@ -12,7 +12,9 @@
 // that follow from them are solved before the others. Positions are first
 // tried with a budget of N nodes each (default 200000, 0 for none) and those
 // that need more are solved after all the others, so that a partial book
-// holds as many positions as the time allowed. The threads share one
+// holds as many positions as the time allowed; these are listed in
+// "<book file>.deferred", so that a run after an interruption does not try
+// them with the budget again. The threads share one
 // transposition table of 2^B slots (8 bytes each).
 #include <algorithm>
 #include <atomic>
@@ -122,32 +124,27 @@ class Generator {
         progress(options.book + ".part", std::ios::app) {}
 
   bool Run() {
-    if (!progress) return false;
+    if (!progress || !deferredFile) return false;
+    if (options.budget == 0) {
+      order.insert(order.end(), deferred.begin(), deferred.end());
+      deferred.clear();
+    }
+    RunPass(options.budget);
     if (options.budget > 0) {
-      RunPass(options.budget);
       std::sort(deferred.begin(), deferred.end());
       std::fprintf(stderr, "%zu positions need more than %llu nodes: solving them now\n", deferred.size(),
                    static_cast<unsigned long long>(options.budget));
       order = std::move(deferred);
-      deferred.clear();
-    } else {
-      order.resize(todo.size());
-      std::iota(order.begin(), order.end(), std::size_t{0});
+      RunPass(0);
     }
-    next = 0;
-    RunPass(0);
     return static_cast<bool>(progress);
   }
   std::uint64_t Nodes() const { return nodes; }
 
  private:
-  // Solves the positions of `order` (all of them in the budgeted first pass)
-  // on every thread; a budget of 0 means none.
+  // Solves the positions of `order` on every thread; a budget of 0 means none.
   void RunPass(std::uint64_t budget) {
-    if (budget > 0) {
-      order.resize(todo.size());
-      std::iota(order.begin(), order.end(), std::size_t{0});
-    }
+    next = 0;
     std::vector<std::thread> workers;
     for (int t = 0; t < options.threads; ++t) workers.emplace_back([this, budget] { Work(budget); });
     for (auto& worker : workers) worker.join();
@@ -161,6 +158,7 @@ class Generator {
       std::lock_guard lock(mutex);
       if (!outcome) {
         deferred.push_back(i);
+        deferredFile << texts[i] << '\n' << std::flush;
         continue;
       }
       progress << texts[i] << ',' << Solver::OutcomeWord(*outcome) << '\n' << std::flush;
@@ -178,6 +176,7 @@ class Generator {
   std::vector<std::string> texts;
   std::vector<Solver::Position> todo;
   std::ofstream progress;
+  std::ofstream deferredFile;
   std::mutex mutex;
   std::vector<std::size_t> order;     // indices into todo, in solving order
   std::vector<std::size_t> deferred;  // over the budget in the first pass
@@ -235,6 +234,7 @@ int main(int argc, char** argv) {
   }
   std::filesystem::rename(options.book + ".tmp", options.book);
   std::filesystem::remove(options.book + ".part");
+  std::filesystem::remove(options.book + ".deferred");
   const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
   std::fprintf(stderr, "%zu positions written to %s in %.0f s (this run), %.3g nodes\n", positions.size(),
                options.book.c_str(), seconds, static_cast<double>(generator.Nodes()));
