@@ -114,6 +114,14 @@ std::unordered_set<Solver::Bitboard> Followers(const std::string& path, int coun
   return keys;
 }
 
+// The position texts listed in a file, one a line.
+std::unordered_set<std::string> ReadLines(const std::string& path) {
+  std::unordered_set<std::string> lines;
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) lines.insert(line);
+  return lines;
+}
+
 class Generator {
  public:
   Generator(const Options& options, std::vector<std::string> texts, std::vector<Solver::Position> todo)
@@ -121,7 +129,12 @@ class Generator {
         table(options.tableBits),
         texts(std::move(texts)),
         todo(std::move(todo)),
-        progress(options.book + ".part", std::ios::app) {}
+        progress(options.book + ".part", std::ios::app),
+        deferredFile(options.book + ".deferred", std::ios::app) {
+    const auto known = ReadLines(options.book + ".deferred");
+    for (std::size_t i = 0; i < this->todo.size(); ++i)
+      (known.contains(this->texts[i]) ? deferred : order).push_back(i);
+  }
 
   bool Run() {
     if (!progress || !deferredFile) return false;
@@ -225,7 +238,12 @@ int main(int argc, char** argv) {
   std::ofstream book(options.book + ".tmp");
   for (const auto& p : positions) {
     const std::string text = Solver::GridText(p);
-    book << text << ',' << done.at(text) << '\n';
+    const auto found = done.find(text);
+    if (found == done.end()) {
+      std::cerr << "zelvane-bookgen: " << text << " was not solved; run again to finish\n";
+      return 1;
+    }
+    book << text << ',' << found->second << '\n';
   }
   book.close();
   if (!book) {
