@@ -34,8 +34,6 @@ template <int W, int H>
 class TSolver {
  public:
   using Pos = TPosition<W, H>;
-  static constexpr int kMinScore = -(W * H) / 2 + 3;
-  static constexpr int kMaxScore = (W * H + 1) / 2 - 3;
 
   // The table is shared, not owned; it must outlive the solver.
   explicit TSolver(TranspositionTable& table) : table(table) {
