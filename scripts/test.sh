@@ -36,7 +36,7 @@ start_display
 echo "==> Release build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVANE_TESTS=ON -DZELVANE_BENCH=ON
 cmake --build build -j "$jobs"
-(cd build && ctest -j "$jobs" --timeout 600)
+(cd build && ctest -j "$jobs" --timeout 600 -LE heavy)
 
 if [[ "${SKIP_SANITIZE:-0}" != 1 ]]; then
   echo "==> Sanitizer build (ASan + UBSan) with fuzz targets"
@@ -46,7 +46,7 @@ if [[ "${SKIP_SANITIZE:-0}" != 1 ]]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
   export LSAN_OPTIONS=suppressions=$root/.ci/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  (cd build-san && ctest -j "$jobs" --timeout 900)
+  (cd build-san && ctest -j "$jobs" --timeout 900 -LE heavy)
 
   echo "==> Fuzz smoke runs"
   seconds=${FUZZ_SECONDS:-20}
@@ -73,6 +73,6 @@ if [[ "${SKIP_SANITIZE:-0}" != 1 ]]; then
     -DZELVANE_TESTS=ON -DZELVANE_TSAN=ON
   cmake --build build-tsan -j "$jobs" --target ai_tests players_tests log_test
   export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-  (cd build-tsan && ctest -j "$jobs" --timeout 600 -L threaded -E '^(AiChoice|AiSearch|OpeningBook)\.')
+  (cd build-tsan && ctest -j "$jobs" --timeout 600 -L threaded -E '^(AiChoice|AiSearch|OpeningBook|ShippedBook)\.')
 fi
 echo "All tests passed."

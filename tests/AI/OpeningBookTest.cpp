@@ -119,15 +119,16 @@ TEST(OpeningBook, SaveThenLoadGivesTheSameEntries) {
   EXPECT_TRUE(log.Contains("Cannot write the opening book"));
 }
 
-TEST(OpeningBook, SwapExchangesCellLettersOnly) {
+TEST(OpeningBook, SwapTurnsRoundCellsAndThePlayerToMove) {
   OpeningBook book;
   ASSERT_EQ(Load(book, "Wwb_,win\nBbbw,loss\nW___,draw\n"), 3);
   book.SwapBlackAndWhite();
   EXPECT_EQ(book.Size(), 3u);
-  EXPECT_EQ(*book.FindKey("Wbw_"), 1);
-  EXPECT_EQ(*book.FindKey("Bwwb"), -1);
-  EXPECT_EQ(*book.FindKey("W___"), 0);
+  EXPECT_EQ(*book.FindKey("Bbw_"), 1);
+  EXPECT_EQ(*book.FindKey("Wwwb"), -1);
+  EXPECT_EQ(*book.FindKey("B___"), 0);
   EXPECT_EQ(book.FindKey("Wwb_"), nullptr);
+  EXPECT_EQ(book.FindKey("Wbw_"), nullptr);
 }
 
 // The computer player loads "OpeningBook-<variant>.dat" from the working
@@ -156,8 +157,8 @@ TEST(OpeningBook, PlayerLoadsItsVariantsBookEachRound) {
   // Black starts: the colours are turned round.
   player.SetGameRules(RulesFor(GameRule::Classic, false), true);
   player.StartRound();
-  EXPECT_NE(player.GetBook().FindKey("Wbw_"), nullptr);
-  EXPECT_NE(player.GetBook().FindKey("Bwwb"), nullptr);
+  EXPECT_NE(player.GetBook().FindKey("Bbw_"), nullptr);
+  EXPECT_NE(player.GetBook().FindKey("Wwwb"), nullptr);
 
   // No book for the variant, or an empty one: nothing left of the last.
   player.SetGameRules(RulesFor(GameRule::Special, false), true);

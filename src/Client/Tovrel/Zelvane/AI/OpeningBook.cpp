@@ -29,6 +29,21 @@ int ValueOfWord(std::string_view word) {
   return 0;
 }
 
+char SwappedLetter(char c) {
+  switch (c) {
+    case 'w':
+      return 'b';
+    case 'b':
+      return 'w';
+    case 'W':
+      return 'B';
+    case 'B':
+      return 'W';
+    default:
+      return c;
+  }
+}
+
 const char* WordOfValue(int value) {
   if (value > 0) return "win";
   if (value < 0) return "loss";
@@ -129,12 +144,10 @@ void OpeningBook::SwapBlackAndWhite() {
   swapped.reserve(entries.size());
   for (const auto& [key, value] : entries) {
     std::string text = key;
-    for (std::size_t i = 1; i < text.size(); ++i) {
-      if (text[i] == 'w')
-        text[i] = 'b';
-      else if (text[i] == 'b')
-        text[i] = 'w';
-    }
+    // The letter of the player to move turns round with the cells: the book
+    // is written for rounds that White starts, so "White to move" there is
+    // "Black to move" in a round that Black starts.
+    for (char& c : text) c = SwappedLetter(c);
     swapped.insert_or_assign(std::move(text), value);
   }
   entries = std::move(swapped);

@@ -51,8 +51,9 @@ class OpeningBook {
   // The value stored under exactly `key`, if any (for tools and tests).
   const int* FindKey(std::string_view key) const;
 
-  // Exchanges the cell letters "w" and "b" in every key (not the leading
-  // letter of the player to move), for a round that Black starts.
+  // Exchanges the colours in every key, for a round that Black starts: the
+  // cell letters "w" and "b" and the leading letter of the player to move,
+  // "W" and "B". Values stay: they are for the player to move.
   void SwapBlackAndWhite();
 
  private:

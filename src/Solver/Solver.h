@@ -1,0 +1,175 @@
+// A perfect-play solver for four-in-a-row on a W by H grid: negamax with
+// alpha-beta, a transposition table, moves ordered by the threats they make,
+// moves that lose at once pruned, and null-window searches narrowing the score.
+//
+// Scores are for the side to move: a win scores (W * H / 2 + 1) minus the
+// number of counters the winner will have played when its line is made
+// (22 minus that count on the classic grid), a loss the negative of the
+// opponent's such score, a draw 0. Both sides play perfectly: the winner wins
+// as early and the loser loses as late as it can.
+//
+// Threads: a solver belongs to one thread; several solvers may share one
+// transposition table (see TranspositionTable).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+
+#include "Solver/Position.h"
+#include "Solver/TranspositionTable.h"
+
+namespace Solver {
+
+enum class Outcome { Loss = -1, Draw = 0, Win = 1 };
+
+inline Outcome OutcomeOf(int score) {
+  return score > 0 ? Outcome::Win : score < 0 ? Outcome::Loss : Outcome::Draw;
+}
+inline const char* OutcomeWord(Outcome outcome) {
+  return outcome == Outcome::Win ? "win" : outcome == Outcome::Loss ? "loss" : "draw";
+}
+
+template <int W, int H>
+class TSolver {
+ public:
+  using Pos = TPosition<W, H>;
+
+  // The table is shared, not owned; it must outlive the solver.
+  explicit TSolver(TranspositionTable& table) : table(table) {
+    for (int i = 0; i < W; ++i) order[i] = W / 2 + (1 - 2 * (i % 2)) * (i + 1) / 2;
+  }
+
+  // The exact score of `p`, which must hold no line of four.
+  int Solve(const Pos& p) { return Narrow(p, -(W * H - p.MoveCount()) / 2, (W * H + 1 - p.MoveCount()) / 2); }
+  // Win, draw or loss for the side to move: cheaper than the exact score.
+  Outcome SolveOutcome(const Pos& p) { return OutcomeOf(Narrow(p, -1, 1)); }
+  // The same, giving up (empty result) once `nodeBudget` positions were
+  // visited; what was proven before then stays in the table.
+  std::optional<Outcome> TrySolveOutcome(const Pos& p, std::uint64_t nodeBudget) {
+    nodeLimit = nodes + nodeBudget;
+    const int score = Narrow(p, -1, 1);
+    const bool stopped = nodes > nodeLimit;
+    nodeLimit = kUnlimited;
+    if (stopped) return std::nullopt;
+    return OutcomeOf(score);
+  }
+  // The exact score of each column for the side to move (the column played,
+  // then perfect play); empty for a full column.
+  std::array<std::optional<int>, W> ColumnScores(const Pos& p) {
+    std::array<std::optional<int>, W> scores;
+    for (int c = 0; c < W; ++c) {
+      if (!p.CanPlay(c)) continue;
+      if (p.IsWinningMove(c)) {
+        scores[c] = (W * H + 1 - p.MoveCount()) / 2;
+        continue;
+      }
+      Pos next = p;
+      next.PlayColumn(c);
+      scores[c] = -Solve(next);
+    }
+    return scores;
+  }
+  // Positions visited since construction.
+  std::uint64_t Nodes() const { return nodes; }
+
+ private:
+  // Searches windows inside [min, max] until the score is pinned down: each
+  // null-window search halves the range, biased towards 0 so that the cheap
+  // "is it a win at all" question comes first.
+  int Narrow(const Pos& p, int min, int max) {
+    if (p.CanWinNext()) return (W * H + 1 - p.MoveCount()) / 2;
+    while (min < max) {
+      int med = min + (max - min) / 2;
+      if (med <= 0 && min / 2 < med)
+        med = min / 2;
+      else if (med >= 0 && max / 2 > med)
+        med = max / 2;
+      const int r = Negamax(p, med, med + 1);
+      if (nodes > nodeLimit) return 0;
+      if (r <= med)
+        max = r;
+      else
+        min = r;
+    }
+    return min;
+  }
+
+  // Requires that the side to move cannot win at once.
+  int Negamax(const Pos& p, int alpha, int beta) {
+    if (++nodes > nodeLimit) return 0;  // abandoned: callers store nothing
+    table.Prefetch(p.Key());
+    const Bitboard next = p.PossibleNonLosingMoves();
+    if (next == 0) return -(W * H - p.MoveCount()) / 2;
+    if (p.MoveCount() >= W * H - 2) return 0;
+    const int lowest = -(W * H - 2 - p.MoveCount()) / 2;
+    if (alpha < lowest) {
+      alpha = lowest;
+      if (alpha >= beta) return alpha;
+    }
+    int highest = (W * H - 1 - p.MoveCount()) / 2;
+    if (const auto bound = table.Get(p.Key())) {
+      if (bound->lower) {
+        if (alpha < bound->value) {
+          alpha = bound->value;
+          if (alpha >= beta) return alpha;
+        }
+      } else if (bound->value < highest) {
+        highest = bound->value;
+      }
+    }
+    if (beta > highest) {
+      beta = highest;
+      if (alpha >= beta) return beta;
+    }
+    MoveList moves;
+    for (int i = W; i--;) {
+      if (const Bitboard move = next & Pos::ColumnMask(order[i])) {
+        table.Prefetch(p.ChildKey(move));  // loaded by the time the child looks
+        moves.Add(move, p.MoveScore(move));
+      }
+    }
+    while (const Bitboard move = moves.Next()) {
+      Pos child = p;
+      child.Play(move);
+      const int score = -Negamax(child, -beta, -alpha);
+      if (nodes > nodeLimit) return 0;
+      if (score >= beta) {
+        table.Put(p.Key(), {score, true});
+        return score;
+      }
+      if (score > alpha) alpha = score;
+    }
+    table.Put(p.Key(), {alpha, false});
+    return alpha;
+  }
+
+  // Moves by ascending score; Next takes the best, and of equal scores the
+  // one added last (so add them in reverse column preference).
+  struct MoveList {
+    void Add(Bitboard move, int score) {
+      int pos = size++;
+      for (; pos && entries[pos - 1].score > score; --pos) entries[pos] = entries[pos - 1];
+      entries[pos] = {move, score};
+    }
+    Bitboard Next() { return size ? entries[--size].move : 0; }
+    struct Entry {
+      Bitboard move;
+      int score;
+    };
+    std::array<Entry, W> entries{};
+    int size = 0;
+  };
+
+  static constexpr std::uint64_t kUnlimited = ~std::uint64_t{0};
+
+  TranspositionTable& table;
+  std::array<int, W> order{};
+  std::uint64_t nodes = 0;
+  std::uint64_t nodeLimit = kUnlimited;
+};
+
+// The solver of the classic 7 by 6 grid.
+using ClassicSolver = TSolver<7, 6>;
+
+}  // namespace Solver

@@ -1,0 +1,40 @@
+#include "Solver/TranspositionTable.h"
+
+#include <sys/mman.h>
+
+#include <cstdlib>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+namespace Solver {
+
+namespace {
+
+// Slots are read at random: large pages spare most of the address
+// translation misses that would otherwise cost as much as the search itself.
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+
+}  // namespace
+
+TranspositionTable::TranspositionTable(int log2Slots) : log2Slots(log2Slots) {
+  if (log2Slots < 10 || log2Slots > 32) throw std::invalid_argument("transposition table size out of range");
+  const std::size_t bytes = SlotCount() * sizeof(std::atomic<std::uint64_t>);
+  const std::size_t alignment = bytes >= kLargePage ? kLargePage : alignof(std::atomic<std::uint64_t>);
+  void* memory = std::aligned_alloc(alignment, bytes);
+  if (!memory) throw std::bad_alloc();
+  if (alignment == kLargePage) madvise(memory, bytes, MADV_HUGEPAGE);  // a hint: failure costs only speed
+  auto* atomics = static_cast<std::atomic<std::uint64_t>*>(memory);
+  std::uninitialized_value_construct_n(atomics, SlotCount());
+  slots.reset(atomics);
+}
+
+void TranspositionTable::Free::operator()(std::atomic<std::uint64_t>* memory) const {
+  std::free(memory);
+}
+
+void TranspositionTable::Clear() {
+  for (std::uint64_t i = 0; i < SlotCount(); ++i) slots[i].store(0, std::memory_order_relaxed);
+}
+
+}  // namespace Solver
