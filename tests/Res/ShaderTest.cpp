@@ -198,10 +198,13 @@ class GlStateSnapshot {
     for (int i = 0; i < 4; ++i) glGetIntegerv(kFactors[i], &factors_[i]);
     glGetBooleanv(GL_DEPTH_WRITEMASK, &depth_mask_);
     depth_test_ = glIsEnabled(GL_DEPTH_TEST);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &array_buffer_);
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &vertex_array_);
   }
   bool operator==(const GlStateSnapshot& other) const {
     return blend_ == other.blend_ && std::equal(factors_, factors_ + 4, other.factors_) &&
-           depth_mask_ == other.depth_mask_ && depth_test_ == other.depth_test_;
+           depth_mask_ == other.depth_mask_ && depth_test_ == other.depth_test_ &&
+           array_buffer_ == other.array_buffer_ && vertex_array_ == other.vertex_array_;
   }
 
  private:
@@ -210,7 +213,33 @@ class GlStateSnapshot {
   GLint factors_[4] = {};
   GLboolean depth_mask_ = GL_TRUE;
   GLboolean depth_test_ = GL_FALSE;
+  GLint array_buffer_ = 0;
+  GLint vertex_array_ = 0;
 };
+
+// A buffer and a vertex array of a caller, bound while our drawing code runs.
+struct CallersBindings {
+  GLuint buffer = 0, vertex_array = 0;
+  CallersBindings() {
+    glGenBuffers(1, &buffer);
+    glGenVertexArrays(1, &vertex_array);
+    glBindVertexArray(vertex_array);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  }
+  ~CallersBindings() {
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glDeleteBuffers(1, &buffer);
+    glDeleteVertexArrays(1, &vertex_array);
+  }
+};
+
+TEST_F(ShaderTest, MakingProgramsKeepsTheCallersBindings) {
+  const CallersBindings callers;
+  const GlStateSnapshot before;
+  { SpriteShader sprites; }
+  EXPECT_TRUE(GlStateSnapshot() == before);
+}
 
 TEST_F(ShaderTest, ParticlesAreAdditiveDiamondsAndLeaveStateAsFound) {
   SpriteShader shader;
@@ -219,6 +248,7 @@ TEST_F(ShaderTest, ParticlesAreAdditiveDiamondsAndLeaveStateAsFound) {
   media_.WritePng("Textures/White.png", white);
   auto texture = LegacyResourceManager::GetInstance().LoadTexture("Textures/White.png", true);
   glBindTexture(GL_TEXTURE_2D, texture->GetName());
+  const CallersBindings callers;
 
   const struct {
     bool blend;
@@ -281,7 +311,7 @@ struct Mesh {
   }
 };
 
-TEST_F(ShaderTest, InstancedCountersDrawEachInstanceAndUnbindEverything) {
+TEST_F(ShaderTest, InstancedCountersDrawEachInstanceAndRestoreBindings) {
   LitTextureShader lit;
   ASSERT_TRUE(lit.Initialize());
   const auto textures = BindWhiteDiffuseAndBlackReflection();
@@ -293,6 +323,7 @@ TEST_F(ShaderTest, InstancedCountersDrawEachInstanceAndUnbindEverything) {
       {glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(40, 32, 0)), glm::vec3(20)), {1, 0, 0, 1}},
       {glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(200, 32, 0)), glm::vec3(20)), {0, 0, 1, 1}}};
 
+  const CallersBindings callers;
   gl_.Clear();
   lit.RenderInstanced(glm::mat4(1.0f), projection, lighting, mesh.vertex_array, 0, counters);
   EXPECT_EQ(ToString(gl_.Pixel(40, 30)), "00000000");  // no vertices, nothing drawn
@@ -303,9 +334,9 @@ TEST_F(ShaderTest, InstancedCountersDrawEachInstanceAndUnbindEverything) {
 
   GLint bound = -1;
   glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &bound);
-  EXPECT_EQ(bound, 0);
+  EXPECT_EQ(static_cast<GLuint>(bound), callers.vertex_array);
   glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
-  EXPECT_EQ(bound, 0);
+  EXPECT_EQ(static_cast<GLuint>(bound), callers.buffer);
   glBindVertexArray(mesh.vertex_array);
   for (GLuint location = 3; location <= 7; ++location) {
     GLint enabled = -1, divisor = -1;

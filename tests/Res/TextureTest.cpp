@@ -101,20 +101,46 @@ TEST_F(TextureTest, MissingTextureNestsEveryCause) {
   EXPECT_EQ(manager_->GetCache().GetCount(), 0u);
 }
 
-// SDL has no surface layout for one or two 8-bit channels with these masks,
-// so grey pictures are refused with SDL's reason; the media are RGB or RGBA.
-TEST_F(TextureTest, GreyImagesAreRefusedWithAClearError) {
-  media_.WritePng("Textures/Grey.png", Pattern(4, 4, 1));
-  media_.WritePng("Textures/GreyAlpha.png", Pattern(4, 4, 2));
-  for (const char* name : {"Textures/Grey.png", "Textures/GreyAlpha.png"}) {
-    try {
-      manager_->LoadTexture(name, false);
-      FAIL() << "no exception";
-    } catch (const ResourceManager::LoadResourceException& error) {
-      EXPECT_EQ(std::string(error.what()), std::string("Failed to load texture '") + name +
-                                               "': SDL_CreateRGBSurfaceFrom failed: Unknown pixel format");
+// Every channel layout reaches GL as RGBA: grey spreads to red, green and
+// blue; a missing alpha becomes opaque.
+TEST_F(TextureTest, EveryChannelCountBecomesRgba) {
+  for (int channels = 1; channels <= 4; ++channels) {
+    SCOPED_TRACE(channels);
+    const Picture picture = Pattern(8, 4, channels);
+    const std::string name = "Textures/Channels" + std::to_string(channels) + ".png";
+    media_.WritePng(name, picture);
+    const std::vector<std::uint8_t> texels = Texels(*manager_->LoadTexture(name, false));
+    for (std::size_t i = 0; i < 8 * 4; ++i) {
+      const std::uint8_t* source = &picture.pixels[i * channels];
+      const bool grey = channels <= 2;
+      const std::uint8_t expected[4] = {source[0], grey ? source[0] : source[1], grey ? source[0] : source[2],
+                                        channels == 2   ? source[1]
+                                        : channels == 4 ? source[3]
+                                                        : std::uint8_t{255}};
+      for (int c = 0; c < 4; ++c) ASSERT_EQ(texels[i * 4 + c], expected[c]) << "texel " << i << " channel " << c;
     }
   }
+}
+
+// Making a texture must not disturb the caller's binding or unpack settings.
+TEST_F(TextureTest, MakingATextureLeavesGlStateAsItWas) {
+  GLuint callers_texture = 0;
+  glGenTextures(1, &callers_texture);
+  glBindTexture(GL_TEXTURE_2D, callers_texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 7);
+  media_.WritePng("Textures/State.png", Pattern(4, 4, 4));
+  auto texture = manager_->LoadTexture("Textures/State.png", false);
+  GLint bound = 0, alignment = 0, row_length = 0;
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+  glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+  glGetIntegerv(GL_UNPACK_ROW_LENGTH, &row_length);
+  EXPECT_EQ(static_cast<GLuint>(bound), callers_texture);
+  EXPECT_EQ(alignment, 1);
+  EXPECT_EQ(row_length, 7);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glDeleteTextures(1, &callers_texture);
 }
 
 TEST_F(TextureTest, OversizedPicturesAreRefusedBeforeDecoding) {

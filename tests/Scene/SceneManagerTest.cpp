@@ -3,6 +3,7 @@
 #include <spdlog/sinks/ringbuffer_sink.h>
 
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -21,11 +22,13 @@ class JournalObject : public IObject {
   JournalObject(std::string name, std::vector<std::string>& journal) : name_(std::move(name)), journal_(journal) {}
   bool Initialize() override {
     journal_.push_back(name_ + ".init");
+    if (on_init) on_init();
     if (throw_on_init) throw std::runtime_error("no texture");
     return init_result;
   }
   void Destroy() override {
     journal_.push_back(name_ + ".destroy");
+    if (on_destroy) on_destroy();
     if (throw_on_destroy) throw 42;
   }
   void Update(float dt) override { journal_.push_back(name_ + ".update " + std::to_string(dt).substr(0, 4)); }
@@ -38,7 +41,7 @@ class JournalObject : public IObject {
   bool init_result = true;
   bool throw_on_init = false;
   bool throw_on_destroy = false;
-  std::function<void()> on_event;
+  std::function<void()> on_event, on_init, on_destroy;
 
  private:
   std::string name_;
@@ -136,6 +139,48 @@ TEST_F(SceneManagerTest, AddBeforeInsertsInFrontOfTheExistingObject) {
   EXPECT_FALSE(scene_.AddObjectBefore(nullptr, &newcomer));
   EXPECT_EQ(scene_.GetCount(), 3);
   scene_.RemoveAllObjects();
+}
+
+// An object's Initialize may change the scene (a screen adding its panels).
+TEST_F(SceneManagerTest, AddBeforeFindsItsPlaceAfterInitializeChangedTheScene) {
+  scene_.AddObject(&grid_);
+  scene_.AddObject(&message_);
+  std::vector<std::unique_ptr<JournalObject>> panels;
+  fps_.on_init = [&] {
+    for (int i = 0; i < 64; ++i) {  // enough to move the list's storage
+      panels.push_back(std::make_unique<JournalObject>("panel", journal_));
+      scene_.AddObjectBefore(&grid_, panels.back().get());
+    }
+  };
+  ASSERT_TRUE(scene_.AddObjectBefore(&message_, &fps_));
+  ASSERT_EQ(scene_.GetCount(), 67);
+  EXPECT_EQ(scene_.GetAt(64), &grid_);
+  EXPECT_EQ(scene_.GetAt(65), &fps_);
+  EXPECT_EQ(scene_.GetAt(66), &message_);
+  scene_.RemoveAllObjects();
+
+  // The existing object leaves during Initialize: nothing is listed, and the
+  // new object is not left initialized.
+  scene_.AddObject(&grid_);
+  fps_.on_init = [&] { scene_.RemoveObject(&grid_); };
+  journal_.clear();
+  EXPECT_FALSE(scene_.AddObjectBefore(&grid_, &fps_));
+  EXPECT_EQ(journal_, (std::vector<std::string>{"fps.init", "grid.destroy", "fps.destroy"}));
+  EXPECT_EQ(scene_.GetCount(), 0);
+}
+
+TEST_F(SceneManagerTest, RemoveAllDestroysEachObjectOnce) {
+  // The grid's Destroy takes its message with it; the message's Destroy
+  // shows the frame rate again.
+  scene_.AddObject(&grid_);
+  scene_.AddObject(&message_);
+  scene_.AddObject(&grid_);
+  grid_.on_destroy = [&] { scene_.RemoveObject(&message_); };
+  message_.on_destroy = [&] { scene_.AddObject(&fps_); };
+  journal_.clear();
+  scene_.RemoveAllObjects();
+  EXPECT_EQ(journal_, (std::vector<std::string>{"grid.destroy", "message.destroy", "fps.init", "fps.destroy"}));
+  EXPECT_EQ(scene_.GetCount(), 0);
 }
 
 TEST_F(SceneManagerTest, ChangingTheSceneDuringAWalkIsSafe) {

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "Tovrel/Game/Res/SpriteShader.h"
+#include "Tovrel/Game/ScopedGl.h"
 
 namespace Tovrel::Game {
 
@@ -75,7 +76,7 @@ void ParticleSystem::Regenerate(Particle& particle) {
 
 void ParticleSystem::Render(const Res::SpriteShader& shader, const glm::mat4& view_projection) const {
   if (liveCount == 0) return;
-  glBindTexture(GL_TEXTURE_2D, texture);
+  const ScopedTexture2dBinding binding(texture);
   std::vector<Res::SpriteShader::Particle>& instances = instances_;
   instances.clear();
   if (isStatic) {

@@ -34,4 +34,49 @@ ScopedBlendFunc::~ScopedBlendFunc() {
                         static_cast<GLenum>(source_alpha_), static_cast<GLenum>(destination_alpha_));
 }
 
+ScopedDepthMask::ScopedDepthMask(bool write) {
+  glGetBooleanv(GL_DEPTH_WRITEMASK, &was_writing_);
+  glDepthMask(write ? GL_TRUE : GL_FALSE);
+}
+
+ScopedDepthMask::~ScopedDepthMask() {
+  glDepthMask(was_writing_);
+}
+
+ScopedPixelStore::ScopedPixelStore(GLenum parameter, GLint value) : parameter_(parameter) {
+  glGetIntegerv(parameter, &previous_);
+  glPixelStorei(parameter, value);
+}
+
+ScopedPixelStore::~ScopedPixelStore() {
+  glPixelStorei(parameter_, previous_);
+}
+
+ScopedArrayBufferBinding::ScopedArrayBufferBinding(GLuint buffer) {
+  glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previous_);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+}
+
+ScopedArrayBufferBinding::~ScopedArrayBufferBinding() {
+  glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previous_));
+}
+
+ScopedVertexArrayBinding::ScopedVertexArrayBinding(GLuint vertex_array) {
+  glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previous_);
+  glBindVertexArray(vertex_array);
+}
+
+ScopedVertexArrayBinding::~ScopedVertexArrayBinding() {
+  glBindVertexArray(static_cast<GLuint>(previous_));
+}
+
+ScopedTexture2dBinding::ScopedTexture2dBinding(GLuint texture) {
+  glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous_);
+  glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+ScopedTexture2dBinding::~ScopedTexture2dBinding() {
+  glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous_));
+}
+
 }  // namespace Tovrel::Game

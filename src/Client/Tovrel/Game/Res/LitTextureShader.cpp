@@ -4,6 +4,7 @@
 
 #include "Tovrel/Game/Res/Internal/ShaderSources.h"
 #include "Tovrel/Game/Res/Internal/ShaderUtil.h"
+#include "Tovrel/Game/ScopedGl.h"
 #include "Tovrel/Log/Log.h"
 
 namespace Tovrel::Game::Res {
@@ -205,8 +206,8 @@ void LitTextureShader::RenderInstanced(const glm::mat4& view, const glm::mat4& p
   SetFloat(instanced_.reflection_strength, lighting.reflectionStrength);
   SetInt(instanced_.use_sphere_map, lighting.useSphereMapForDiffuse ? 1 : 0);
 
-  glBindVertexArray(vertex_array);
-  glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
+  const ScopedVertexArrayBinding bound_vertex_array(vertex_array);
+  const ScopedArrayBufferBinding bound_buffer(instance_buffer_);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size_bytes()), instances.data(), GL_STREAM_DRAW);
   const GLsizei stride = sizeof(CounterInstance);
   for (GLuint column = 0; column < 4; ++column) {
@@ -225,8 +226,6 @@ void LitTextureShader::RenderInstanced(const glm::mat4& view, const glm::mat4& p
     glVertexAttribDivisor(location, 0);
     glDisableVertexAttribArray(location);
   }
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
-  glBindVertexArray(0);
 }
 
 }  // namespace Tovrel::Game::Res

@@ -4,6 +4,7 @@
 
 #include "Tovrel/Game/Res/Internal/ShaderSources.h"
 #include "Tovrel/Game/Res/Internal/ShaderUtil.h"
+#include "Tovrel/Game/ScopedGl.h"
 #include "Tovrel/Log/Log.h"
 
 namespace Tovrel::Game::Res {
@@ -58,9 +59,9 @@ Shader::Shader(const float* vertices, GLsizeiptr size) {
   color_location_ = glGetUniformLocation(program_, "u_color");
 
   glGenVertexArrays(1, &vertex_array_);
-  glBindVertexArray(vertex_array_);
+  const ScopedVertexArrayBinding vertex_array(vertex_array_);
   glGenBuffers(1, &vertex_buffer_);
-  glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
+  const ScopedArrayBufferBinding buffer(vertex_buffer_);
   glBufferData(GL_ARRAY_BUFFER, size, vertices, GL_STATIC_DRAW);
   const GLint position = glGetAttribLocation(program_, "a_position");
   const GLint tex_coord = glGetAttribLocation(program_, "a_texCoord");
@@ -72,8 +73,6 @@ Shader::Shader(const float* vertices, GLsizeiptr size) {
     glVertexAttribPointer(tex_coord, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
     glEnableVertexAttribArray(tex_coord);
   }
-  glBindVertexArray(0);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 Shader::~Shader() {

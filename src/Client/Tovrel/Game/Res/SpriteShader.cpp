@@ -3,9 +3,9 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
-#include "Tovrel/Game/Res/Internal/GlState.h"
 #include "Tovrel/Game/Res/Internal/TextLayout.h"
 #include "Tovrel/Game/Res/LegacyResourceManager.h"
+#include "Tovrel/Game/ScopedGl.h"
 #include "Tovrel/Log/Log.h"
 
 namespace Tovrel::Game::Res {
@@ -43,8 +43,8 @@ void SpriteShader::InitParticleInstancing() {
 
   glGenBuffers(1, &instance_buffer_);
   glGenVertexArrays(1, &particle_vertex_array_);
-  glBindVertexArray(particle_vertex_array_);
-  glBindBuffer(GL_ARRAY_BUFFER, vertex_buffer_);
+  const ScopedVertexArrayBinding vertex_array(particle_vertex_array_);
+  const ScopedArrayBufferBinding buffer(vertex_buffer_);
   glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(0));
   glEnableVertexAttribArray(0);
   glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 16, reinterpret_cast<const void*>(8));
@@ -58,8 +58,6 @@ void SpriteShader::InitParticleInstancing() {
     glEnableVertexAttribArray(location);
     glVertexAttribDivisor(location, 1);
   }
-  glBindVertexArray(0);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void SpriteShader::DestroyParticleInstancing() {
@@ -82,19 +80,19 @@ void SpriteShader::RenderSprite(const glm::mat4& projection, const glm::mat4& mo
 
 void SpriteShader::RenderParticles(const glm::mat4& view_projection, std::span<const Particle> particles) const {
   if (particles.empty() || !HasParticleInstancing()) return;
-  Internal::SavedCapability blending(GL_BLEND, true);
-  Internal::SavedBlendFunc additive(GL_ONE, GL_ONE);
-  Internal::SavedDepthMask no_depth_writes(false);
+  ScopedCapability blending(GL_BLEND, true);
+  ScopedBlendFunc additive(GL_ONE, GL_ONE);
+  ScopedDepthMask no_depth_writes(false);
 
   glUseProgram(particle_program_);
   glUniformMatrix4fv(view_projection_location_, 1, GL_FALSE, glm::value_ptr(view_projection));
   glUniform1i(particle_texture_location_, 0);
-  glBindVertexArray(particle_vertex_array_);
-  glBindBuffer(GL_ARRAY_BUFFER, instance_buffer_);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particles.size_bytes()), particles.data(), GL_STREAM_DRAW);
-  glBindBuffer(GL_ARRAY_BUFFER, 0);
+  const ScopedVertexArrayBinding vertex_array(particle_vertex_array_);
+  {
+    const ScopedArrayBufferBinding buffer(instance_buffer_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(particles.size_bytes()), particles.data(), GL_STREAM_DRAW);
+  }
   glDrawArraysInstanced(GL_TRIANGLE_FAN, 0, 4, static_cast<GLsizei>(particles.size()));
-  glBindVertexArray(0);
 }
 
 void SpriteShader::RenderText(const std::string& text, const glm::mat4& projection, const glm::mat4& model,
@@ -105,9 +103,9 @@ void SpriteShader::RenderText(const std::string& text, const glm::mat4& projecti
 
 void SpriteShader::RenderLatin1(std::string_view text, const glm::mat4& projection, const glm::mat4& model,
                                 const glm::vec3& color) const {
-  Internal::SavedCapability no_depth_test(GL_DEPTH_TEST, false);
-  Internal::SavedCapability blending(GL_BLEND, true);
-  Internal::SavedBlendFunc transparency(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  ScopedCapability no_depth_test(GL_DEPTH_TEST, false);
+  ScopedCapability blending(GL_BLEND, true);
+  ScopedBlendFunc transparency(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   BindFontTexture();
   const glm::vec4 tint(color, 1.0f);
   for (std::size_t i = 0; i < text.size(); ++i) {

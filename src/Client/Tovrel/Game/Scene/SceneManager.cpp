@@ -8,12 +8,25 @@
 namespace Tovrel::Game::Scene {
 
 SceneManager::~SceneManager() {
-  for (IObject* object : objects_) {
-    try {
-      object->Destroy();
-    } catch (...) {
-      // Destructors must not throw; the process is going down anyway.
-    }
+  try {
+    DestroyEachOnce();
+  } catch (...) {
+    // Destructors must not throw; the process is going down anyway.
+  }
+}
+
+// A Destroy may remove other objects (already destroyed then) or add new
+// ones, so the list is searched afresh after each call.
+void SceneManager::DestroyEachOnce() {
+  std::vector<IObject*> destroyed;
+  for (;;) {
+    auto next = std::find_if(objects_.begin(), objects_.end(), [&](const IObject* object) {
+      return std::find(destroyed.begin(), destroyed.end(), object) == destroyed.end();
+    });
+    if (next == objects_.end()) return;
+    IObject* object = *next;
+    destroyed.push_back(object);
+    object->Destroy();
   }
 }
 
@@ -31,10 +44,15 @@ bool SceneManager::AddObject(IObject* object) {
 
 bool SceneManager::AddObjectBefore(IObject* existing, IObject* object) {
   if (!existing || !object) return false;
-  auto where = std::find(objects_.begin(), objects_.end(), existing);
-  if (where == objects_.end()) return true;
+  if (!IsListed(existing)) return true;
   try {
     if (!object->Initialize()) return false;
+    // Initialize may have added or removed objects: find the place again.
+    auto where = std::find(objects_.begin(), objects_.end(), existing);
+    if (where == objects_.end()) {
+      object->Destroy();
+      return false;
+    }
     objects_.insert(where, object);
   } catch (...) {
     return false;
@@ -57,8 +75,7 @@ bool SceneManager::RemoveObject(IObject* object) {
 }
 
 void SceneManager::RemoveAllObjects() {
-  const std::vector<IObject*> snapshot = objects_;
-  for (IObject* object : snapshot) object->Destroy();
+  DestroyEachOnce();
   objects_.clear();
 }
 

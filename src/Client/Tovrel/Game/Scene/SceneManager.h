@@ -17,7 +17,8 @@ class SceneManager {
   SceneManager() = default;
   SceneManager(const SceneManager&) = delete;
   SceneManager& operator=(const SceneManager&) = delete;
-  // Calls Destroy on every object still listed (exceptions are swallowed).
+  // Calls Destroy once on every object still listed (exceptions are
+  // swallowed).
   virtual ~SceneManager();
 
   // Initializes `object` and appends it. False (and nothing listed) for a null
@@ -26,13 +27,17 @@ class SceneManager {
   bool AddObject(IObject* object);
   // Initializes `object` and lists it just before `existing`. False for a null
   // pointer, a failed Initialize or any exception. True without doing
-  // anything when `existing` is not listed.
+  // anything when `existing` is not listed. When `existing` leaves the list
+  // during the new object's Initialize, the new object is destroyed again and
+  // the result is false.
   bool AddObjectBefore(IObject* existing, IObject* object);
   // Destroys and unlists the first occurrence of `object`. False when it is
   // not listed, or when Destroy throws (the object then stays listed).
   bool RemoveObject(IObject* object);
-  // Destroys every object in order, then empties the list. If a Destroy
-  // throws, the exception leaves here and the list is unchanged.
+  // Destroys every object once, in order, then empties the list. Objects
+  // that a Destroy removes are not destroyed again; objects it adds are
+  // destroyed too. If a Destroy throws, the exception leaves here and the
+  // list keeps what was listed at that moment.
   void RemoveAllObjects();
 
   // The three walks below go over the list as it was when they started; an
@@ -48,6 +53,7 @@ class SceneManager {
 
  private:
   bool IsListed(const IObject* object) const;
+  void DestroyEachOnce();
 
   std::vector<IObject*> objects_;
 };
