@@ -65,8 +65,10 @@ void MainMenuState::Render() const {
                     glm::vec3(1.0f));
   const std::string notice = "Zelvane - free four-in-a-row, made by its own authors.";
   glass_.RenderText(notice, kGlassWidth * 0.5f - 178.2f, kGlassHeight - 10.0f, 0.6f, glm::vec3(1.0f));
-  if (lamp_glow_)
-    glass_.RenderSprite(195.0f, 62.0f * static_cast<float>(GetSelection()) + 216.0f, 64.0f, 64.0f, *lamp_glow_);
+  // The lamps beside the options; the selected one glows.
+  std::vector<GUI::Glass::LightBulb> lamps;
+  for (int k = 0; k < 5; ++k) lamps.push_back({227.0f, kGlassHeight - kOptionCentres[k], 48.0f, 48.0f, k == GetSelection()});
+  glass_.RenderLightBulbs(lamps);
 }
 
 int MainMenuState::GetControlAtScreenPosition(int x, int y) const {

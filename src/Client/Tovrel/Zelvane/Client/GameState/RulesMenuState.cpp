@@ -86,14 +86,14 @@ void RulesMenuState::Render() const {
   glass_.RenderText("Turn:", 95.0f, 246.0f, 1.2f, black);
   glass_.RenderText("Round:", 95.0f, 304.0f, 1.2f, black);
   glass_.RenderText(GameRules::GetGameRuleName(rules_.gameRule), 300.0f, 190.0f, 1.2f, black);
-  glass_.RenderText(turn_text_.empty() ? "-" : turn_text_, 304.0f, 246.0f, 1.2f, black);
-  glass_.RenderText(round_text_.empty() ? "-" : round_text_, 304.0f, 304.0f, 1.2f, black);
+  glass_.RenderText(turn_text_.empty() ? "none" : turn_text_, 304.0f, 246.0f, 1.2f, black);
+  glass_.RenderText(round_text_.empty() ? "none" : round_text_, 304.0f, 304.0f, 1.2f, black);
   glass_.RenderText("Back", 215.0f, 486.0f, 1.2f, black);
-  glass_.RenderText("Validate", 430.0f, 486.0f, 1.2f, black);
+  glass_.RenderText("Validate", 440.0f, 486.0f, 1.2f, black);
   glass_.RenderLightBulbs({{563, 180, 48, 48, GetSelection() == kHelp},
                            {192, 479, 64, 64, GetSelection() == kBack},
                            {407, 479, 64, 64, GetSelection() == kValidate}});
-  glass_.RenderText("?", 576.0f, 190.0f, 1.2f, black);
+  glass_.RenderText("?", 592.0f, 190.0f, 1.2f, black);
 }
 
 int RulesMenuState::GetControlAtScreenPosition(int x, int y) const {
