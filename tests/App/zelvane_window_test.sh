@@ -174,6 +174,26 @@ console_line() {
   xdotool type --delay 20 "$1"
   xdotool key Return
 }
+# oldest_line_is_grey <ppm> <viewport width> <viewport height>: scrolled back
+# all the way, the row just above the marker line holds grey text and no yellow.
+oldest_line_is_grey() {
+  python3 - "$@" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+magic, comment, size, depth, pixels = data.split(b'\n', 4)
+width, height = map(int, size.split())
+vw, vh = int(sys.argv[2]), int(sys.argv[3])
+scale = vh / 600
+grey = yellow = 0
+for y in range(int(183 * scale), int(197 * scale)):
+    for x in range(int(6 * scale), int(220 * scale)):
+        at = (y * width + x) * 3
+        r, g, b = pixels[at], pixels[at + 1], pixels[at + 2]
+        grey += r > 140 and g > 140 and b > 140
+        yellow += r > 140 and g > 140 and b < 70
+sys.exit(0 if grey > 10 and yellow == 0 else 1)
+PY
+}
 window_titled() { xdotool search --name "$1" >/dev/null 2>&1; }
 
 # The console, the message box and the boss key at a window size of $1 by $2.
@@ -255,6 +275,25 @@ console_and_boxes() {
   xdotool key F2
   check "the game resumes after the boss key" wait_for 10 has_file "$game/bound.ppm"
 
+  if [[ $width == 800 ]]; then  # once is enough: typing 100 lines takes a while
+    echo "    (the 101st console line)"
+    xdotool key grave
+    sleep 0.5
+    console_line "Clear"
+    console_line "Video/Gamma"  # two lines: the yellow echo, then the grey value
+    xdotool type --delay 8 "$(printf 'Bind a b\n%.0s' $(seq 98))"
+    xdotool key Return
+    xdotool keydown Prior
+    sleep 6
+    xdotool keyup Prior
+    console_line "ScreenShot scrolled"  # its echo is the 101st line
+    wait_for 10 has_file "$game/scrolled.ppm"
+    keep_shot "$game/scrolled.ppm" "console-scrolled-$width"
+    check "the 101st line evicted the first (the oldest shown is the grey value, not its echo)" \
+      oldest_line_is_grey "$game/scrolled.ppm" "$vw" "$vh"
+    xdotool key End grave
+    sleep 0.5
+  fi
   xdotool key grave
   sleep 0.3
   console_line "Quit"

@@ -56,7 +56,7 @@ void Glass::AddSpotLight(float x, float y, std::uint32_t mask) {
   spot_lights_.push_back(SpotLight{x, top_ - y, mask});
 }
 
-void Glass::DrawQuad(const Tovrel::Game::Res::Texture* texture, float x, float y, float width, float height,
+void Glass::DrawQuad(const Tovrel::Game::Res::Texture& texture, float x, float y, float width, float height,
                      const glm::vec4& colour, const glm::mat4& tex_matrix) const {
   DrawRectangle(*shader_, projection_, texture, x, y, width, height, colour, tex_matrix);
 }
@@ -70,18 +70,18 @@ void Glass::Render() const {
   shader_->Use();
   const float gamma = *config_.Gamma;
   const float width = right_ - left_, height = top_ - bottom_;
-  DrawQuad(light_.get(), left_, bottom_, width, height, glm::vec4(gamma, gamma, gamma, 1.0f),
+  DrawQuad(*light_, left_, bottom_, width, height, glm::vec4(gamma, gamma, gamma, 1.0f),
            glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 1.0f / 128.0f, 0.0f)));
   {
     ScopedBlendFunc additive(GL_ONE, GL_ONE);
     for (const SpotLight& light : spot_lights_)
       if (IsLit(light.mask))
-        DrawQuad(spot_.get(), light.x - kSpotSize / 2, light.y - kSpotSize / 2, kSpotSize, kSpotSize,
+        DrawQuad(*spot_, light.x - kSpotSize / 2, light.y - kSpotSize / 2, kSpotSize, kSpotSize,
                  glm::vec4(0.8f, 0.8f, 0.8f, 1.0f));
   }
   if (panel_) {
     ScopedBlendFunc multiply(GL_DST_COLOR, GL_ZERO);
-    DrawQuad(panel_.get(), left_, bottom_, width, height, glm::vec4(1.0f));
+    DrawQuad(*panel_, left_, bottom_, width, height, glm::vec4(1.0f));
   }
 }
 
@@ -91,7 +91,7 @@ void Glass::RenderSprite(float x, float y, float width, float height, const Tovr
   ScopedCapability blending(GL_BLEND, true);
   ScopedBlendFunc alpha(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   shader_->Use();
-  DrawQuad(&texture, x, top_ - y, width, height, glm::vec4(1.0f));
+  DrawQuad(texture, x, top_ - y, width, height, glm::vec4(1.0f));
 }
 
 void Glass::RenderLightBulbs(const std::vector<LightBulb>& bulbs) const {
@@ -103,13 +103,13 @@ void Glass::RenderLightBulbs(const std::vector<LightBulb>& bulbs) const {
   {
     ScopedBlendFunc alpha(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     for (const LightBulb& bulb : bulbs)
-      DrawQuad(bulb_.get(), bulb.x - bulb.width / 2, top_ - bulb.y - bulb.height / 2, bulb.width, bulb.height,
+      DrawQuad(*bulb_, bulb.x - bulb.width / 2, top_ - bulb.y - bulb.height / 2, bulb.width, bulb.height,
                glm::vec4(1.0f));
   }
   ScopedBlendFunc additive(GL_ONE, GL_ONE);
   for (const LightBulb& bulb : bulbs)
     if (bulb.lit)
-      DrawQuad(glow_.get(), bulb.x - bulb.width / 2, top_ - bulb.y - bulb.height / 2, bulb.width, bulb.height,
+      DrawQuad(*glow_, bulb.x - bulb.width / 2, top_ - bulb.y - bulb.height / 2, bulb.width, bulb.height,
                glm::vec4(1.0f));
 }
 

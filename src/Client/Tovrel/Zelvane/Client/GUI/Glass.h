@@ -81,7 +81,7 @@ class Glass {
     float x, y;  // y stored from the bottom
     std::uint32_t mask;
   };
-  void DrawQuad(const Tovrel::Game::Res::Texture* texture, float x, float y, float width, float height,
+  void DrawQuad(const Tovrel::Game::Res::Texture& texture, float x, float y, float width, float height,
                 const glm::vec4& colour, const glm::mat4& tex_matrix = glm::mat4(1.0f)) const;
 
   const Console::Config& config_;

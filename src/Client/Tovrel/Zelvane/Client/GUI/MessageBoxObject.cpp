@@ -34,11 +34,13 @@ bool MessageBoxObject::Initialize() {
   for (int i = 0; i < 2; ++i) textures_[i] = resources.LoadTexture(kLayouts[i].texture, true);
   closing_sound_ = resources.LoadSound(kClosingSound);
   shader_ = std::make_unique<Tovrel::Game::Res::SpriteShader>();
+  white_ = std::make_unique<WhiteTexture>();
   return true;
 }
 
 void MessageBoxObject::Destroy() {
   shader_.reset();
+  white_.reset();
   closing_sound_.reset();
   for (auto& texture : textures_) texture.reset();
 }
@@ -83,8 +85,8 @@ void MessageBoxObject::Render() const {
   const glm::mat4 projection = ScreenProjection();
   const MessageBoxLayout& layout = kLayouts[layout_];
   shader_->Use();
-  DrawRectangle(*shader_, projection, nullptr, 0.0f, 0.0f, 800.0f, 600.0f, glm::vec4(0, 0, 0, 0.5f));
-  DrawRectangle(*shader_, projection, textures_[layout_].get(), 0.0f, layout.box_y, 800.0f, layout.box_height,
+  DrawRectangle(*shader_, projection, white_->GetName(), 0.0f, 0.0f, 800.0f, 600.0f, glm::vec4(0, 0, 0, 0.5f));
+  DrawRectangle(*shader_, projection, *textures_[layout_], 0.0f, layout.box_y, 800.0f, layout.box_height,
                 glm::vec4(1.0f));
   const std::string shown = NewestTextLines(text_, layout.characters_per_line, layout.max_lines);
   shader_->RenderTextArea(shown, layout.characters_per_line, projection,

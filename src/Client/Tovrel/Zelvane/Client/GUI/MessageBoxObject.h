@@ -20,6 +20,8 @@ class Texture;
 
 namespace Tovrel::Zelvane::Client::GUI {
 
+class WhiteTexture;
+
 struct MessageBoxLayout {
   const char* texture;
   glm::vec2 text_origin;  // baseline of the first line, 800 × 600 units, y upward
@@ -70,6 +72,7 @@ class MessageBoxObject : public Tovrel::Game::Scene::IObject {
   std::shared_ptr<Tovrel::Game::Res::Texture> textures_[2];
   std::shared_ptr<Tovrel::Game::Res::SoundSample> closing_sound_;
   std::unique_ptr<Tovrel::Game::Res::SpriteShader> shader_;
+  std::unique_ptr<WhiteTexture> white_;  // for plain rectangles
 };
 
 }  // namespace Tovrel::Zelvane::Client::GUI

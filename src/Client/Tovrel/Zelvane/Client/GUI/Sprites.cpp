@@ -11,29 +11,35 @@ glm::mat4 ScreenProjection() {
   return glm::ortho(0.0f, 800.0f, 0.0f, 600.0f, -1.0f, 1.0f);
 }
 
-GLuint WhiteTexture() {
-  static GLuint name = 0;
-  if (name != 0 && glIsTexture(name) == GL_TRUE) return name;
+WhiteTexture::WhiteTexture() {
   const unsigned char white[4] = {255, 255, 255, 255};
   GLint previous = 0;
   glGetIntegerv(GL_TEXTURE_BINDING_2D, &previous);
-  glGenTextures(1, &name);
-  glBindTexture(GL_TEXTURE_2D, name);
+  glGenTextures(1, &name_);
+  glBindTexture(GL_TEXTURE_2D, name_);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous));
-  return name;
 }
 
-void DrawRectangle(const Tovrel::Game::Res::SpriteShader& shader, const glm::mat4& projection,
-                   const Tovrel::Game::Res::Texture* texture, float x, float y, float width, float height,
-                   const glm::vec4& colour, const glm::mat4& tex_matrix) {
+WhiteTexture::~WhiteTexture() {
+  if (name_ != 0) glDeleteTextures(1, &name_);
+}
+
+void DrawRectangle(const Tovrel::Game::Res::SpriteShader& shader, const glm::mat4& projection, GLuint texture, float x,
+                   float y, float width, float height, const glm::vec4& colour, const glm::mat4& tex_matrix) {
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, texture ? texture->GetName() : WhiteTexture());
+  glBindTexture(GL_TEXTURE_2D, texture);
   const glm::mat4 model =
       glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(x, y, 0.0f)), glm::vec3(width, height, 1.0f));
   shader.RenderSprite(projection, model, colour, tex_matrix);
+}
+
+void DrawRectangle(const Tovrel::Game::Res::SpriteShader& shader, const glm::mat4& projection,
+                   const Tovrel::Game::Res::Texture& texture, float x, float y, float width, float height,
+                   const glm::vec4& colour, const glm::mat4& tex_matrix) {
+  DrawRectangle(shader, projection, texture.GetName(), x, y, width, height, colour, tex_matrix);
 }
 
 }  // namespace Tovrel::Zelvane::Client::GUI

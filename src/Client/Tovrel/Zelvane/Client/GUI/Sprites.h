@@ -16,15 +16,29 @@ namespace Tovrel::Zelvane::Client::GUI {
 // (y upward, depth -1 to 1).
 glm::mat4 ScreenProjection();
 
-// Draws `texture` (null: untextured, a plain white texel tinted by `colour`)
-// as the rectangle from (x, y) (lower-left) of `width` by `height`. The shader
-// must be in use (Use()). `tex_matrix` moves the texture coordinates.
+// Draws the texture `texture` (a GL name) as the rectangle from (x, y)
+// (lower-left) of `width` by `height`, tinted by `colour`. The shader must be
+// in use (Use()). `tex_matrix` moves the texture coordinates.
+void DrawRectangle(const Tovrel::Game::Res::SpriteShader& shader, const glm::mat4& projection, GLuint texture, float x,
+                   float y, float width, float height, const glm::vec4& colour,
+                   const glm::mat4& tex_matrix = glm::mat4(1.0f));
+// The same with a texture object.
 void DrawRectangle(const Tovrel::Game::Res::SpriteShader& shader, const glm::mat4& projection,
-                   const Tovrel::Game::Res::Texture* texture, float x, float y, float width, float height,
+                   const Tovrel::Game::Res::Texture& texture, float x, float y, float width, float height,
                    const glm::vec4& colour, const glm::mat4& tex_matrix = glm::mat4(1.0f));
 
-// A 1 × 1 white texture for plain rectangles, made on first use in the
-// current context and kept for the context's life.
-GLuint WhiteTexture();
+// A 1 × 1 white texture for plain rectangles, owned: made in the current GL
+// context and deleted with the object (while that context is current).
+class WhiteTexture {
+ public:
+  WhiteTexture();
+  ~WhiteTexture();
+  WhiteTexture(const WhiteTexture&) = delete;
+  WhiteTexture& operator=(const WhiteTexture&) = delete;
+  GLuint GetName() const { return name_; }
+
+ private:
+  GLuint name_ = 0;
+};
 
 }  // namespace Tovrel::Zelvane::Client::GUI

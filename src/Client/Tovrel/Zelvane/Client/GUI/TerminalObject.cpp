@@ -81,11 +81,13 @@ bool TerminalObject::Initialize() {
   back_ = resources.LoadTexture("Textures/Terminal/Console Back.png", false);
   animation_ = resources.LoadTexture("Textures/Terminal/Console Ani.png", false);
   shader_ = std::make_unique<Tovrel::Game::Res::SpriteShader>();
+  white_ = std::make_unique<WhiteTexture>();
   return true;
 }
 
 void TerminalObject::Destroy() {
   shader_.reset();
+  white_.reset();
   animation_.reset();
   back_.reset();
 }
@@ -205,8 +207,7 @@ void TerminalObject::Run() {
     return;
   }
   const std::string line = std::exchange(input_, {});
-  history_index_ = -1;
-  scroll_offset_ = 0.0f;
+  history_index_ = -1;  // the view stays where it was scrolled to: End returns to the newest line
   // A bad number or any other error is reported here and never ends the game.
   Tovrel::Console::ExecuteReportingErrors(shell_, line.c_str(), std::cin);
 }
@@ -247,15 +248,15 @@ void TerminalObject::Render() const {
 
 void TerminalObject::RenderBackground(float bottom) const {
   const glm::mat4 projection = ScreenProjection();
-  DrawRectangle(*shader_, projection, nullptr, 0.0f, bottom, 800.0f, kPanelHeight, glm::vec4(0, 0, 0, 0.6f));
-  DrawRectangle(*shader_, projection, back_.get(), 0.0f, bottom, 800.0f, kPanelHeight, glm::vec4(1, 1, 1, 0.85f));
+  DrawRectangle(*shader_, projection, white_->GetName(), 0.0f, bottom, 800.0f, kPanelHeight, glm::vec4(0, 0, 0, 0.6f));
+  DrawRectangle(*shader_, projection, *back_, 0.0f, bottom, 800.0f, kPanelHeight, glm::vec4(1, 1, 1, 0.85f));
   // The animation drifts slowly across the back, lighting it.
   const glm::mat4 drift =
       glm::translate(glm::mat4(1.0f), glm::vec3(animation_time_ * 0.02f, animation_time_ * 0.05f, 0.0f));
   Tovrel::Game::ScopedBlendFunc additive(GL_SRC_ALPHA, GL_ONE);
-  DrawRectangle(*shader_, projection, animation_.get(), 0.0f, bottom, 800.0f, kPanelHeight, glm::vec4(1, 1, 1, 0.12f),
+  DrawRectangle(*shader_, projection, *animation_, 0.0f, bottom, 800.0f, kPanelHeight, glm::vec4(1, 1, 1, 0.12f),
                 glm::scale(drift, glm::vec3(3.0f, 1.0f, 1.0f)));
-  DrawRectangle(*shader_, projection, nullptr, 0.0f, bottom, 800.0f, 2.0f, glm::vec4(0.9f, 0.6f, 0.1f, 1.0f));
+  DrawRectangle(*shader_, projection, white_->GetName(), 0.0f, bottom, 800.0f, 2.0f, glm::vec4(0.9f, 0.6f, 0.1f, 1.0f));
 }
 
 void TerminalObject::RenderLines(float bottom) const {

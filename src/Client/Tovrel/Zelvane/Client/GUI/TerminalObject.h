@@ -26,6 +26,8 @@ class Texture;
 
 namespace Tovrel::Zelvane::Client::GUI {
 
+class WhiteTexture;
+
 class TerminalObject : public Tovrel::Console::ITerminal, public Tovrel::Game::Scene::IObject {
  public:
   // Scroll speed of Page Up / Page Down, in 800 × 600 screen units a second.
@@ -96,6 +98,7 @@ class TerminalObject : public Tovrel::Console::ITerminal, public Tovrel::Game::S
   std::shared_ptr<Tovrel::Game::Res::Texture> back_;
   std::shared_ptr<Tovrel::Game::Res::Texture> animation_;
   std::unique_ptr<Tovrel::Game::Res::SpriteShader> shader_;
+  std::unique_ptr<WhiteTexture> white_;  // for plain rectangles
 };
 
 }  // namespace Tovrel::Zelvane::Client::GUI
