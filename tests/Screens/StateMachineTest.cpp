@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "GlTestContext.h"
 #include "GUI/GuiTestSupport.h"
@@ -27,6 +28,15 @@ using Tovrel::Game::Res::LegacyResourceManager;
 using Tovrel::Zelvane::PlayerColour;
 using Zelvane::Testing::GlTestContext;
 using Zelvane::Testing::KeyDown;
+
+// Keeps what the shell prints.
+struct Recorder : Tovrel::Console::ITerminal {
+  void ClearScreen() override {}
+  void PrintUserCommand(std::string_view) override {}
+  void Print(std::string_view text) override { printed += std::string(text) + "\n"; }
+  void PrintError(std::string_view text, Tovrel::Console::ErrorLevel) override { printed += std::string(text) + "\n"; }
+  std::string printed;
+};
 
 class Screens : public ::testing::Test {
  protected:
@@ -170,6 +180,29 @@ TEST_F(Screens, WhiteWinsInOneColumn) {
   EXPECT_EQ(playing.GetHud()->GetScoreText(PlayerColour::White), "0001");
   EXPECT_FALSE(playing.GetGrid()->IsGameOver());  // the next round, black starting
   EXPECT_FALSE(playing.GetGrid()->IsWhitesTurn());
+}
+
+TEST_F(Screens, GridCommandsExistOnlyDuringAGame) {
+  Tovrel::Console::Shell shell;
+  shell.SetCommandList(config_.GetRoot());
+  auto out = std::make_shared<Recorder>();
+  shell.SetTerminal(out);
+  std::istringstream none;
+  StartLocalGame(0, 0);
+  Press(SDLK_F1);
+  Press(SDLK_F1);
+  for (int i = 0; i < 40; ++i) Step(0.05f);
+  shell.Execute("Grid/Dump", none);
+  EXPECT_NE(out->printed.find("00 | 00 | -1 | -1 | -1 | -1 | -1 | -1 |\n"), std::string::npos) << out->printed;
+  shell.Execute("Grid/Check", none);
+  EXPECT_NE(out->printed.find("Done."), std::string::npos);
+  EXPECT_EQ(out->printed.find("Difference"), std::string::npos);
+  Machine().GetPlayingState()->GetHud()->ExecuteControl(Tovrel::Zelvane::Client::GUI::InGameGlass::kEndGame);
+  Step();
+  ASSERT_EQ(Machine().GetCurrentState(), Screen::MainMenu);
+  out->printed.clear();
+  shell.Execute("Grid/Check", none);
+  EXPECT_NE(out->printed.find("Grid/Check: Command not found."), std::string::npos) << out->printed;
 }
 
 TEST_F(Screens, SavedRulesSurviveAStart) {

@@ -119,7 +119,7 @@ void CreditsState::Render() const {
   const Page& page = pages_[static_cast<std::size_t>(page_)];
   if (page_ < 8 && pictures_[static_cast<std::size_t>(page_)]) {
     const float g = 0.7f * std::sqrt(picture_fade_);
-    GUI::DrawRectangle(*shader_, projection, pictures_[static_cast<std::size_t>(page_)].get(), 0, 0, 800, 600,
+    GUI::DrawRectangle(*shader_, projection, *pictures_[static_cast<std::size_t>(page_)], 0, 0, 800, 600,
                        glm::vec4(g, g, g, 1.0f));
   }
   const auto place = [](const std::string& text, float offset_x, float y) {

@@ -46,7 +46,7 @@ void LoadingState::Render() const {
   if (!shader_ || !picture_) return;
   Tovrel::Game::ScopedCapability no_depth(GL_DEPTH_TEST, false);
   shader_->Use();
-  GUI::DrawRectangle(*shader_, glm::mat4(1.0f), picture_.get(), -0.75f, -1.0f, 1.5f, 2.0f, glm::vec4(1.0f));
+  GUI::DrawRectangle(*shader_, glm::mat4(1.0f), *picture_, -0.75f, -1.0f, 1.5f, 2.0f, glm::vec4(1.0f));
 }
 
 }  // namespace Tovrel::Zelvane::Client::GameState

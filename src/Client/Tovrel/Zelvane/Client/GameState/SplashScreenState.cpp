@@ -103,7 +103,7 @@ void SplashScreenState::Render() const {
     const float b = GetBrightness(i);
     if (b <= 0 || !pictures_[static_cast<std::size_t>(i)]) continue;
     const auto& r = rectangles[i];
-    GUI::DrawRectangle(*shader_, projection, pictures_[static_cast<std::size_t>(i)].get(), r[0], r[1], r[2], r[3],
+    GUI::DrawRectangle(*shader_, projection, *pictures_[static_cast<std::size_t>(i)], r[0], r[1], r[2], r[3],
                        glm::vec4(b, b, b, 1.0f));
   }
 }
