@@ -1,10 +1,9 @@
 // Start-up of the screens (the state machine made, the main menu entered and
 // its first frame drawn) and the frame time of a 2D game screen at 800 by 600.
 // Run from the folder that holds "media" (build/bin), with an X display.
-#include <benchmark/benchmark.h>
-
 #include <GL/glew.h>
 #include <SDL.h>
+#include <benchmark/benchmark.h>
 
 #include <memory>
 
@@ -68,7 +67,7 @@ void BM_GameScreenFrame(benchmark::State& state) {
   *frame.config.Player1Type = 0;
   *frame.config.Player2Type = 0;
   frame.machine = std::make_unique<StateMachine>(frame.scene, frame.config, frame.services);
-  frame.Key(SDLK_RETURN);          // local game
+  frame.Key(SDLK_RETURN);           // local game
   frame.Key(SDLK_TAB, KMOD_SHIFT);  // Next
   frame.Key(SDLK_RETURN);
   frame.Key(SDLK_TAB, KMOD_SHIFT);  // Validate

@@ -21,9 +21,10 @@ TEST(MenuModel, KeysMoveAndActivate) {
     Effect effect;
   };
   const Step steps[] = {
-      {4, Key::Tab, 0, Effect::Moved},       {0, Key::ShiftTab, 4, Effect::Moved}, {2, Key::Tab, 3, Effect::Moved},
-      {4, Key::Next, 4, Effect::None},       {3, Key::Next, 4, Effect::Moved},     {0, Key::Previous, 0, Effect::None},
-      {2, Key::Previous, 1, Effect::Moved},  {2, Key::Activate, 2, Effect::Activate},
+      {4, Key::Tab, 0, Effect::Moved},      {0, Key::ShiftTab, 4, Effect::Moved},
+      {2, Key::Tab, 3, Effect::Moved},      {4, Key::Next, 4, Effect::None},
+      {3, Key::Next, 4, Effect::Moved},     {0, Key::Previous, 0, Effect::None},
+      {2, Key::Previous, 1, Effect::Moved}, {2, Key::Activate, 2, Effect::Activate},
   };
   for (const Step& step : steps) {
     MenuModel model(5);
@@ -52,14 +53,22 @@ TEST(MenuLayout, HitTestsAtTwoSizes) {
     int control;
   };
   const Probe probes[] = {
-      {MainMenuControlAt, 365, 512 - 328, 0}, {MainMenuControlAt, 365, 512 - 80, 4},
-      {MainMenuControlAt, 228, 512 - 328, -1}, {MainMenuControlAt, 365, 512 - 20, -1},
-      {LocalMenuControlAt, 329, 186, 0},       {LocalMenuControlAt, 329, 246, 1},
-      {LocalMenuControlAt, 224, 478, 2},       {LocalMenuControlAt, 456, 478, 3},
-      {LocalMenuControlAt, 329, 400, -1},      {OptionsControlAt, 256, 66, 0},
-      {OptionsControlAt, 400, 380, 10},        {OptionsControlAt, 437, 478, 12},
-      {OptionsControlAt, 600, 300, -1},        {RulesControlAt, 313, 180, 0},
-      {RulesControlAt, 580, 180, 1},           {RulesControlAt, 457, 477, 5},
+      {MainMenuControlAt, 365, 512 - 328, 0},
+      {MainMenuControlAt, 365, 512 - 80, 4},
+      {MainMenuControlAt, 228, 512 - 328, -1},
+      {MainMenuControlAt, 365, 512 - 20, -1},
+      {LocalMenuControlAt, 329, 186, 0},
+      {LocalMenuControlAt, 329, 246, 1},
+      {LocalMenuControlAt, 224, 478, 2},
+      {LocalMenuControlAt, 456, 478, 3},
+      {LocalMenuControlAt, 329, 400, -1},
+      {OptionsControlAt, 256, 66, 0},
+      {OptionsControlAt, 400, 380, 10},
+      {OptionsControlAt, 437, 478, 12},
+      {OptionsControlAt, 600, 300, -1},
+      {RulesControlAt, 313, 180, 0},
+      {RulesControlAt, 580, 180, 1},
+      {RulesControlAt, 457, 477, 5},
       {RulesControlAt, 20, 20, 6},
   };
   for (const auto& [width, height] : {std::pair{800, 600}, std::pair{1024, 768}})

@@ -1,16 +1,15 @@
 // The state machine with its real screens, media and players in a hidden GL
 // window: start-up screens, local games to "Game over" and back, the
 // options round trip, and what a game leaves behind.
-#include <gtest/gtest.h>
-
 #include <SDL.h>
+#include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 #include <string_view>
 
-#include "GlTestContext.h"
 #include "GUI/GuiTestSupport.h"
+#include "GlTestContext.h"
 #include "Support/TempFolder.h"
 #include "Tovrel/Console/Console.h"
 #include "Tovrel/Game/Res/DiskFileSystem.h"
@@ -104,8 +103,8 @@ class Screens : public ::testing::Test {
 };
 
 TEST_F(Screens, SplashOnlyForTheFirstTenRuns) {
-  for (const auto& [count, first, after] : {std::tuple{10.0f, Screen::SplashScreen, 11.0f},
-                                            std::tuple{11.0f, Screen::MainMenu, 12.0f}}) {
+  for (const auto& [count, first, after] :
+       {std::tuple{10.0f, Screen::SplashScreen, 11.0f}, std::tuple{11.0f, Screen::MainMenu, 12.0f}}) {
     machine_.reset();
     *config_.RunCount = count;
     EXPECT_EQ(Machine().GetCurrentState(), first);

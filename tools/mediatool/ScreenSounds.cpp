@@ -1,8 +1,8 @@
 // The screens' sounds: the menus' value click, the grid's landing and
 // clearing, the splash chime and the credits tune. All synthesised.
 #include <algorithm>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 

@@ -131,7 +131,7 @@ Picture Lettering(int width, int height, const std::string& words, double size, 
 }
 
 Picture CreditsPage(int index) {
-  const Rgba tints[8] = {{0.3, 0.2, 0.5, 1}, {0.2, 0.35, 0.5, 1}, {0.4, 0.3, 0.2, 1}, {0.2, 0.45, 0.3, 1},
+  const Rgba tints[8] = {{0.3, 0.2, 0.5, 1},  {0.2, 0.35, 0.5, 1},  {0.4, 0.3, 0.2, 1},  {0.2, 0.45, 0.3, 1},
                          {0.45, 0.2, 0.3, 1}, {0.25, 0.25, 0.5, 1}, {0.45, 0.4, 0.2, 1}, {0.2, 0.4, 0.45, 1}};
   const Rgba tint = tints[index];
   return Paint(256, 256, [&](double x, double y) {
@@ -182,16 +182,19 @@ void MakeScreenTextures(const std::filesystem::path& media, const std::filesyste
   WriteFile(gui / "Main Menu/Main Menu.png", EncodePng(MainMenu(text)));
   WriteFile(gui / "Main Menu/Flashing Light.png", EncodePng(Glow(128, {1, 0.85, 0.5, 1})));
   WriteFile(gui / "Local Menu/Local Menu Glass.png",
-            EncodePng(MenuGlass({{50, 160, 535, 272}, Around(224, 478, 52, 21), Around(456, 478, 70, 21)},
-                                "Local game", text)));
-  WriteFile(gui / "Rules Menu/Rules Menu Glass.png",
-            EncodePng(MenuGlass({{76, 153, 550, 320}, Around(580, 180, 29, 23), Around(224, 477.33, 53, 21),
-                                 Around(457.33, 477.33, 71, 21)},
-                                "Rules", text)));
-  WriteFile(gui / "Options Menu/Options Glass.png",
-            EncodePng(MenuGlass({{45, 45, 535, 160}, {45, 225, 535, 302}, {45, 361, 535, 399}, Around(235, 478, 60, 18),
-                                 Around(437, 478, 49, 18)},
-                                "", text)));
+            EncodePng(MenuGlass({{50, 160, 535, 272}, Around(224, 478, 52, 21), Around(456, 478, 70, 21)}, "Local game",
+                                text)));
+  WriteFile(
+      gui / "Rules Menu/Rules Menu Glass.png",
+      EncodePng(MenuGlass(
+          {{76, 153, 550, 320}, Around(580, 180, 29, 23), Around(224, 477.33, 53, 21), Around(457.33, 477.33, 71, 21)},
+          "Rules", text)));
+  WriteFile(gui / "Options Menu/Options Glass.png", EncodePng(MenuGlass({{45, 45, 535, 160},
+                                                                         {45, 225, 535, 302},
+                                                                         {45, 361, 535, 399},
+                                                                         Around(235, 478, 60, 18),
+                                                                         Around(437, 478, 49, 18)},
+                                                                        "", text)));
   WriteFile(gui / "Options Menu/Extra/Full-Screen.png", EncodePng(FullScreenMark(text)));
   WriteFile(gui / "Loading.png", EncodePng(Loading(text)));
   const std::filesystem::path splash = media / "Textures/SplashScreen";

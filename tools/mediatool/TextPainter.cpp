@@ -1,12 +1,12 @@
 #include "TextPainter.h"
 
+#include <stb_truetype.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
-
-#include <stb_truetype.h>
 
 namespace Zelvane::MediaTool {
 

@@ -23,8 +23,8 @@ class TextPainter {
   void Draw(Picture& picture, const std::string& text, double x, double baseline_y, double pixel_height,
             const Rgba& colour) const;
   // Centred on `centre_x`.
-  void DrawCentred(Picture& picture, const std::string& text, double centre_x, double baseline_y,
-                   double pixel_height, const Rgba& colour) const;
+  void DrawCentred(Picture& picture, const std::string& text, double centre_x, double baseline_y, double pixel_height,
+                   const Rgba& colour) const;
 
  private:
   std::vector<unsigned char> data_;

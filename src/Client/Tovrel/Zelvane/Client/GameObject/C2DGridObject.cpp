@@ -82,8 +82,8 @@ void C2DGridObject::Render() const {
       const glm::vec3 base = GetCountersColor(static_cast<int>(type));
       const glm::vec4 colour(std::min(1.0f, base.r + counter.glow), std::min(1.0f, base.g + counter.glow),
                              std::min(1.0f, base.b + counter.glow), 1.0f);
-      GUI::DrawRectangle(*shader_, projection, *counter_texture_, counter.x - half_w, counter.y - half_h,
-                         2 * half_w, 2 * half_h, colour);
+      GUI::DrawRectangle(*shader_, projection, *counter_texture_, counter.x - half_w, counter.y - half_h, 2 * half_w,
+                         2 * half_h, colour);
     }
   const float left = ten ? -0.68f : -0.7f, bottom = ten ? -0.8f : -0.7f;
   const float width = ten ? 1.36f : 1.4f, height = ten ? 1.5f : 1.4f;

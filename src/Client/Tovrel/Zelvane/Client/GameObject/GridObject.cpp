@@ -133,8 +133,7 @@ void GridObject::Update(float delta_time) {
         counter.soundPending = false;
       }
     }
-  for (auto& sequence : counters_)
-    std::erase_if(sequence, [](const Counter& counter) { return counter.removed; });
+  for (auto& sequence : counters_) std::erase_if(sequence, [](const Counter& counter) { return counter.removed; });
   StartNextAction();
 }
 
@@ -146,9 +145,15 @@ void GridObject::StartNextAction() {
   const Action action = actions_.front();
   actions_.pop_front();
   switch (action.kind) {
-    case Action::Drop: DropCounter(action.type, action.row, action.column); break;
-    case Action::DropLine: DropFirstLine(); break;
-    case Action::Clear: ClearGrid(); break;
+    case Action::Drop:
+      DropCounter(action.type, action.row, action.column);
+      break;
+    case Action::DropLine:
+      DropFirstLine();
+      break;
+    case Action::Clear:
+      ClearGrid();
+      break;
   }
 }
 

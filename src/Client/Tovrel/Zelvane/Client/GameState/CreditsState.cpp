@@ -19,10 +19,10 @@ namespace Tovrel::Zelvane::Client::GameState {
 
 namespace {
 
-constexpr const char* kPictures[8] = {
-    "Textures/Credits/Project Leader.png", "Textures/Credits/Lead Programmer.png", "Textures/Credits/Model Design.png",
-    "Textures/Credits/Art Team.png",       "Textures/Credits/Sound Effects.png",   "Textures/Credits/Music Team.png",
-    "Textures/Credits/Thanks.png",         "Textures/Credits/Logo Tovrel.png"};
+constexpr const char* kPictures[8] = {"Textures/Credits/Project Leader.png", "Textures/Credits/Lead Programmer.png",
+                                      "Textures/Credits/Model Design.png",   "Textures/Credits/Art Team.png",
+                                      "Textures/Credits/Sound Effects.png",  "Textures/Credits/Music Team.png",
+                                      "Textures/Credits/Thanks.png",         "Textures/Credits/Logo Tovrel.png"};
 
 float PageSpeed(int page) {
   if (page == 7) return 0.5f;
@@ -34,15 +34,23 @@ float PageSpeed(int page) {
 
 CreditsState::CreditsState(Tovrel::Game::Scene::SceneManager& scene) : scene_(scene) {
   pages_ = {{
-      {"Project Leader", {"The Zelvane team", "", "", "Web: zelvane.example.org", "Mail: team@zelvane.example.org"},
-       0, -60, 0, -60},
+      {"Project Leader",
+       {"The Zelvane team", "", "", "Web: zelvane.example.org", "Mail: team@zelvane.example.org"},
+       0,
+       -60,
+       0,
+       -60},
       {"Lead Programmer", {"The Zelvane team"}},
       {"Model Design", {"The Zelvane team"}},
       {"Art Team", {"Pictures made by our media tool"}},
       {"Sound Effects", {"Sounds made by our media tool"}},
       {"Music", {"\"Credits\" by the media tool", "\"Splash\" by the media tool"}},
-      {"I would like to thank", {"The people of our chat channel", "Everyone who played", "",
-                                 "Many thanks to all the beta testers"}, 0, -40, 0, -40},
+      {"I would like to thank",
+       {"The people of our chat channel", "Everyone who played", "", "Many thanks to all the beta testers"},
+       0,
+       -40,
+       0,
+       -40},
       {"Please visit us:", {}, 0, 130, 0, 0},
       {"The End", {}},
   }};
@@ -136,8 +144,7 @@ void CreditsState::Render() const {
   if (a <= 0) return;
   for (std::size_t i = 0; i < page.lines.size(); ++i) {
     if (page.lines[i].empty()) continue;
-    const glm::mat4 model =
-        place(page.lines[i], page.lines_x, 280.0f + page.lines_y - 32.0f * static_cast<float>(i));
+    const glm::mat4 model = place(page.lines[i], page.lines_x, 280.0f + page.lines_y - 32.0f * static_cast<float>(i));
     shader_->RenderText(page.lines[i], projection, model, glm::vec3(1.0f - a));
     shader_->RenderText(page.lines[i], projection, model, glm::vec3(0.8f * a));
   }

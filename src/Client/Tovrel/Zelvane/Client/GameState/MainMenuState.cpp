@@ -16,8 +16,7 @@ constexpr float kOptionCentres[5] = {328, 266, 204, 142, 80};  // glass units fr
 
 }  // namespace
 
-MainMenuState::MainMenuState(Tovrel::Game::Scene::SceneManager& scene, Console::Config& config,
-                             ScreenServices services)
+MainMenuState::MainMenuState(Tovrel::Game::Scene::SceneManager& scene, Console::Config& config, ScreenServices services)
     : MenuScreen(scene, config, std::move(services), 5) {}
 
 bool MainMenuState::Initialize() {
@@ -61,13 +60,13 @@ void MainMenuState::Render() const {
                       k == GetSelection() ? glm::vec3(1.0f, 0.85f, 0.3f) : glm::vec3(0.85f));
   }
   const std::string version = "Version " + config_.GetVersion()->GetVersionName();
-  glass_.RenderText(version, 515.0f - static_cast<float>(version.size()) * 11.0f * 0.8f, 485.0f, 0.8f,
-                    glm::vec3(1.0f));
+  glass_.RenderText(version, 515.0f - static_cast<float>(version.size()) * 11.0f * 0.8f, 485.0f, 0.8f, glm::vec3(1.0f));
   const std::string notice = "Zelvane - free four-in-a-row, made by its own authors.";
   glass_.RenderText(notice, kGlassWidth * 0.5f - 178.2f, kGlassHeight - 10.0f, 0.6f, glm::vec3(1.0f));
   // The lamps beside the options; the selected one glows.
   std::vector<GUI::Glass::LightBulb> lamps;
-  for (int k = 0; k < 5; ++k) lamps.push_back({227.0f, kGlassHeight - kOptionCentres[k], 48.0f, 48.0f, k == GetSelection()});
+  for (int k = 0; k < 5; ++k)
+    lamps.push_back({227.0f, kGlassHeight - kOptionCentres[k], 48.0f, 48.0f, k == GetSelection()});
   glass_.RenderLightBulbs(lamps);
 }
 

@@ -1,9 +1,9 @@
 #include "Tovrel/Zelvane/Client/GameState/MenuScreen.h"
 
-#include "Tovrel/Game/Res/LegacyResourceManager.h"
-#include "Tovrel/Game/Res/SoundSample.h"
 #include <optional>
 
+#include "Tovrel/Game/Res/LegacyResourceManager.h"
+#include "Tovrel/Game/Res/SoundSample.h"
 #include "Tovrel/Log/Log.h"
 
 namespace Tovrel::Zelvane::Client::GameState {
@@ -16,14 +16,19 @@ constexpr const char* kSoundNames[3] = {"Sounds/GUI/Slash.wav", "Sounds/GUI/Pam.
 
 std::optional<MenuModel::Key> ToMenuKey(const SDL_KeyboardEvent& key) {
   switch (key.keysym.sym) {
-    case SDLK_TAB: return (key.keysym.mod & KMOD_SHIFT) ? MenuModel::Key::ShiftTab : MenuModel::Key::Tab;
+    case SDLK_TAB:
+      return (key.keysym.mod & KMOD_SHIFT) ? MenuModel::Key::ShiftTab : MenuModel::Key::Tab;
     case SDLK_RETURN:
-    case SDLK_KP_ENTER: return MenuModel::Key::Activate;
+    case SDLK_KP_ENTER:
+      return MenuModel::Key::Activate;
     case SDLK_RIGHT:
-    case SDLK_DOWN: return MenuModel::Key::Next;
+    case SDLK_DOWN:
+      return MenuModel::Key::Next;
     case SDLK_LEFT:
-    case SDLK_UP: return MenuModel::Key::Previous;
-    default: return std::nullopt;
+    case SDLK_UP:
+      return MenuModel::Key::Previous;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -31,7 +36,10 @@ std::optional<MenuModel::Key> ToMenuKey(const SDL_KeyboardEvent& key) {
 
 MenuScreen::MenuScreen(Tovrel::Game::Scene::SceneManager& scene, Console::Config& config, ScreenServices services,
                        int control_count)
-    : scene_(scene), config_(config), services_(std::move(services)), glass_(config, services_.scene_size),
+    : scene_(scene),
+      config_(config),
+      services_(std::move(services)),
+      glass_(config, services_.scene_size),
       model_(control_count) {}
 
 void MenuScreen::OnEntry() {

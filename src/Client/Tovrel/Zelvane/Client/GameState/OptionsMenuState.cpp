@@ -47,13 +47,13 @@ bool OptionsMenuState::Initialize() {
     ReadSettings();
     LoadCommon("Textures/GUI/Options Menu/Options Glass.png");
     full_screen_texture_ = LoadTexture("Textures/GUI/Options Menu/Extra/Full-Screen.png", true);
-    const float lights[][3] = {
-        {94, 26, 31},     {104, 68, 3},     {156, 68, 3},     {257, 68, 3},     {307, 68, 1},     {390, 68, 3},
-        {465, 68, 3},     {512, 68, 2},     {100, 104, 4},    {150, 104, 4},    {110, 140, 24},   {258, 140, 8},
-        {312, 140, 24},   {364, 140, 16},   {91, 205, 480},   {98, 245, 96},    {258, 245, 32},   {300, 245, 96},
-        {367, 245, 64},   {98, 280, 384},   {258, 280, 128},  {300, 280, 384},  {367, 280, 256},  {91, 341, 1536},
-        {102, 382, 1536}, {153, 382, 1536}, {200, 382, 1536}, {259, 382, 512},  {317, 382, 1536}, {380, 382, 1536},
-        {460, 382, 1536}, {515, 382, 1024}, {236, 475, 0},    {448, 475, 0}};
+    const float lights[][3] = {{94, 26, 31},     {104, 68, 3},     {156, 68, 3},    {257, 68, 3},     {307, 68, 1},
+                               {390, 68, 3},     {465, 68, 3},     {512, 68, 2},    {100, 104, 4},    {150, 104, 4},
+                               {110, 140, 24},   {258, 140, 8},    {312, 140, 24},  {364, 140, 16},   {91, 205, 480},
+                               {98, 245, 96},    {258, 245, 32},   {300, 245, 96},  {367, 245, 64},   {98, 280, 384},
+                               {258, 280, 128},  {300, 280, 384},  {367, 280, 256}, {91, 341, 1536},  {102, 382, 1536},
+                               {153, 382, 1536}, {200, 382, 1536}, {259, 382, 512}, {317, 382, 1536}, {380, 382, 1536},
+                               {460, 382, 1536}, {515, 382, 1024}, {236, 475, 0},   {448, 475, 0}};
     for (const auto& light : lights)
       glass_.AddSpotLight(light[0], light[1], light[2] == 0 ? kAll : static_cast<std::uint32_t>(light[2]));
     OnSelectionShown();
@@ -83,20 +83,47 @@ void OptionsMenuState::ExecuteControl(int control) {
   const int count = static_cast<int>(modes_.size());
   if (control >= 0 && control <= 10) PlaySound(Sound::Pam);
   switch (control) {
-    case 0: mode_index_ = (mode_index_ + count - 1) % count; break;
-    case 1: mode_index_ = (mode_index_ + 1) % count; break;
-    case 2: full_screen_ = !full_screen_; break;
-    case 3: Step(config_.Gamma, -0.05f); break;
-    case 4: Step(config_.Gamma, 0.05f); break;
-    case 5: Step(config_.SfxVolume, -0.05f); break;
-    case 6: Step(config_.SfxVolume, 0.05f); break;
-    case 7: Step(config_.MusicVolume, -0.05f); break;
-    case 8: Step(config_.MusicVolume, 0.05f); break;
-    case 9: grid_mode_ = (grid_mode_ + 8) % 9; break;
-    case 10: grid_mode_ = (grid_mode_ + 1) % 9; break;
-    case 11: OnCancel(); break;
-    case 12: OnOK(); break;
-    default: break;
+    case 0:
+      mode_index_ = (mode_index_ + count - 1) % count;
+      break;
+    case 1:
+      mode_index_ = (mode_index_ + 1) % count;
+      break;
+    case 2:
+      full_screen_ = !full_screen_;
+      break;
+    case 3:
+      Step(config_.Gamma, -0.05f);
+      break;
+    case 4:
+      Step(config_.Gamma, 0.05f);
+      break;
+    case 5:
+      Step(config_.SfxVolume, -0.05f);
+      break;
+    case 6:
+      Step(config_.SfxVolume, 0.05f);
+      break;
+    case 7:
+      Step(config_.MusicVolume, -0.05f);
+      break;
+    case 8:
+      Step(config_.MusicVolume, 0.05f);
+      break;
+    case 9:
+      grid_mode_ = (grid_mode_ + 8) % 9;
+      break;
+    case 10:
+      grid_mode_ = (grid_mode_ + 1) % 9;
+      break;
+    case 11:
+      OnCancel();
+      break;
+    case 12:
+      OnOK();
+      break;
+    default:
+      break;
   }
 }
 

@@ -5,11 +5,12 @@
 namespace Tovrel::Zelvane::Client::GameState {
 
 std::vector<VideoMode> MakeVideoModes(int width, int height, int bits) {
-  constexpr int kSizes[8][2] = {{320, 240},   {640, 480},   {800, 600},   {1024, 768},
+  constexpr int kSizes[8][2] = {{320, 240},  {640, 480},   {800, 600},   {1024, 768},
                                 {1280, 960}, {1280, 1024}, {1600, 1200}, {1920, 1200}};
   std::vector<VideoMode> modes;
   for (const auto& size : kSizes)
-    for (int depth : {16, 32}) modes.push_back({size[0], size[1], depth, fmt::format("{}x{} {} bits", size[0], size[1], depth)});
+    for (int depth : {16, 32})
+      modes.push_back({size[0], size[1], depth, fmt::format("{}x{} {} bits", size[0], size[1], depth)});
   if (FindVideoMode(modes, width, height, bits) < 0)
     modes.insert(modes.begin(), {width, height, bits, fmt::format("{}x{} {} bits", width, height, bits)});
   return modes;
@@ -38,8 +39,9 @@ GridSettings SettingsFromGridMode(int mode, GridSettings previous) {
 }
 
 const char* GridModeName(int mode) {
-  constexpr const char* kNames[9] = {"Fast 2D",       "2D", "2D + Reflexions", "2D + Particles", "2D + R. + P.",
-                                     "3D",            "3D + Reflexions", "3D + Particles", "3D + R. + P."};
+  constexpr const char* kNames[9] = {"Fast 2D",      "2D", "2D + Reflexions", "2D + Particles",
+                                     "2D + R. + P.", "3D", "3D + Reflexions", "3D + Particles",
+                                     "3D + R. + P."};
   return mode >= 0 && mode <= 8 ? kNames[mode] : "???";
 }
 

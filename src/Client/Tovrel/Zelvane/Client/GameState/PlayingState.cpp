@@ -30,8 +30,12 @@ class PlayingState::HudInput : public IPlayerInput {
 
 PlayingState::PlayingState(Tovrel::Game::Scene::SceneManager& scene, Console::Config& config,
                            std::function<int()> current_state, ScreenServices services)
-    : scene_(scene), config_(config), current_state_(std::move(current_state)), services_(std::move(services)),
-      own_scene_(std::make_unique<Tovrel::Game::Scene::SceneManager>()), input_(std::make_shared<HudInput>()) {}
+    : scene_(scene),
+      config_(config),
+      current_state_(std::move(current_state)),
+      services_(std::move(services)),
+      own_scene_(std::make_unique<Tovrel::Game::Scene::SceneManager>()),
+      input_(std::make_shared<HudInput>()) {}
 
 std::shared_ptr<IPlayerInput> PlayingState::GetPlayerInput() const {
   return input_;
@@ -246,8 +250,7 @@ void PlayingState::EndOfPause() {
 
 bool PlayingState::DropCounter(int column, CounterType type) {
   LOGI("In-Game: Drop counter {} in column {}.", static_cast<int>(type), column + 1);
-  if (column < 0 || column >= grid_->GetColumns() ||
-      !grid_->CanDropCounter(type, static_cast<std::uint8_t>(column))) {
+  if (column < 0 || column >= grid_->GetColumns() || !grid_->CanDropCounter(type, static_cast<std::uint8_t>(column))) {
     if (!refusal_logged_) LOGW("In-Game: Invalid column.");
     refusal_logged_ = true;
     return false;

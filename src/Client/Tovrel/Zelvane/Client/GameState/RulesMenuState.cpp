@@ -66,7 +66,7 @@ void RulesMenuState::OnRulesChange() {
 
 bool RulesMenuState::Initialize() {
   LoadCommon("Textures/GUI/Rules Menu/Rules Menu Glass.png");
-  const float lights[][3] = {{100, 129.67f, 0},    {173.33f, 129.67f, 0}, {200, 182.67f, 1},    {306.67f, 182.67f, 1},
+  const float lights[][3] = {{100, 129.67f, 0},     {173.33f, 129.67f, 0}, {200, 182.67f, 1},     {306.67f, 182.67f, 1},
                              {406.67f, 182.67f, 1}, {500, 182.67f, 1},     {586.67f, 182.67f, 2}, {140, 236.67f, 4},
                              {206.67f, 236.67f, 4}, {306.67f, 236.67f, 4}, {404, 236.67f, 4},     {500, 236.67f, 4},
                              {140.93f, 296.67f, 8}, {206.67f, 296.67f, 8}, {306.67f, 296.67f, 8}, {404, 296.67f, 8},
@@ -149,7 +149,9 @@ void RulesMenuState::ExecuteControl(int control, bool backwards) {
       PlaySound(Sound::Pam);
       rules_.gameRule = static_cast<GameRule>(NextVariant(static_cast<int>(rules_.gameRule), backwards));
       break;
-    case kHelp: services_.ShowMessage(GetHelpText(static_cast<int>(rules_.gameRule))); return;
+    case kHelp:
+      services_.ShowMessage(GetHelpText(static_cast<int>(rules_.gameRule)));
+      return;
     case kTurnLimit:
       PlaySound(Sound::Pam);
       rules_.turnTimeLimit = NextTurnLimit(rules_.turnTimeLimit, backwards);
@@ -160,9 +162,14 @@ void RulesMenuState::ExecuteControl(int control, bool backwards) {
       rules_.roundTimeLimit = NextRoundLimit(rules_.roundTimeLimit, backwards);
       rules_.turnTimeLimit = 0;
       break;
-    case kBack: Leave("back"); return;
-    case kValidate: Leave("validate"); return;
-    default: return;
+    case kBack:
+      Leave("back");
+      return;
+    case kValidate:
+      Leave("validate");
+      return;
+    default:
+      return;
   }
   OnRulesChange();
 }

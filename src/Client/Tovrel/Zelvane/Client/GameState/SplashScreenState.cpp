@@ -31,10 +31,11 @@ SplashScreenState::SplashScreenState(Tovrel::Game::Scene::SceneManager& scene) :
 SplashScreenState::~SplashScreenState() = default;
 
 void SplashScreenState::FillCurves() {
-  const std::vector<std::vector<std::pair<float, float>>> points = {
-      {{0, 0}, {1.7f, 1}, {7.6f, 1}, {9, 0}},   {{0.9f, 0}, {2.3f, 1}, {6.7f, 1}, {9, 0}},
-      {{4.3f, 0}, {5.8f, 1}, {6.7f, 1}, {9, 0}}, {{2.3f, 0}, {3.3f, 1}, {6.7f, 1}, {9, 0}},
-      {{3.8f, 0}, {4.8f, 1}}};
+  const std::vector<std::vector<std::pair<float, float>>> points = {{{0, 0}, {1.7f, 1}, {7.6f, 1}, {9, 0}},
+                                                                    {{0.9f, 0}, {2.3f, 1}, {6.7f, 1}, {9, 0}},
+                                                                    {{4.3f, 0}, {5.8f, 1}, {6.7f, 1}, {9, 0}},
+                                                                    {{2.3f, 0}, {3.3f, 1}, {6.7f, 1}, {9, 0}},
+                                                                    {{3.8f, 0}, {4.8f, 1}}};
   for (std::size_t i = 0; i < curves_.size(); ++i) {
     curves_[i].Clear();
     for (const auto& [x, y] : points[i]) curves_[i].AddPoint(x, y);
@@ -98,7 +99,8 @@ void SplashScreenState::Render() const {
   shader_->Use();
   const glm::mat4 projection = glm::ortho(0.0f, 512.0f, 0.0f, 384.0f, -1.0f, 1.0f);
   const float slide = 12.0f * (1.0f - std::sqrt(std::max(0.0f, curves_[4](elapsed_))));
-  const float rectangles[4][4] = {{0, 0, 512, 384}, {51, 128, 128, 128}, {192, 188, 128, 32}, {209, 141 + slide, 256, 64}};
+  const float rectangles[4][4] = {
+      {0, 0, 512, 384}, {51, 128, 128, 128}, {192, 188, 128, 32}, {209, 141 + slide, 256, 64}};
   for (int i = 0; i < 4; ++i) {
     const float b = GetBrightness(i);
     if (b <= 0 || !pictures_[static_cast<std::size_t>(i)]) continue;

@@ -25,8 +25,8 @@ std::shared_ptr<Player> StateMachine::MakeLocalPlayer(int type, std::shared_ptr<
   return nullptr;
 }
 
-StateMachine::StateMachine(Tovrel::Game::Scene::SceneManager& scene, Console::Config& config,
-                           ScreenServices services, PlayerMaker make_player)
+StateMachine::StateMachine(Tovrel::Game::Scene::SceneManager& scene, Console::Config& config, ScreenServices services,
+                           PlayerMaker make_player)
     : scene_(scene), config_(config), services_(std::move(services)), make_player_(std::move(make_player)) {
   local_menu_ = std::make_shared<LocalMenuState>(scene_, config_, services_);
   rules_menu_ = std::make_shared<RulesMenuState>(scene_, config_, services_);
@@ -85,9 +85,15 @@ std::shared_ptr<State> StateMachine::MakeScreen(GameState target) {
   std::shared_ptr<State> screen;
   switch (target) {
     case GameState::SplashScreen:
-    case GameState::CreditsSplash: screen = std::make_shared<SplashScreenState>(scene_); break;
-    case GameState::Options: screen = std::make_shared<OptionsMenuState>(scene_, config_, services_); break;
-    case GameState::Credits: screen = std::make_shared<CreditsState>(scene_); break;
+    case GameState::CreditsSplash:
+      screen = std::make_shared<SplashScreenState>(scene_);
+      break;
+    case GameState::Options:
+      screen = std::make_shared<OptionsMenuState>(scene_, config_, services_);
+      break;
+    case GameState::Credits:
+      screen = std::make_shared<CreditsState>(scene_);
+      break;
     default: {
       const auto found = preloaded_.find(target);
       if (found == preloaded_.end()) {
@@ -108,8 +114,8 @@ void StateMachine::DeletePlayers() {
 
 void StateMachine::CreateLocalPlayers() {
   const auto make = [&](PlayerColour colour, std::shared_ptr<Player>& slot) {
-    if (auto player = make_player_ ? make_player_(local_menu_->GetPlayerType(colour), playing_->GetPlayerInput())
-                                   : nullptr)
+    if (auto player =
+            make_player_ ? make_player_(local_menu_->GetPlayerType(colour), playing_->GetPlayerInput()) : nullptr)
       slot = std::move(player);
     if (!slot) LOGE("Unable to create players.");
   };
@@ -131,8 +137,11 @@ void StateMachine::Prepare(GameState previous, GameState target) {
     case GameState::InternetMenu:
     case GameState::Options:
     case GameState::CreditsSplash:
-    case GameState::Credits: DeletePlayers(); return;
-    default: break;
+    case GameState::Credits:
+      DeletePlayers();
+      return;
+    default:
+      break;
   }
   if (previous == GameState::LocalMenu && target == GameState::RulesMenu) {
     CreateLocalPlayers();

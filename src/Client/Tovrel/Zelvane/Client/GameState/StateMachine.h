@@ -50,9 +50,7 @@ class StateMachine : private Tovrel::Event::IActionListener {
   StateMachine& operator=(const StateMachine&) = delete;
 
   GameState GetCurrentState() const { return current_state_; }
-  static const char* GetStateName(GameState state) {
-    return ::Tovrel::Zelvane::Client::GameState::GetStateName(state);
-  }
+  static const char* GetStateName(GameState state) { return ::Tovrel::Zelvane::Client::GameState::GetStateName(state); }
 
   // Queues the action for the next Do.
   void OnActionPerformed(const std::string& action) override { actions_.push_back(action); }

@@ -46,20 +46,34 @@ constexpr std::array<Transition, 26> kTransitions = {{
 
 const char* GetStateName(Screen screen) {
   switch (screen) {
-    case Screen::SplashScreen: return "SplashScreen";
-    case Screen::MainMenu: return "MainMenu";
-    case Screen::LocalMenu: return "LocalMenu";
-    case Screen::LoadingLocal: return "LoadingLocal";
-    case Screen::PlayingLocal: return "PlayingLocal";
-    case Screen::InternetConnexionMenu: return "InternetConnexionMenu";
-    case Screen::InternetMenu: return "InternetMenu";
-    case Screen::RulesMenu: return "RulesMenu";
-    case Screen::LoadingNet: return "LoadingNet";
-    case Screen::PlayingNet: return "PlayingNet";
-    case Screen::Options: return "Options";
-    case Screen::CreditsSplash: return "CreditsSplash";
-    case Screen::Credits: return "Credits";
-    case Screen::None: return "NONE";
+    case Screen::SplashScreen:
+      return "SplashScreen";
+    case Screen::MainMenu:
+      return "MainMenu";
+    case Screen::LocalMenu:
+      return "LocalMenu";
+    case Screen::LoadingLocal:
+      return "LoadingLocal";
+    case Screen::PlayingLocal:
+      return "PlayingLocal";
+    case Screen::InternetConnexionMenu:
+      return "InternetConnexionMenu";
+    case Screen::InternetMenu:
+      return "InternetMenu";
+    case Screen::RulesMenu:
+      return "RulesMenu";
+    case Screen::LoadingNet:
+      return "LoadingNet";
+    case Screen::PlayingNet:
+      return "PlayingNet";
+    case Screen::Options:
+      return "Options";
+    case Screen::CreditsSplash:
+      return "CreditsSplash";
+    case Screen::Credits:
+      return "Credits";
+    case Screen::None:
+      return "NONE";
   }
   throw std::invalid_argument("Unknown/unhandled game state.");
 }
