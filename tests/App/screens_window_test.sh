@@ -184,9 +184,8 @@ for move in 1 2 3 4 5 6 7; do
   if ((move % 2)); then check "White drops in column 1" drop "$move" F1; else check "Black drops in column 2" drop "$move" F2; fi
 done
 check "White dropped only in column 1" test "$(log_count 'In-Game: Drop counter 0 in column 1.')" -eq 4
-check "White's four in column 1 end the round" wait_for 5 log_has "In-Game: Game over."
+check "White's four in column 1 end the round (after the 7 s pause)" wait_for 15 log_has "In-Game: Game over."
 check "two people shot" shot two_people
-sleep 8  # the pause after the round's last counter
 check "scores shot" shot two_people_scores
 check "shutdown in the middle of a game" stop_game
 check "clean exit in the middle of a game" clean_exit
