@@ -28,6 +28,31 @@ using Tovrel::Zelvane::PlayerColour;
 using Zelvane::Testing::GlTestContext;
 using Zelvane::Testing::KeyDown;
 
+// A player whose moves are given by the test; it counts when it is asked.
+class ScriptedPlayer : public Tovrel::Zelvane::Player {
+ public:
+  Tovrel::Zelvane::PlayerType GetPlayerType() const override { return Tovrel::Zelvane::PlayerType::Human; }
+  void StartRound() override {}
+  void SetGameRules(const Tovrel::Zelvane::GameRules&, bool) override {}
+  bool GetPlayed(Tovrel::Zelvane::Connect4Grid::CounterType& type, int& column, bool, bool) override {
+    if (!asked || moves.empty()) return false;
+    asked = false;
+    column = moves.front();
+    moves.erase(moves.begin());
+    type = colour;
+    return true;
+  }
+  void OnDropCounter(Tovrel::Zelvane::Connect4Grid::CounterType, int) override {}
+  void OnPlay() override {
+    asked = true;
+    ++asks;
+  }
+  Tovrel::Zelvane::Connect4Grid::CounterType colour = Tovrel::Zelvane::Connect4Grid::CounterType::White;
+  std::vector<int> moves;
+  bool asked = false;
+  int asks = 0;
+};
+
 // Keeps what the shell prints.
 struct Recorder : Tovrel::Console::ITerminal {
   void ClearScreen() override {}
@@ -55,7 +80,7 @@ class Screens : public ::testing::Test {
   }
 
   StateMachine& Machine() {
-    if (!machine_) machine_ = std::make_unique<StateMachine>(scene_, config_, services_);
+    if (!machine_) machine_ = std::make_unique<StateMachine>(scene_, config_, services_, maker_);
     return *machine_;
   }
   // One main-loop step of `dt` seconds.
@@ -99,7 +124,28 @@ class Screens : public ::testing::Test {
   ScreenServices services_;
   std::vector<std::string> messages_;
   int quits_ = 0;
+  StateMachine::PlayerMaker maker_ = StateMachine::MakeLocalPlayer;
   std::unique_ptr<StateMachine> machine_;
+};
+
+// Two scripted players for the next local game.
+struct Scripted {
+  std::shared_ptr<ScriptedPlayer> white = std::make_shared<ScriptedPlayer>();
+  std::shared_ptr<ScriptedPlayer> black = std::make_shared<ScriptedPlayer>();
+  StateMachine::PlayerMaker Maker() {
+    black->colour = Tovrel::Zelvane::Connect4Grid::CounterType::Black;
+    return [this, made = 0](int, std::shared_ptr<Tovrel::Zelvane::Client::IPlayerInput>) mutable
+           -> std::shared_ptr<Tovrel::Zelvane::Player> { return made++ % 2 == 0 ? white : black; };
+  }
+};
+
+// Does nothing; stands for the objects other parts keep in the scene.
+struct Bystander : Tovrel::Game::Scene::IObject {
+  bool Initialize() override { return true; }
+  void Destroy() override {}
+  void Update(float) override {}
+  void Render() const override {}
+  void OnEvent(SDL_Event*) override {}
 };
 
 TEST_F(Screens, SplashOnlyForTheFirstTenRuns) {
@@ -202,6 +248,55 @@ TEST_F(Screens, GridCommandsExistOnlyDuringAGame) {
   out->printed.clear();
   shell.Execute("Grid/Check", none);
   EXPECT_NE(out->printed.find("Grid/Check: Command not found."), std::string::npos) << out->printed;
+}
+
+TEST_F(Screens, ARefusedMoveIsAskedForAgainAndPausesComeFirst) {
+  Scripted players;
+  maker_ = players.Maker();
+  players.white->moves = {9, -1, 0};  // two refused, then column 1
+  StartLocalGame(0, 0);
+  auto& playing = *Machine().GetPlayingState();
+  for (int i = 0; i < 10 && playing.GetGrid()->IsEmpty(); ++i) Step();
+  EXPECT_EQ(players.white->asks, 3);  // on entry, then once after each refusal (not every step)
+  EXPECT_EQ(playing.GetGrid()->GetCounter(0, 0), Tovrel::Zelvane::Connect4Grid::CounterType::White);
+  EXPECT_NEAR(playing.GetDelay(), 0.5f, 0.02f);
+  players.black->moves = {1};
+  const int black_asked = players.black->asks;
+  Step(0.3f);
+  Step(0.1f);
+  EXPECT_EQ(players.black->asks, black_asked);  // the pause runs
+  Step(0.2f);
+  Step(0.01f);
+  EXPECT_EQ(players.black->asks, black_asked + 1);
+}
+
+TEST_F(Screens, ATurnTimeOutPlaysAnAcceptableMove) {
+  Scripted players;
+  maker_ = players.Maker();
+  *config_.TurnTimeLimit = 5;
+  *config_.RoundTimeLimit = 0;
+  StartLocalGame(0, 0);
+  auto& playing = *Machine().GetPlayingState();
+  EXPECT_NEAR(playing.GetTimeLeft(PlayerColour::White), 5.0f, 0.1f);
+  for (int i = 0; i < 48; ++i) Step(0.1f);
+  EXPECT_TRUE(playing.GetGrid()->IsEmpty());
+  for (int i = 0; i < 4; ++i) Step(0.1f);  // nobody moved for 5 s
+  EXPECT_EQ(playing.GetGrid()->GetCount(), 1);
+  EXPECT_GT(playing.GetDelay(), 0.0f);
+  for (int i = 0; i < 7; ++i) Step(0.1f);
+  EXPECT_FLOAT_EQ(playing.GetTimeLeft(PlayerColour::White), 5.0f);  // both clocks reset for the next turn
+}
+
+TEST_F(Screens, ScreensLeaveOtherObjectsInTheScene) {
+  Bystander bystander;
+  scene_.AddObject(&bystander);
+  StartLocalGame(0, 0);
+  Machine().GetPlayingState()->GetHud()->ExecuteControl(Tovrel::Zelvane::Client::GUI::InGameGlass::kEndGame);
+  Step();
+  EXPECT_EQ(scene_.GetCount(), 2);
+  EXPECT_EQ(scene_.GetAt(0), &bystander);
+  machine_.reset();
+  EXPECT_EQ(scene_.GetCount(), 1);
 }
 
 TEST_F(Screens, SavedRulesSurviveAStart) {
