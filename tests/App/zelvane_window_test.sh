@@ -206,7 +206,9 @@ console_and_boxes() {
   echo "--> the console, the message box and the boss key at ${width}x${height}"
   game=$work/console$width
   install_game "$game"
-  printf '"/Video/ScreenWidth" "%s"\n"/Video/ScreenHeight" "%s"\n' "$width" "$height" >"$game/config.cfg"
+  # Past the first ten runs: the main menu, whose corners are black, comes first.
+  printf '"/Video/ScreenWidth" "%s"\n"/Video/ScreenHeight" "%s"\n"/Game/RunCount" "20"\n' "$width" "$height" \
+    >"$game/config.cfg"
   "$game/zelvane" >"$game/stdout.txt" 2>&1 &
   game_pid=$!
   check "start-up completes at ${width}x${height}" wait_for 30 log_has "$game/zelvane.log" "Initialization complete"
