@@ -12,6 +12,7 @@
 #include "Globals.h"
 #include "Subsystems.h"
 #include "Tovrel/Log/Log.h"
+#include "Tovrel/Platform/Platform.h"
 #include "Tovrel/Zelvane/Client/Console/Config.h"
 
 namespace Tovrel {
@@ -147,6 +148,7 @@ void GlobalCleanUp() {
   } catch (...) {
     LOGE("Unknown shutdown error.");
   }
+  Platform::KeepSharedLibrariesLoaded();  // leak reports at exit keep naming the GL driver
   try {
     SDL_Quit();
   } catch (...) {

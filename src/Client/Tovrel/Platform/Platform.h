@@ -57,4 +57,10 @@ bool OpenUrl(const std::string& url);
 // A readable text for a socket error code (an errno value).
 std::string GetSocketErrorText(int error_code);
 
+// Keeps every shared library loaded now from being unloaded until the
+// process ends (the GL driver is otherwise unloaded when SDL quits), so that
+// what a leak checker reports at exit still names its library. Call once,
+// just before shutting SDL down; harmless when nothing checks.
+void KeepSharedLibrariesLoaded();
+
 }  // namespace Tovrel::Platform
