@@ -176,7 +176,7 @@ void OptionsMenuState::Render() const {
   text("<", 251.0f, 76.0f);
   text("<", 251.0f, 388.0f);
   text("Cancel", 222.0f, 487.0f);
-  text("OK", 430.0f, 487.0f);
+  text("OK", 470.0f, 487.0f);
   if (full_screen_ && full_screen_texture_) glass_.RenderSprite(310.0f, 120.0f, 128.0f, 32.0f, *full_screen_texture_);
   auto& resources = Tovrel::Game::Res::LegacyResourceManager::GetInstance();
   text(GetVideoMode().text, 283.0f, 76.0f);
