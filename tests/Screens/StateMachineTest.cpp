@@ -297,6 +297,7 @@ TEST_F(Screens, ScreensLeaveOtherObjectsInTheScene) {
   EXPECT_EQ(scene_.GetAt(0), &bystander);
   machine_.reset();
   EXPECT_EQ(scene_.GetCount(), 1);
+  scene_.RemoveObject(&bystander);
 }
 
 TEST_F(Screens, SavedRulesSurviveAStart) {
