@@ -162,6 +162,7 @@ PY
 }
 # is_box_face <file> <x> <y>: the pixel is the pale face of the message box.
 is_box_face() { read -r r g b < <(ppm_pixel "$@") && ((r > 180 && g > 170 && b > 150)); }
+not_box_face() { ! is_box_face "$@"; }
 is_console_edge() { read -r r g b < <(ppm_pixel "$@") && ((r > 150 && g > 90 && b < 90)); }
 is_dark() { read -r r g b < <(ppm_pixel "$@") && ((r < 40 && g < 40 && b < 40)); }
 has_file() { test -s "$1"; }
@@ -205,7 +206,9 @@ console_and_boxes() {
   echo "--> the console, the message box and the boss key at ${width}x${height}"
   game=$work/console$width
   install_game "$game"
-  printf '"/Video/ScreenWidth" "%s"\n"/Video/ScreenHeight" "%s"\n' "$width" "$height" >"$game/config.cfg"
+  # Past the first ten runs: the main menu, whose corners are black, comes first.
+  printf '"/Video/ScreenWidth" "%s"\n"/Video/ScreenHeight" "%s"\n"/Game/RunCount" "20"\n' "$width" "$height" \
+    >"$game/config.cfg"
   "$game/zelvane" >"$game/stdout.txt" 2>&1 &
   game_pid=$!
   check "start-up completes at ${width}x${height}" wait_for 30 log_has "$game/zelvane.log" "Initialization complete"
@@ -259,7 +262,7 @@ console_and_boxes() {
   sleep 1
   xdotool key F2
   check "Enter closes the box (keys reach the scene again)" wait_for 10 has_file "$game/bound.ppm"
-  check "the closed box is gone from the picture" is_dark "$game/bound.ppm" $((vw / 4)) $((vh * 60 / 100))
+  check "the closed box is gone from the picture (the screen behind shows again)" not_box_face "$game/bound.ppm" $((vw / 4)) $((vh * 60 / 100))
 
   xdotool key Escape
   sleep 0.5

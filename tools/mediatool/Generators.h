@@ -19,6 +19,11 @@ void MakePanelTextures(const std::filesystem::path& media);
 void MakeGlassTextures(const std::filesystem::path& media);
 // "Textures/InGame/Particles/...".
 void MakeParticleTextures(const std::filesystem::path& media);
+// The screens' pictures (menus, loading, splash, credits, the 2D grid);
+// lettering from the TrueType font at `font_file`.
+void MakeScreenTextures(const std::filesystem::path& media, const std::filesystem::path& font_file);
+// The screens' sounds and the credits music.
+void MakeScreenSounds(const std::filesystem::path& media);
 // The window icon, an 8-bit palette bitmap whose palette index 2 is the
 // transparent colour. It lives beside the executable, not in the media.
 void MakeIcon(const std::filesystem::path& file);

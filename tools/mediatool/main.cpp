@@ -20,6 +20,8 @@ int main(int argc, char** argv) {
     Zelvane::MediaTool::MakeParticleTextures(media);
     Zelvane::MediaTool::MakePanelTextures(media);
     Zelvane::MediaTool::MakeGlassTextures(media);
+    Zelvane::MediaTool::MakeScreenTextures(media, argv[2]);
+    Zelvane::MediaTool::MakeScreenSounds(media);
     Zelvane::MediaTool::MakeIcon(std::filesystem::absolute(media).parent_path() / "icon.bmp");
   } catch (const std::exception& error) {
     std::cerr << "zelvane_mediatool: " << error.what() << "\n";

@@ -110,6 +110,7 @@ bool InitGameSystems() {
   AddGameCommands(*g_config->GetRoot());
   MakeMessageBox(systems);
   MakeTerminal(systems);
+  CreateStateMachine();
   return true;
 }
 

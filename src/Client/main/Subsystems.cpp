@@ -116,9 +116,6 @@ void AddBuiltInCommands(Console::CommandList& root, const Console::Shell& shell)
   root.AddCommand(std::make_shared<Console::Commands::History>(shell));
 }
 
-void StepStateMachine() {}
-void DestroyStateMachine() {}
-
 void ReleaseResources() {
   Console::Shell& shell = Console::GetShellInstance();
   shell.SetTerminal(nullptr);

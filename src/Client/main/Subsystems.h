@@ -55,6 +55,9 @@ bool InitGameSystems();
 // which must outlive them).
 void AddBuiltInCommands(Console::CommandList& root, const Console::Shell& shell);
 
+// Makes the state machine, which enters the first screen (needs everything
+// InitGameSystems makes). Throws what a screen's construction throws.
+void CreateStateMachine();
 // One step of the screens (state changes, network polling).
 void StepStateMachine();
 

@@ -1,0 +1,93 @@
+#include "Tovrel/Zelvane/Client/GameObject/C2DGridObject.h"
+
+#include <GL/glew.h>
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "Tovrel/Game/Res/LegacyResourceManager.h"
+#include "Tovrel/Game/Res/SoundSample.h"
+#include "Tovrel/Game/Res/SpriteShader.h"
+#include "Tovrel/Game/Res/Texture.h"
+#include "Tovrel/Game/ScopedGl.h"
+#include "Tovrel/Zelvane/Client/GUI/Sprites.h"
+
+namespace Tovrel::Zelvane::Client::GameObject {
+
+C2DGridObject::C2DGridObject() = default;
+C2DGridObject::~C2DGridObject() = default;
+
+bool C2DGridObject::IsTenByTen() const {
+  return GetGrid() && GetGrid()->GetColumns() == 10;
+}
+
+bool C2DGridObject::Initialize() {
+  EmptyCounters();
+  auto& resources = Tovrel::Game::Res::LegacyResourceManager::GetInstance();
+  counter_texture_ = resources.LoadTexture("Textures/InGame/Grid/2D/Counter.png", true);
+  grid_texture_ = resources.LoadTexture(
+      IsTenByTen() ? "Textures/InGame/Grid/2D/Grid 10x10.png" : "Textures/InGame/Grid/2D/Grid.png", true);
+  clear_sound_ = resources.LoadSound("Sounds/InGame/Grid/Clear.wav");
+  landing_sound_ = resources.LoadSound("Sounds/InGame/Grid/Falling.wav");
+  shader_ = std::make_unique<Tovrel::Game::Res::SpriteShader>();
+  return true;
+}
+
+void C2DGridObject::Destroy() {
+  counter_texture_.reset();
+  grid_texture_.reset();
+  clear_sound_.reset();
+  landing_sound_.reset();
+  shader_.reset();
+}
+
+void C2DGridObject::OnEvent(SDL_Event* event) {
+  if (event->type != SDL_MOUSEMOTION) return;
+  mouse_x_ = event->motion.x;
+  mouse_y_ = event->motion.y;
+}
+
+float C2DGridObject::ColumnToXCoord(int column) const {
+  const int columns = GetGrid() ? GetGrid()->GetColumns() : 7;
+  const float scale = columns == 7 ? 0.56f : 0.595f;
+  return (2.0f * static_cast<float>(column) / static_cast<float>(columns - 1) - 1.0f) * scale;
+}
+
+float C2DGridObject::RowToYCoord(int row) const {
+  if (IsTenByTen()) return (2.0f * static_cast<float>(row) / 9.0f - 1.0f) * 0.65f - 0.05f;
+  const int rows = GetGrid() ? GetGrid()->GetRows() : 6;
+  return (2.0f * static_cast<float>(row) / static_cast<float>(rows - 1) - 1.0f) * 0.54f;
+}
+
+void C2DGridObject::PlayClearSound() {
+  if (clear_sound_) clear_sound_->Play();
+}
+
+void C2DGridObject::PlayLandingSound() {
+  if (landing_sound_) landing_sound_->Play();
+}
+
+void C2DGridObject::Render() const {
+  if (!shader_ || !grid_texture_ || !counter_texture_) return;
+  Tovrel::Game::ScopedCapability no_depth(GL_DEPTH_TEST, false);
+  Tovrel::Game::ScopedCapability blending(GL_BLEND, true);
+  Tovrel::Game::ScopedBlendFunc alpha(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  shader_->Use();
+  const glm::mat4 projection(1.0f);  // object units are normalised device coordinates
+  const bool ten = IsTenByTen();
+  const float half_w = ten ? 0.05f : 0.08f, half_h = ten ? 0.0667f : 0.1067f;
+  for (std::size_t type = 0; type < 4; ++type)
+    for (const Counter& counter : GetCounters()[type]) {
+      const glm::vec3 base = GetCountersColor(static_cast<int>(type));
+      const glm::vec4 colour(std::min(1.0f, base.r + counter.glow), std::min(1.0f, base.g + counter.glow),
+                             std::min(1.0f, base.b + counter.glow), 1.0f);
+      GUI::DrawRectangle(*shader_, projection, *counter_texture_, counter.x - half_w, counter.y - half_h, 2 * half_w,
+                         2 * half_h, colour);
+    }
+  const float left = ten ? -0.68f : -0.7f, bottom = ten ? -0.8f : -0.7f;
+  const float width = ten ? 1.36f : 1.4f, height = ten ? 1.5f : 1.4f;
+  GUI::DrawRectangle(*shader_, projection, *grid_texture_, left, bottom, width, height, glm::vec4(1.0f));
+}
+
+}  // namespace Tovrel::Zelvane::Client::GameObject

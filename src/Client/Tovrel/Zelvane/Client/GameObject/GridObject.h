@@ -1,0 +1,86 @@
+// The scene object that shows the game's grid. The grid tells it of every
+// drop, clearing and line removal (IRenderGrid); these are queued and played
+// one after the other, each starting only when every counter has landed, so
+// counters fall in the order they were dropped however fast the model moves.
+//
+// Coordinates: the object's own units, -1 to 1 on both axes (the concrete
+// object gives the layout). Main thread only.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <glm/glm.hpp>
+#include <memory>
+#include <vector>
+
+#include "Tovrel/Game/Scene/IObject.h"
+#include "Tovrel/Zelvane/Connect4Grid/IGrid.h"
+#include "Tovrel/Zelvane/Connect4Grid/IRenderGrid.h"
+
+namespace Tovrel::Zelvane::Client::GameObject {
+
+class GridObject : public Connect4Grid::IRenderGrid, public Tovrel::Game::Scene::IObject {
+ public:
+  struct Counter {
+    int row = 0, column = 0;
+    float x = 0, y = 0, speed = 0, targetY = 0;
+    bool soundPending = false, highlighted = false;
+    float glow = 0;
+    bool removed = false;
+  };
+  struct Action {
+    enum Kind : std::uint8_t { Clear = 0, Drop = 1, DropLine = 2 };
+    Kind kind;
+    int type = 0;
+    int row = 0, column = 0;
+  };
+
+  GridObject();
+
+  void OnDropCounter(Connect4Grid::CounterType type, int column) override;
+  void OnClearGrid() override;
+  void OnDropFirstLine() override;
+
+  // Keeps the grid (read only here). Returns true.
+  virtual bool Create(std::shared_ptr<Connect4Grid::IGrid> grid);
+  // Lets go of the grid: the grid holds this object as its renderer, so the
+  // owner calls this (and clears the grid's renderer) to free both.
+  void Release() { grid_.reset(); }
+  const std::shared_ptr<Connect4Grid::IGrid>& GetGrid() const { return grid_; }
+
+  // The type (0 to 3) of the counter shown at (row, column), -1 for none.
+  int GetDisplayedCounter(int row, int column) const;
+  void SetCountersColor(Connect4Grid::CounterType type, const glm::vec3& colour);
+  const glm::vec3& GetCountersColor(int type) const { return colours_[static_cast<std::size_t>(type)]; }
+  // Unlights every counter (their glow fades).
+  void ClearHightlight();
+  // Whether an action waits or a counter is still falling.
+  bool IsAnimating() const;
+
+  // The animation: glow, falls, landing sounds, then the next queued action.
+  void Update(float delta_time) override;
+
+  virtual float RowToYCoord(int row) const = 0;
+  virtual float ColumnToXCoord(int column) const = 0;
+
+ protected:
+  virtual void PlayClearSound() {}
+  virtual void PlayLandingSound() {}
+  void EmptyCounters();
+  const std::array<std::vector<Counter>, 4>& GetCounters() const { return counters_; }
+
+ private:
+  void DropCounter(int type, int row, int column);
+  void ClearGrid();
+  void DropFirstLine();
+  void OnCounterDropped(int type, Counter& counter);
+  void StartNextAction();
+
+  std::shared_ptr<Connect4Grid::IGrid> grid_;
+  std::array<glm::vec3, 4> colours_;
+  std::array<std::vector<Counter>, 4> counters_;
+  std::deque<Action> actions_;
+};
+
+}  // namespace Tovrel::Zelvane::Client::GameObject

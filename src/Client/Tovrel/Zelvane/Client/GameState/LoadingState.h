@@ -1,0 +1,46 @@
+// Shows the "loading" picture for half a second, then builds the game
+// (PlayingState::PreInitialize) while the picture stays on screen, and fires
+// "loaded" or "error".
+#pragma once
+
+#include <memory>
+
+#include "Tovrel/Game/Scene/SceneManager.h"
+#include "Tovrel/Zelvane/Client/GameState/State.h"
+
+namespace Tovrel::Game::Res {
+class SpriteShader;
+class Texture;
+}  // namespace Tovrel::Game::Res
+
+namespace Tovrel::Zelvane::Client::GameState {
+
+class PlayingState;
+
+class LoadingState : public ScreenObject {
+ public:
+  explicit LoadingState(Tovrel::Game::Scene::SceneManager& scene);
+  ~LoadingState() override;
+
+  void SetGameState(std::shared_ptr<PlayingState> playing) { playing_ = std::move(playing); }
+
+  void OnEntry() override;
+  void OnExit() override;
+  // Once 0.5 s have passed since entry: builds the game and fires the result.
+  void Do() override;
+  bool Initialize() override;
+  void Destroy() override;
+  void Update(float delta_time) override { elapsed_ += delta_time; }
+  void Render() const override;
+  void OnEvent(SDL_Event*) override {}
+
+ private:
+  Tovrel::Game::Scene::SceneManager& scene_;
+  std::shared_ptr<Tovrel::Game::Res::Texture> picture_;
+  float elapsed_ = 0;
+  bool done_ = false;
+  std::shared_ptr<PlayingState> playing_;
+  std::unique_ptr<Tovrel::Game::Res::SpriteShader> shader_;
+};
+
+}  // namespace Tovrel::Zelvane::Client::GameState

@@ -1,0 +1,72 @@
+#include "Tovrel/Zelvane/Client/GameState/LocalMenuState.h"
+
+#include "Tovrel/Game/Res/LegacyResourceManager.h"
+#include "Tovrel/Zelvane/Client/GameState/MenuLayout.h"
+#include "Tovrel/Zelvane/Client/GameState/Settings.h"
+
+namespace Tovrel::Zelvane::Client::GameState {
+
+namespace {
+constexpr std::uint32_t kAll = 0xffffffffu;
+}
+
+LocalMenuState::LocalMenuState(Tovrel::Game::Scene::SceneManager& scene, Console::Config& config,
+                               ScreenServices services)
+    : MenuScreen(scene, config, std::move(services), 4) {}
+
+void LocalMenuState::OnEntry() {
+  types_[0] = static_cast<PlayerType>(CheckedPlayerType("/Game/Local/Player1Type", *config_.Player1Type, types_[0]));
+  types_[1] = static_cast<PlayerType>(CheckedPlayerType("/Game/Local/Player2Type", *config_.Player2Type, types_[1]));
+  MenuScreen::OnEntry();
+}
+
+void LocalMenuState::OnExit() {
+  *config_.Player1Type = static_cast<float>(types_[0]);
+  *config_.Player2Type = static_cast<float>(types_[1]);
+  MenuScreen::OnExit();
+}
+
+bool LocalMenuState::Initialize() {
+  LoadCommon("Textures/GUI/Local Menu/Local Menu Glass.png");
+  const float lights[][3] = {{147, 130, 0}, {180, 187, 1}, {292, 187, 1}, {396, 187, 1}, {501, 187, 1}, {180, 246, 2},
+                             {292, 246, 2}, {396, 246, 2}, {501, 246, 2}, {241, 475, 0}, {470, 475, 0}};
+  for (const auto& light : lights)
+    glass_.AddSpotLight(light[0], light[1], light[2] == 0 ? kAll : static_cast<std::uint32_t>(light[2]));
+  OnSelectionShown();
+  return true;
+}
+
+std::string LocalMenuState::GetPlayerTypeName(int type) {
+  constexpr const char* kNames[4] = {"Human", "Computer (easy)", "Computer (medium)", "Computer (expert)"};
+  if (type < 0 || type > 3) return {};
+  return Tovrel::Game::Res::LegacyResourceManager::GetInstance().GetText(kNames[type]);
+}
+
+void LocalMenuState::Render() const {
+  glass_.Render();
+  glass_.RenderText("White", 120.0f, 194.0f, 1.2f, glm::vec3(0.0f));
+  glass_.RenderText("Black", 120.0f, 253.0f, 1.2f, glm::vec3(0.0f));
+  glass_.RenderText(GetPlayerTypeName(types_[0]), 280.0f, 194.0f, 1.2f, glm::vec3(0.0f));
+  glass_.RenderText(GetPlayerTypeName(types_[1]), 280.0f, 253.0f, 1.2f, glm::vec3(0.0f));
+  glass_.RenderText("Back", 215.0f, 486.0f, 1.2f, glm::vec3(0.0f));
+  glass_.RenderText("Next", 440.0f, 486.0f, 1.2f, glm::vec3(0.0f));
+  glass_.RenderLightBulbs({{190, 479, 64, 64, GetSelection() == 2}, {407, 479, 64, 64, GetSelection() == 3}});
+}
+
+int LocalMenuState::GetControlAtScreenPosition(int x, int y) const {
+  const glm::ivec2 size = services_.scene_size ? services_.scene_size() : glm::ivec2(0);
+  return LocalMenuControlAt(x, y, size.x, size.y);
+}
+
+void LocalMenuState::ExecuteControl(int control) {
+  if (control == 0 || control == 1) {
+    PlaySound(Sound::Pam);
+    types_[control] = static_cast<PlayerType>((types_[control] + 1) % 4);
+  } else if (control == 2) {
+    Leave("back");
+  } else if (control == 3) {
+    Leave("next");
+  }
+}
+
+}  // namespace Tovrel::Zelvane::Client::GameState

@@ -1,0 +1,44 @@
+// Video mode, full screen, gamma, the two volumes and the grid's rendering
+// mode. Gamma and volumes apply at once (Cancel restores them); the rest is
+// written on OK, which also saves every setting to config.cfg (the only place
+// that writes it). Made anew on each entry.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Tovrel/Zelvane/Client/GameState/MenuScreen.h"
+#include "Tovrel/Zelvane/Client/GameState/OptionsModel.h"
+
+namespace Tovrel::Zelvane::Client::GameState {
+
+class OptionsMenuState : public MenuScreen {
+ public:
+  OptionsMenuState(Tovrel::Game::Scene::SceneManager& scene, Console::Config& config, ScreenServices services);
+
+  bool Initialize() override;
+  void Destroy() override;
+  void Render() const override;
+  int GetControlAtScreenPosition(int x, int y) const override;
+  void ExecuteControl(int control) override;
+  void OnOK();
+  void OnCancel();
+
+  const VideoMode& GetVideoMode() const { return modes_[static_cast<std::size_t>(mode_index_)]; }
+  int GetGridMode() const { return grid_mode_; }
+  bool GetFullScreen() const { return full_screen_; }
+
+ private:
+  // The settings as the screen opened (no media needed).
+  void ReadSettings();
+  void Step(const std::shared_ptr<Console::Config::Float>& setting, float step);
+
+  std::shared_ptr<Tovrel::Game::Res::Texture> full_screen_texture_;
+  std::vector<VideoMode> modes_;
+  int mode_index_ = 0;
+  bool full_screen_ = false;
+  float gamma_ = 0, sfx_ = 0, music_ = 0;
+  int grid_mode_ = 0;
+};
+
+}  // namespace Tovrel::Zelvane::Client::GameState

@@ -1,0 +1,304 @@
+#include "Tovrel/Zelvane/Client/GameState/PlayingState.h"
+
+#include <utility>
+#include <vector>
+
+#include "Tovrel/Log/Log.h"
+#include "Tovrel/Zelvane/Client/Console/Commands/GridCommands.h"
+#include "Tovrel/Zelvane/Client/GUI/InGameGlass.h"
+#include "Tovrel/Zelvane/Client/GameObject/C2DGridObject.h"
+#include "Tovrel/Zelvane/GridFactory.h"
+
+namespace Tovrel::Zelvane::Client::GameState {
+
+using Connect4Grid::CounterType;
+
+namespace {
+constexpr float kDropPause = 0.5f, kRoundOverPause = 7.0f, kTimeOutPause = 5.0f;
+}
+
+// Forwards to the HUD of the current game, so that a human player can be
+// bound before the game (and its HUD) exists.
+class PlayingState::HudInput : public IPlayerInput {
+ public:
+  void AskPlayerInput(bool ask) override {
+    if (hud) hud->AskPlayerInput(ask);
+  }
+  bool GetPlayed(CounterType& type, int& column) override { return hud && hud->GetPlayed(type, column); }
+  std::shared_ptr<GUI::InGameGlass> hud;
+};
+
+PlayingState::PlayingState(Tovrel::Game::Scene::SceneManager& scene, Console::Config& config,
+                           std::function<int()> current_state, ScreenServices services)
+    : scene_(scene),
+      config_(config),
+      current_state_(std::move(current_state)),
+      services_(std::move(services)),
+      own_scene_(std::make_unique<Tovrel::Game::Scene::SceneManager>()),
+      input_(std::make_shared<HudInput>()) {}
+
+std::shared_ptr<IPlayerInput> PlayingState::GetPlayerInput() const {
+  return input_;
+}
+
+PlayingState::~PlayingState() {
+  // The HUD and the grid object must go while the scene that lists them lives.
+  own_scene_->RemoveAllObjects();
+  Destroy();
+  own_scene_.reset();
+}
+
+void PlayingState::SetPlayer(PlayerColour colour, std::shared_ptr<Player> player) {
+  slots_[Index(colour)].player = std::move(player);
+}
+
+bool PlayingState::CreateGrid() {
+  LOGI("In-Game: Creating game grid...");
+  try {
+    grid_ = GridFactory::MakeGridForRules(rules_.gameRule);
+  } catch (const std::exception& error) {
+    LOGE("Grid creation failed: {}", error.what());
+    return false;
+  }
+  if (*config_.Render3D) LOGI("In-Game: The 3D grid is not available; showing the 2D grid.");
+  grid_object_ = std::make_shared<GameObject::C2DGridObject>();
+  if (!grid_object_->Create(grid_)) {
+    LOGE("Grid object creation returned an error.");
+    return false;
+  }
+  grid_->SetRenderGrid(grid_object_);
+  return true;
+}
+
+bool PlayingState::PreInitialize() {
+  if (!slots_[0].player || !slots_[1].player) {
+    LOGE("Unable to start the game: a player is missing.");
+    return false;
+  }
+  if (!CreateGrid()) {
+    Destroy();
+    LOGE("Unable to create the game grid.");
+    return false;
+  }
+  hud_ = std::make_shared<GUI::InGameGlass>(config_, services_.scene_size, grid_, rules_);
+  hud_->AddActionListener(this);
+  hud_->SetGameRules(rules_);
+  input_->hud = hud_;
+  if (!own_scene_->AddObject(hud_.get())) {
+    Destroy();
+    LOGE("Unable to load score object.");
+    return false;
+  }
+  if (!own_scene_->AddObject(grid_object_.get())) {
+    Destroy();
+    LOGE("Not enough memory to add an object to the scene manager.");
+    return false;
+  }
+  return true;
+}
+
+std::shared_ptr<Tovrel::Console::CommandList> PlayingState::FindGridCommandList() const {
+  auto list = config_.GetRoot()->FindCommandList("Grid");
+  if (!list) LOGW("Grid command list not found in console.");
+  return list;
+}
+
+void PlayingState::AddGridCommands() {
+  auto list = FindGridCommandList();
+  if (!list) return;
+  check_command_ = std::make_shared<Console::Commands::CheckGrid>(grid_, grid_object_, current_state_);
+  dump_command_ = std::make_shared<Console::Commands::DumpGrid>(grid_);
+  list->AddCommand(check_command_);
+  list->AddCommand(dump_command_);
+}
+
+void PlayingState::RemoveGridCommands() {
+  if (auto list = config_.GetRoot()->FindCommandList("Grid")) {
+    list->RemoveCommand("Check");
+    list->RemoveCommand("Dump");
+  }
+  check_command_.reset();
+  dump_command_.reset();
+}
+
+void PlayingState::OnEntry() {
+  if (!grid_ || !hud_ || !scene_.AddObject(this)) {
+    LOGE("Could not initialize Playing state.");
+    services_.ShowMessage("The game could not be started.");
+    FireActionPerformed("error");
+    return;
+  }
+  AddGridCommands();
+  delay_ = 0;
+  last_dropper_ = -1;
+  refusal_logged_ = false;
+  turn_limited_ = rules_.turnTimeLimit > 0;
+  round_limited_ = rules_.roundTimeLimit > 0;
+  ResetClocks(turn_limited_ ? rules_.turnTimeLimit : (round_limited_ ? rules_.roundTimeLimit : 0.0f));
+  ShowClocks();
+  slots_[0].score = slots_[1].score = 0;
+  StartRound();
+  hud_->SetScore(PlayerColour::White, 0);
+  hud_->SetScore(PlayerColour::Black, 0);
+  hud_->SetCurrentPlayer(mover_);
+  Mover().player->OnPlay();
+}
+
+void PlayingState::StartRound() {
+  slots_[0].player->SetGameRules(rules_, true);
+  slots_[1].player->SetGameRules(rules_, false);
+  grid_->StartRound(rules_.whitesStart);
+  mover_ = GetCurrentPlayer();
+  slots_[0].player->StartRound();
+  slots_[1].player->StartRound();
+}
+
+void PlayingState::OnExit() {
+  RemoveGridCommands();
+  scene_.RemoveObject(this);
+  Destroy();
+}
+
+bool PlayingState::Initialize() {
+  return grid_ && grid_object_ && slots_[0].player && slots_[1].player;
+}
+
+void PlayingState::Destroy() {
+  own_scene_->RemoveAllObjects();
+  // The grid holds its object as renderer and the object holds the grid.
+  if (grid_) grid_->SetRenderGrid(nullptr);
+  if (grid_object_) grid_object_->Release();
+  input_->hud.reset();
+  grid_.reset();
+  grid_object_.reset();
+  hud_.reset();
+  slots_[0].player.reset();
+  slots_[1].player.reset();
+}
+
+PlayerColour PlayingState::GetCurrentPlayer() const {
+  return grid_ && grid_->IsWhitesTurn() ? PlayerColour::White : PlayerColour::Black;
+}
+
+void PlayingState::ResetClocks(float seconds) {
+  slots_[0].time_left = slots_[1].time_left = seconds;
+}
+
+void PlayingState::ShowClocks() {
+  hud_->SetPlayerTimeLeft(PlayerColour::White, slots_[0].time_left);
+  hud_->SetPlayerTimeLeft(PlayerColour::Black, slots_[1].time_left);
+}
+
+void PlayingState::Update(float delta_time) {
+  if (delay_ > 0) {
+    delay_ -= delta_time;
+    if (delay_ <= 0) delay_ = -1;
+  } else if (delay_ == 0 && (turn_limited_ || round_limited_) && hud_) {
+    Slot& mover = Mover();
+    if (mover.time_left >= 0) {
+      hud_->SetPlayerTimeLeft(mover_, mover.time_left);
+      mover.time_left -= delta_time;
+    } else {
+      hud_->SetPlayerTimeLeft(mover_, 0);
+    }
+  }
+  own_scene_->UpdateObjects(delta_time);
+}
+
+void PlayingState::Do() {
+  if (!grid_ || !Mover().player) return;
+  if (delay_ == 0)
+    AwaitMove();
+  else if (delay_ == -1)
+    EndOfPause();
+}
+
+void PlayingState::AwaitMove() {
+  Slot& mover = Mover();
+  const bool turn_over = turn_limited_ && mover.time_left < 0;
+  const bool round_over = round_limited_ && mover.time_left < 0;
+  CounterType type = CounterType::None;
+  int column = -1;
+  if (mover.player->GetPlayed(type, column, turn_over, round_over)) {
+    // A refused move is asked for again, not retried every step.
+    if (!DropCounter(column, type)) mover.player->OnPlay();
+    return;
+  }
+  const bool distant = mover.player->GetPlayerType() == PlayerType::Distant;
+  if (turn_over && !distant)
+    TurnTimeOut();
+  else if (round_over && !distant)
+    RoundTimeOut();
+}
+
+void PlayingState::EndOfPause() {
+  delay_ = 0;
+  hud_->SetScore(PlayerColour::White, slots_[0].score);
+  hud_->SetScore(PlayerColour::Black, slots_[1].score);
+  if (grid_->IsGameOver() || (round_limited_ && Mover().time_left < 0)) {
+    LOGI("In-Game: Game over.");
+    rules_.whitesStart = !rules_.whitesStart;
+    StartRound();
+    if (round_limited_) ResetClocks(rules_.roundTimeLimit);
+  }
+  mover_ = GetCurrentPlayer();
+  if (turn_limited_) ResetClocks(rules_.turnTimeLimit);
+  ShowClocks();
+  hud_->SetCurrentPlayer(mover_);
+  Mover().player->OnPlay();
+}
+
+bool PlayingState::DropCounter(int column, CounterType type) {
+  LOGI("In-Game: Drop counter {} in column {}.", static_cast<int>(type), column + 1);
+  if (column < 0 || column >= grid_->GetColumns() || !grid_->CanDropCounter(type, static_cast<std::uint8_t>(column))) {
+    if (!refusal_logged_) LOGW("In-Game: Invalid column.");
+    refusal_logged_ = true;
+    return false;
+  }
+  refusal_logged_ = false;
+  if (last_dropper_ != static_cast<int>(mover_)) {
+    last_dropper_ = static_cast<int>(mover_);
+    grid_object_->ClearHightlight();
+  }
+  grid_->DropCounter(type, static_cast<std::uint8_t>(column));
+  slots_[0].player->OnDropCounter(type, column);
+  slots_[1].player->OnDropCounter(type, column);
+  hud_->AskPlayerInput(false);
+  if (services_.flash_window) services_.flash_window();
+  delay_ = kDropPause;
+  if (grid_->IsGameOver()) {
+    slots_[0].score += grid_->GetPlayerPoints(PlayerColour::White);
+    slots_[1].score += grid_->GetPlayerPoints(PlayerColour::Black);
+    delay_ = kRoundOverPause;
+  }
+  return true;
+}
+
+void PlayingState::TurnTimeOut() {
+  LOGI("In-Game: Turn time-out.");
+  std::vector<std::pair<int, CounterType>> moves;
+  for (int column = 0; column < grid_->GetColumns(); ++column)
+    for (int type = 0; type <= 3; ++type)
+      if (grid_->CanDropCounter(static_cast<CounterType>(type), static_cast<std::uint8_t>(column)))
+        moves.emplace_back(column, static_cast<CounterType>(type));
+  if (moves.empty()) return;
+  const auto& [column, type] = moves[std::uniform_int_distribution<std::size_t>(0, moves.size() - 1)(random_)];
+  DropCounter(column, type);
+}
+
+void PlayingState::RoundTimeOut() {
+  LOGI("In-Game: Round time-out.");
+  hud_->AskPlayerInput(false);
+  Mover().score -= 1;
+  delay_ = kTimeOutPause;
+}
+
+void PlayingState::Render() const {
+  own_scene_->RenderObjects();
+}
+
+void PlayingState::OnEvent(SDL_Event* event) {
+  own_scene_->OnEvent(event);
+}
+
+}  // namespace Tovrel::Zelvane::Client::GameState

@@ -1,0 +1,127 @@
+// The screen on which a game is played. It owns the grid, the object that
+// draws it, the in-game HUD and the two players the state machine gives it;
+// it runs the turns (asks the mover, drops the counter, tells both players),
+// keeps scores and clocks, applies turn and round time-outs and starts a new
+// round, the starting colour alternating, until the user leaves.
+//
+// Pauses: 0.5 s after a drop, 7 s after the last drop of a round, 5 s after a
+// round time-out; the mover is asked (OnPlay) only after the pause.
+// Main thread only.
+#pragma once
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+
+#include "Tovrel/Game/Scene/SceneManager.h"
+#include "Tovrel/Zelvane/Client/Console/Config.h"
+#include "Tovrel/Zelvane/Client/GameState/ScreenServices.h"
+#include "Tovrel/Zelvane/Client/GameState/State.h"
+#include "Tovrel/Zelvane/Client/IPlayerInput.h"
+#include "Tovrel/Zelvane/Connect4Grid/IGrid.h"
+#include "Tovrel/Zelvane/GameRules.h"
+#include "Tovrel/Zelvane/Player.h"
+#include "Tovrel/Zelvane/PlayerColour.h"
+
+namespace Tovrel::Console {
+class CommandList;
+}
+namespace Tovrel::Zelvane::Client::GUI {
+class InGameGlass;
+}
+namespace Tovrel::Zelvane::Client::GameObject {
+class GridObject;
+}
+namespace Tovrel::Zelvane::Client::Console::Commands {
+class CheckGrid;
+class DumpGrid;
+}  // namespace Tovrel::Zelvane::Client::Console::Commands
+
+namespace Tovrel::Zelvane::Client::GameState {
+
+class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener {
+ public:
+  // `current_state` gives the machine's current screen (for the grid check).
+  PlayingState(Tovrel::Game::Scene::SceneManager& scene, Console::Config& config, std::function<int()> current_state,
+               ScreenServices services);
+  ~PlayingState() override;
+
+  // What a human player is bound to: the HUD of whatever game is current.
+  std::shared_ptr<IPlayerInput> GetPlayerInput() const;
+  void SetPlayer(PlayerColour colour, std::shared_ptr<Player> player);
+  void SetGameRules(const GameRules& rules) { rules_ = rules; }
+  const GameRules& GetGameRules() const { return rules_; }
+
+  // Builds the grid, its object and the HUD for the coming game; false (with
+  // an ERROR record) when something is missing or fails.
+  bool PreInitialize();
+
+  void OnEntry() override;
+  void OnExit() override;
+  void Do() override;
+  bool Initialize() override;
+  void Destroy() override;
+  void Update(float delta_time) override;
+  void Render() const override;
+  void OnEvent(SDL_Event* event) override;
+
+  PlayerColour GetCurrentPlayer() const;
+  // False (WARN, nothing changed) for a column the grid refuses.
+  bool DropCounter(int column, Connect4Grid::CounterType type);
+  // A random move among the acceptable (column, type) pairs.
+  void TurnTimeOut();
+  void RoundTimeOut();
+
+  int GetScore(PlayerColour colour) const { return slots_[Index(colour)].score; }
+  float GetTimeLeft(PlayerColour colour) const { return slots_[Index(colour)].time_left; }
+  float GetDelay() const { return delay_; }
+  const std::shared_ptr<Connect4Grid::IGrid>& GetGrid() const { return grid_; }
+  const std::shared_ptr<GameObject::GridObject>& GetGridObject() const { return grid_object_; }
+  const std::shared_ptr<GUI::InGameGlass>& GetHud() const { return hud_; }
+  std::weak_ptr<Connect4Grid::IGrid> WatchGrid() const { return grid_; }
+
+ private:
+  struct Slot {
+    std::shared_ptr<Player> player;
+    int score = 0;
+    float time_left = 0;
+  };
+  class HudInput;
+
+  static std::size_t Index(PlayerColour colour) { return colour == PlayerColour::White ? 0 : 1; }
+  void OnActionPerformed(const std::string& action) override { FireActionPerformed(action); }
+  bool CreateGrid();
+  std::shared_ptr<Tovrel::Console::CommandList> FindGridCommandList() const;
+  void AddGridCommands();
+  void RemoveGridCommands();
+  void StartRound();
+  void EndOfPause();
+  void AwaitMove();
+  void ShowClocks();
+  void ResetClocks(float seconds);
+  Slot& Mover() { return slots_[Index(mover_)]; }
+
+  Tovrel::Game::Scene::SceneManager& scene_;
+  Console::Config& config_;
+  std::function<int()> current_state_;
+  ScreenServices services_;
+  std::unique_ptr<Tovrel::Game::Scene::SceneManager> own_scene_;
+  GameRules rules_;
+  std::array<Slot, 2> slots_;
+  PlayerColour mover_ = PlayerColour::White;
+  std::shared_ptr<Connect4Grid::IGrid> grid_;
+  std::shared_ptr<GameObject::GridObject> grid_object_;
+  std::shared_ptr<GUI::InGameGlass> hud_;
+  std::shared_ptr<HudInput> input_;
+  std::shared_ptr<Console::Commands::CheckGrid> check_command_;
+  std::shared_ptr<Console::Commands::DumpGrid> dump_command_;
+  bool round_limited_ = false, turn_limited_ = false;
+  float delay_ = 0;
+  int last_dropper_ = -1;
+  bool refusal_logged_ = false;
+  std::mt19937 random_{std::random_device{}()};
+};
+
+}  // namespace Tovrel::Zelvane::Client::GameState

@@ -1,0 +1,177 @@
+#include "Tovrel/Zelvane/Client/GameState/RulesMenuState.h"
+
+#include "Tovrel/Game/Res/LegacyResourceManager.h"
+#include "Tovrel/Zelvane/Client/GameState/MenuLayout.h"
+#include "Tovrel/Zelvane/Client/GameState/RulesLimits.h"
+#include "Tovrel/Zelvane/Client/GameState/Settings.h"
+
+namespace Tovrel::Zelvane::Client::GameState {
+
+namespace {
+
+constexpr std::uint32_t kAll = 0xffffffffu;
+
+constexpr const char* kHelpTexts[6] = {
+    "Classic Connect Four game rules.\nEach player drops in turn a counter of it's colour. When a line of 4 is made "
+    "in any direction, the player has won.",
+    "Same as Classic with following changes:\nWhen there is at least one counter in each column, then the counters "
+    "on the first line are droped and all the other counters are shifted one line down.",
+    "Same as Classic with following changes:\nYou play on a grid of 10 rows by 10 columns (instead of 6x7).",
+    "Same as Classic with following changes:\nYou can drop two counters of your colour each turn, exept the first "
+    "turn of the round.",
+    "Same as Classic with following changes:\nScoring is reversed: Making a line of 4 gives points to the opponent "
+    "player.",
+    "Same as 2 per turn with following changes:\nYou can drop one of 3 different counter types as your second "
+    "counter:\n- Your colour: Like usual;\n- Green: Deletes the one it's droped on;\n- Double white: Drops 2 neutral "
+    "counters in the column; Those can not influence score.\nWhen the first line is full, placing a counter in a "
+    "full column drops the first line. Also, if the same grid comes 3 times again in a row then it's draw game.",
+};
+
+}  // namespace
+
+RulesMenuState::RulesMenuState(Tovrel::Game::Scene::SceneManager& scene, Console::Config& config,
+                               ScreenServices services)
+    : MenuScreen(scene, config, std::move(services), 6) {
+  UpdateTexts();
+}
+
+std::string RulesMenuState::GetHelpText(int rule) {
+  if (rule < 0 || rule > 5) return "Unknown game rule. Sorry!";
+  return Tovrel::Game::Res::LegacyResourceManager::GetInstance().GetText(kHelpTexts[rule]);
+}
+
+void RulesMenuState::LoadConsoleGameRules() {
+  rules_.gameRule = CheckedGameRule(*config_.GameRule);
+  rules_.whitesStart = *config_.WhitesStart;
+  rules_.roundTimeLimit = CheckedTimeLimit("/Game/Rules/RoundTimeLimit", *config_.RoundTimeLimit);
+  rules_.turnTimeLimit = CheckedTimeLimit("/Game/Rules/TurnTimeLimit", *config_.TurnTimeLimit);
+}
+
+void RulesMenuState::SetConsoleGameRules() {
+  *config_.GameRule = static_cast<float>(rules_.gameRule);
+  *config_.WhitesStart = rules_.whitesStart;
+  *config_.RoundTimeLimit = rules_.roundTimeLimit;
+  *config_.TurnTimeLimit = rules_.turnTimeLimit;
+}
+
+void RulesMenuState::UpdateTexts() {
+  turn_text_ = GameRules::ConvertTimeToString(rules_.turnTimeLimit);
+  round_text_ = GameRules::ConvertTimeToString(rules_.roundTimeLimit);
+}
+
+void RulesMenuState::OnRulesChange() {
+  UpdateTexts();
+  SetConsoleGameRules();
+}
+
+bool RulesMenuState::Initialize() {
+  LoadCommon("Textures/GUI/Rules Menu/Rules Menu Glass.png");
+  const float lights[][3] = {{100, 129.67f, 0},     {173.33f, 129.67f, 0}, {200, 182.67f, 1},     {306.67f, 182.67f, 1},
+                             {406.67f, 182.67f, 1}, {500, 182.67f, 1},     {586.67f, 182.67f, 2}, {140, 236.67f, 4},
+                             {206.67f, 236.67f, 4}, {306.67f, 236.67f, 4}, {404, 236.67f, 4},     {500, 236.67f, 4},
+                             {140.93f, 296.67f, 8}, {206.67f, 296.67f, 8}, {306.67f, 296.67f, 8}, {404, 296.67f, 8},
+                             {500, 296.67f, 8},     {240.93f, 475, 0},     {470, 475, 0}};
+  for (const auto& light : lights)
+    glass_.AddSpotLight(light[0], light[1], light[2] == 0 ? kAll : static_cast<std::uint32_t>(light[2]));
+  OnSelectionShown();
+  LoadConsoleGameRules();
+  OnRulesChange();
+  return true;
+}
+
+void RulesMenuState::Render() const {
+  glass_.Render();
+  const glm::vec3 black(0.0f);
+  glass_.RenderText("Rules:", 95.0f, 190.0f, 1.2f, black);
+  glass_.RenderText("Turn:", 95.0f, 246.0f, 1.2f, black);
+  glass_.RenderText("Round:", 95.0f, 304.0f, 1.2f, black);
+  glass_.RenderText(GameRules::GetGameRuleName(rules_.gameRule), 300.0f, 190.0f, 1.2f, black);
+  glass_.RenderText(turn_text_.empty() ? "none" : turn_text_, 304.0f, 246.0f, 1.2f, black);
+  glass_.RenderText(round_text_.empty() ? "none" : round_text_, 304.0f, 304.0f, 1.2f, black);
+  glass_.RenderText("Back", 215.0f, 486.0f, 1.2f, black);
+  glass_.RenderText("Validate", 440.0f, 486.0f, 1.2f, black);
+  glass_.RenderLightBulbs({{563, 180, 48, 48, GetSelection() == kHelp},
+                           {192, 479, 64, 64, GetSelection() == kBack},
+                           {407, 479, 64, 64, GetSelection() == kValidate}});
+  glass_.RenderText("?", 592.0f, 190.0f, 1.2f, black);
+}
+
+int RulesMenuState::GetControlAtScreenPosition(int x, int y) const {
+  const glm::ivec2 size = services_.scene_size ? services_.scene_size() : glm::ivec2(0);
+  return RulesControlAt(x, y, size.x, size.y);
+}
+
+void RulesMenuState::Select(int control) {
+  SetSelection(control);
+  OnSelectionShown();
+}
+
+void RulesMenuState::OnEvent(SDL_Event* event) {
+  const int selection = GetSelection();
+  if (event->type == SDL_KEYDOWN) {
+    const SDL_Keycode key = event->key.keysym.sym;
+    if (key == SDLK_TAB) {
+      PlaySound(Sound::Slash);
+      if (event->key.keysym.mod & KMOD_SHIFT)
+        Select(selection <= 0 ? kValidate : selection - 1);
+      else
+        Select((selection + 1) % 6);
+    } else if (key == SDLK_RETURN || key == SDLK_KP_ENTER) {
+      ExecuteControl(selection, false);
+    } else if ((key == SDLK_RIGHT || key == SDLK_DOWN) && selection >= 0 && selection <= 4) {
+      PlaySound(Sound::Slash);
+      Select(selection + 1);
+    } else if ((key == SDLK_LEFT || key == SDLK_UP) && selection >= 1) {
+      PlaySound(Sound::Slash);
+      Select(selection - 1);
+    }
+    return;
+  }
+  if (event->type != SDL_MOUSEBUTTONDOWN && event->type != SDL_MOUSEBUTTONUP) return;
+  const Uint8 button = event->button.button;
+  if (button != SDL_BUTTON_LEFT && button != SDL_BUTTON_RIGHT) return;
+  const int hit = GetControlAtScreenPosition(event->button.x, event->button.y);
+  if (event->type == SDL_MOUSEBUTTONDOWN) {
+    if (hit == kNone) {
+      Select(kNone);
+    } else if (hit != selection) {
+      PlaySound(Sound::Slash);
+      Select(hit);
+    }
+  } else if (hit != kNone && hit == selection) {
+    ExecuteControl(selection, button == SDL_BUTTON_RIGHT);
+  }
+}
+
+void RulesMenuState::ExecuteControl(int control, bool backwards) {
+  switch (control) {
+    case kVariant:
+      PlaySound(Sound::Pam);
+      rules_.gameRule = static_cast<GameRule>(NextVariant(static_cast<int>(rules_.gameRule), backwards));
+      break;
+    case kHelp:
+      services_.ShowMessage(GetHelpText(static_cast<int>(rules_.gameRule)));
+      return;
+    case kTurnLimit:
+      PlaySound(Sound::Pam);
+      rules_.turnTimeLimit = NextTurnLimit(rules_.turnTimeLimit, backwards);
+      rules_.roundTimeLimit = 0;
+      break;
+    case kRoundLimit:
+      PlaySound(Sound::Pam);
+      rules_.roundTimeLimit = NextRoundLimit(rules_.roundTimeLimit, backwards);
+      rules_.turnTimeLimit = 0;
+      break;
+    case kBack:
+      Leave("back");
+      return;
+    case kValidate:
+      Leave("validate");
+      return;
+    default:
+      return;
+  }
+  OnRulesChange();
+}
+
+}  // namespace Tovrel::Zelvane::Client::GameState

@@ -1,0 +1,30 @@
+// What the screens need from the application frame, passed in so that the
+// screens do not depend on it (and tests can run them without a window).
+// Every function is called on the main thread; any may be empty, and then
+// does nothing (or gives an empty value).
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "Tovrel/Zelvane/Client/GUI/SceneSize.h"
+
+namespace Tovrel::Zelvane::Client::GameState {
+
+struct ScreenServices {
+  GUI::SceneSizeFunction scene_size;                        // the 4:3 viewport, pixels
+  std::function<void(const std::string&)> display_message;  // the message box
+  std::function<std::string()> config_filename;             // where the options screen saves
+  std::function<void()> flash_window;                       // draws attention to a move
+  std::function<void(unsigned)> pause_ms;                   // the menus' pause before leaving
+  std::function<void()> request_quit;                       // ends the main loop
+
+  void ShowMessage(const std::string& text) const {
+    if (display_message) display_message(text);
+  }
+  void Pause(unsigned milliseconds) const {
+    if (pause_ms) pause_ms(milliseconds);
+  }
+};
+
+}  // namespace Tovrel::Zelvane::Client::GameState

@@ -1,0 +1,182 @@
+#include "Tovrel/Zelvane/Client/GameState/StateMachine.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "Tovrel/Log/Log.h"
+#include "Tovrel/Zelvane/AI/MultithreadAiPlayer.h"
+#include "Tovrel/Zelvane/Client/GameState/CreditsState.h"
+#include "Tovrel/Zelvane/Client/GameState/LoadingState.h"
+#include "Tovrel/Zelvane/Client/GameState/LocalMenuState.h"
+#include "Tovrel/Zelvane/Client/GameState/MainMenuState.h"
+#include "Tovrel/Zelvane/Client/GameState/NetworkPlaceholderState.h"
+#include "Tovrel/Zelvane/Client/GameState/OptionsMenuState.h"
+#include "Tovrel/Zelvane/Client/GameState/PlayingState.h"
+#include "Tovrel/Zelvane/Client/GameState/RulesMenuState.h"
+#include "Tovrel/Zelvane/Client/GameState/SplashScreenState.h"
+#include "Tovrel/Zelvane/Client/HumanPlayer.h"
+
+namespace Tovrel::Zelvane::Client::GameState {
+
+std::shared_ptr<Player> StateMachine::MakeLocalPlayer(int type, std::shared_ptr<IPlayerInput> input) {
+  if (type == 0) return std::make_shared<HumanPlayer>(std::move(input));
+  if (type >= 1 && type <= 3)
+    return std::make_shared<AI::MultithreadAiPlayer>(static_cast<AI::AiPlayer::Difficulty>(type - 1));
+  return nullptr;
+}
+
+StateMachine::StateMachine(Tovrel::Game::Scene::SceneManager& scene, Console::Config& config, ScreenServices services,
+                           PlayerMaker make_player)
+    : scene_(scene), config_(config), services_(std::move(services)), make_player_(std::move(make_player)) {
+  local_menu_ = std::make_shared<LocalMenuState>(scene_, config_, services_);
+  rules_menu_ = std::make_shared<RulesMenuState>(scene_, config_, services_);
+  loading_ = std::make_shared<LoadingState>(scene_);
+  playing_ = std::make_shared<PlayingState>(
+      scene_, config_, [this] { return static_cast<int>(current_state_); }, services_);
+  preloaded_[GameState::MainMenu] = std::make_shared<MainMenuState>(scene_, config_, services_);
+  preloaded_[GameState::LocalMenu] = local_menu_;
+  preloaded_[GameState::RulesMenu] = rules_menu_;
+  preloaded_[GameState::LoadingLocal] = preloaded_[GameState::LoadingNet] = loading_;
+  preloaded_[GameState::PlayingLocal] = preloaded_[GameState::PlayingNet] = playing_;
+  preloaded_[GameState::InternetConnexionMenu] = std::make_shared<NetworkPlaceholderState>(services_, "cancel");
+  preloaded_[GameState::InternetMenu] = std::make_shared<NetworkPlaceholderState>(services_, "main");
+  // A screen listed twice would queue each action twice; once is enough.
+  std::map<State*, bool> listened;
+  for (auto& [state, screen] : preloaded_)
+    if (!listened[screen.get()]) {
+      listened[screen.get()] = true;
+      screen->AddActionListener(this);
+    }
+  const float run_count = *config_.RunCount;
+  GoToState(std::isfinite(run_count) && run_count <= 10.0f ? GameState::SplashScreen : GameState::MainMenu);
+  *config_.RunCount = std::isfinite(run_count) ? std::round(run_count) + 1.0f : 1.0f;
+}
+
+StateMachine::~StateMachine() {
+  if (current_) current_->OnExit();
+  current_.reset();
+  current_state_ = GameState::None;
+  for (auto& [state, screen] : preloaded_) RemoveFromScene(screen.get());
+  DeletePlayers();
+}
+
+void StateMachine::RemoveFromScene(State* screen) {
+  auto* object = dynamic_cast<Tovrel::Game::Scene::IObject*>(screen);
+  if (!object) return;
+  for (int i = scene_.GetCount() - 1; i >= 0; --i)
+    if (scene_.GetAt(i) == object) scene_.RemoveObject(object);
+}
+
+void StateMachine::Do() {
+  if (!actions_.empty()) {
+    const std::string action = actions_.front();
+    actions_.pop_front();
+    ProcessAction(action);
+  }
+  if (current_state_ == GameState::None || !current_) return;
+  current_->Do();
+}
+
+void StateMachine::ProcessAction(const std::string& action) {
+  if (const auto target = FindTransition(current_state_, action)) GoToState(*target);
+}
+
+std::shared_ptr<State> StateMachine::MakeScreen(GameState target) {
+  std::shared_ptr<State> screen;
+  switch (target) {
+    case GameState::SplashScreen:
+    case GameState::CreditsSplash:
+      screen = std::make_shared<SplashScreenState>(scene_);
+      break;
+    case GameState::Options:
+      screen = std::make_shared<OptionsMenuState>(scene_, config_, services_);
+      break;
+    case GameState::Credits:
+      screen = std::make_shared<CreditsState>(scene_);
+      break;
+    default: {
+      const auto found = preloaded_.find(target);
+      if (found == preloaded_.end()) {
+        LOGE("GameState ({}) not found in the preloaded set.", GetStateName(target));
+        throw std::runtime_error("Invalid game state transition");
+      }
+      return found->second;
+    }
+  }
+  screen->AddActionListener(this);
+  return screen;
+}
+
+void StateMachine::DeletePlayers() {
+  white_.reset();
+  black_.reset();
+}
+
+void StateMachine::CreateLocalPlayers() {
+  const auto make = [&](PlayerColour colour, std::shared_ptr<Player>& slot) {
+    if (auto player =
+            make_player_ ? make_player_(local_menu_->GetPlayerType(colour), playing_->GetPlayerInput()) : nullptr)
+      slot = std::move(player);
+    if (!slot) LOGE("Unable to create players.");
+  };
+  make(PlayerColour::White, white_);
+  make(PlayerColour::Black, black_);
+}
+
+void StateMachine::CopyPlayersIntoGame() {
+  playing_->SetPlayer(PlayerColour::White, white_);
+  playing_->SetPlayer(PlayerColour::Black, black_);
+}
+
+void StateMachine::Prepare(GameState previous, GameState target) {
+  switch (target) {
+    case GameState::SplashScreen:
+    case GameState::MainMenu:
+    case GameState::LocalMenu:
+    case GameState::InternetConnexionMenu:
+    case GameState::InternetMenu:
+    case GameState::Options:
+    case GameState::CreditsSplash:
+    case GameState::Credits:
+      DeletePlayers();
+      return;
+    default:
+      break;
+  }
+  if (previous == GameState::LocalMenu && target == GameState::RulesMenu) {
+    CreateLocalPlayers();
+    CopyPlayersIntoGame();
+  } else if (previous == GameState::RulesMenu && target == GameState::LoadingLocal) {
+    // Copied again: a failed load released the game's copies.
+    CopyPlayersIntoGame();
+    playing_->SetGameRules(rules_menu_->GetGameRules());
+    loading_->SetGameState(playing_);
+  }
+}
+
+void StateMachine::GoToState(GameState target) {
+  const GameState previous = current_state_;
+  LOGI("Leaving {} state and entering {} state...", GetStateName(previous), GetStateName(target));
+  if (target == GameState::None) {
+    // Left once: the state becomes NONE, so a second quit finds nothing to leave.
+    if (current_) current_->OnExit();
+    current_.reset();
+    current_state_ = GameState::None;
+    if (services_.request_quit) services_.request_quit();
+    return;
+  }
+  if (target == current_state_) {
+    LOGW("Trying to go to the current game state.");
+    return;
+  }
+  std::shared_ptr<State> screen = MakeScreen(target);
+  Prepare(previous, target);
+  if (current_) current_->OnExit();
+  current_state_ = target;
+  current_ = std::move(screen);
+  actions_.clear();
+  current_->OnEntry();
+  LOGI("Entered {} state.", GetStateName(current_state_));
+}
+
+}  // namespace Tovrel::Zelvane::Client::GameState

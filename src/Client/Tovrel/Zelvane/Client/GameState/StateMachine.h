@@ -1,0 +1,93 @@
+// Owns one object per screen and switches between them on the action names
+// the screens fire: an action is queued (screens fire during scene walks)
+// and the next Do takes one from the queue, looks it up in the transition
+// table, and moves; the rest of the queue is then discarded. It also makes
+// the two players before a local game.
+//
+// Lifetime: made at start-up (after the settings are read), destroyed at
+// shutdown before the scene manager and the resources; its destructor
+// leaves the current screen and takes every screen of its own out of the
+// scene. Main thread only.
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "Tovrel/Event/ActionEmitter.h"
+#include "Tovrel/Game/Scene/SceneManager.h"
+#include "Tovrel/Zelvane/Client/Console/Config.h"
+#include "Tovrel/Zelvane/Client/GameState/ScreenServices.h"
+#include "Tovrel/Zelvane/Client/GameState/State.h"
+#include "Tovrel/Zelvane/Client/GameState/Transitions.h"
+#include "Tovrel/Zelvane/Client/IPlayerInput.h"
+#include "Tovrel/Zelvane/Player.h"
+
+namespace Tovrel::Zelvane::Client::GameState {
+
+class LocalMenuState;
+class RulesMenuState;
+class LoadingState;
+class PlayingState;
+
+class StateMachine : private Tovrel::Event::IActionListener {
+ public:
+  using GameState = Screen;
+  // Makes the players of a local game from the local menu's type (0 a
+  // person bound to `input`, 1 to 3 the computer); null for other types.
+  // MakeLocalPlayer is the game's own.
+  using PlayerMaker = std::function<std::shared_ptr<Player>(int type, std::shared_ptr<IPlayerInput> input)>;
+
+  // Enters the splash screen for the first ten runs (RunCount at most 10),
+  // else the main menu, and counts this run in RunCount.
+  StateMachine(Tovrel::Game::Scene::SceneManager& scene, Console::Config& config, ScreenServices services,
+               PlayerMaker make_player = MakeLocalPlayer);
+  static std::shared_ptr<Player> MakeLocalPlayer(int type, std::shared_ptr<IPlayerInput> input);
+  ~StateMachine() override;
+  StateMachine(const StateMachine&) = delete;
+  StateMachine& operator=(const StateMachine&) = delete;
+
+  GameState GetCurrentState() const { return current_state_; }
+  static const char* GetStateName(GameState state) { return ::Tovrel::Zelvane::Client::GameState::GetStateName(state); }
+
+  // Queues the action for the next Do.
+  void OnActionPerformed(const std::string& action) override { actions_.push_back(action); }
+  // One step: at most one queued action, then the current screen's Do.
+  void Do();
+  void ProcessAction(const std::string& action);
+  // Throws std::runtime_error("Invalid game state transition") for a target
+  // without a screen. GameState::None leaves the current screen (once) and
+  // asks the program to quit.
+  void GoToState(GameState target);
+  void DeletePlayers();
+
+  State* GetCurrentScreen() const { return current_.get(); }
+  const std::shared_ptr<PlayingState>& GetPlayingState() const { return playing_; }
+  const std::shared_ptr<LocalMenuState>& GetLocalMenu() const { return local_menu_; }
+  const std::shared_ptr<RulesMenuState>& GetRulesMenu() const { return rules_menu_; }
+
+ private:
+  std::shared_ptr<State> MakeScreen(GameState target);
+  void Prepare(GameState previous, GameState target);
+  void CreateLocalPlayers();
+  void CopyPlayersIntoGame();
+  void RemoveFromScene(State* screen);
+
+  Tovrel::Game::Scene::SceneManager& scene_;
+  Console::Config& config_;
+  ScreenServices services_;
+  PlayerMaker make_player_;
+  GameState current_state_ = GameState::None;
+  std::shared_ptr<State> current_;
+  std::deque<std::string> actions_;
+  std::shared_ptr<Player> white_, black_;
+  std::shared_ptr<LocalMenuState> local_menu_;
+  std::shared_ptr<RulesMenuState> rules_menu_;
+  std::shared_ptr<LoadingState> loading_;
+  std::shared_ptr<PlayingState> playing_;
+  std::map<GameState, std::shared_ptr<State>> preloaded_;
+};
+
+}  // namespace Tovrel::Zelvane::Client::GameState

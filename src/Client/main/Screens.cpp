@@ -1,0 +1,53 @@
+// Start-up stage "screens": the state machine, its step and its shutdown.
+#include <SDL2/SDL.h>
+
+#include <memory>
+
+#include "Globals.h"
+#include "Subsystems.h"
+#include "Tovrel/Game/OS/OS.h"
+#include "Tovrel/Zelvane/Client/Console/Config.h"
+#include "Tovrel/Zelvane/Client/GameState/StateMachine.h"
+
+namespace Tovrel {
+
+namespace {
+
+using Zelvane::Client::GameState::ScreenServices;
+using Zelvane::Client::GameState::StateMachine;
+
+std::unique_ptr<StateMachine>& Machine() {
+  static std::unique_ptr<StateMachine> machine;
+  return machine;
+}
+
+ScreenServices MakeScreenServices() {
+  ScreenServices services;
+  services.scene_size = [] { return glm::ivec2(GetSceneWidth(), GetSceneHeight()); };
+  services.display_message = [](const std::string& text) { DisplayMessage(text); };
+  services.config_filename = [] { return GetConfigFilename(); };
+  services.flash_window = [] { Game::OS::FlashWindow(); };
+  services.pause_ms = [](unsigned milliseconds) { SDL_Delay(milliseconds); };
+  services.request_quit = [] {
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+  };
+  return services;
+}
+
+}  // namespace
+
+void CreateStateMachine() {
+  Machine() = std::make_unique<StateMachine>(g_scene_manager, *g_config, MakeScreenServices());
+}
+
+void StepStateMachine() {
+  if (Machine()) Machine()->Do();
+}
+
+void DestroyStateMachine() {
+  Machine().reset();
+}
+
+}  // namespace Tovrel

@@ -1,0 +1,215 @@
+#!/usr/bin/env bash
+# Plays the real game in a real window with synthetic keys and clicks, and
+# judges it by its own log lines and screenshots: the splash skipped by a key,
+# the menus, whole games of a person against the computer at each strength and
+# of two people (White winning in one column), the options screen
+# saving the music volume (and a restart reading it),
+# and a shutdown in the middle of a game. Screenshots are kept as PNG files in
+# $ZELVANE_SHOTS when that is set, for looking at.
+# Usage: screens_window_test.sh <path to the zelvane binary>
+set -uo pipefail
+binary=$1
+work=$(mktemp -d)
+xvfb_pid= wm_pid= game_pid=
+cleanup() {
+  [[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null
+  [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null
+  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+check() {  # check <description> <command...>
+  local what=$1
+  shift
+  "$@" || { echo "FAIL: $what" >&2; failures=$((failures + 1)); }
+}
+
+for n in $(seq 171 199); do [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]] && break; done
+Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+export DISPLAY=:$n
+for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+printf '<openbox_config xmlns="http://openbox.org/3.4/rc"><keyboard></keyboard><mouse></mouse></openbox_config>\n' \
+  >"$work/openbox.xml"
+openbox --config-file "$work/openbox.xml" >/dev/null 2>&1 &
+wm_pid=$!
+export LIBGL_ALWAYS_SOFTWARE=1 HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
+mkdir -p "$HOME"
+media=$(cd "$(dirname "$binary")" && pwd)/media
+game=$work/game
+mkdir -p "$game" && cp "$binary" "$game/zelvane" && ln -s "$media" "$game/media"
+log=$game/zelvane.log
+
+wait_for() {  # wait_for <seconds> <command...>
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS >= deadline)) && return 1
+    sleep 0.1
+  done
+}
+log_has() { grep -qF -- "$1" "$log" 2>/dev/null; }
+log_count() { grep -cF -- "$1" "$log" 2>/dev/null; }
+window_id() { xdotool search --name '^Zelvane$' 2>/dev/null | head -n1; }
+has_window() { test -n "$(window_id)"; }
+entered() { wait_for "${2:-20}" bash -c "test \$(grep -cF 'Entered $1 state.' '$log') -gt ${3:-0}"; }
+count_entered() { grep -cF "Entered $1 state." "$log"; }
+key() { xdotool key --delay 60 "$@"; }
+
+start_game() {  # start_game [config lines | keep]: a fresh run with that config.cfg
+  [[ "${1:-}" == keep ]] || printf '%b' "${1:-}" >"$game/config.cfg"
+  rm -f "$log" "$game"/ScreenShot*.ppm
+  (cd "$game" && exec ./zelvane >"$game/stdout.txt" 2>"$game/stderr.txt") &
+  game_pid=$!
+  wait_for 30 has_window && wait_for 30 log_has "Initialization complete" || return 1
+  xdotool windowfocus --sync "$(window_id)" 2>/dev/null
+  sleep 0.5
+  console 'Bind F9 "ScreenShot"'
+}
+console() {  # console <line>: runs a line in the in-game console
+  key grave
+  sleep 0.3
+  xdotool type --delay 15 "$1"
+  key Return grave
+  sleep 0.3
+}
+shot() {  # shot <name>: a screenshot by the game, kept as <name>.png
+  local before
+  before=$(ls "$game"/ScreenShot*.ppm 2>/dev/null | wc -l)
+  key F9
+  wait_for 10 bash -c "test \$(ls '$game'/ScreenShot*.ppm 2>/dev/null | wc -l) -gt $before" || return 1
+  local file
+  file=$(ls -t "$game"/ScreenShot*.ppm | head -n1)
+  cp "$file" "$work/$1.ppm"
+  if [[ -n "${ZELVANE_SHOTS:-}" ]]; then
+    mkdir -p "$ZELVANE_SHOTS" && python3 "$(dirname "$0")/ppm2png.py" "$file" "$ZELVANE_SHOTS/$1.png"
+  fi
+}
+# not_blank <name>: the screenshot shows a picture, not an empty screen.
+not_blank() {
+  python3 - "$work/$1.ppm" <<'PY'
+import sys
+data = open(sys.argv[1], 'rb').read()
+magic, comment, size, depth, pixels = data.split(b'\n', 4)
+lit = sum(1 for i in range(0, len(pixels), 3 * 97) if pixels[i] + pixels[i + 1] + pixels[i + 2] > 90)
+sys.exit(0 if lit * 97 * 3 > len(pixels) // 10 else 1)
+PY
+}
+stop_game() {
+  key alt+F4
+  wait_for 30 bash -c "! kill -0 $game_pid 2>/dev/null"
+  wait "$game_pid"
+  local code=$?
+  game_pid=
+  return $code
+}
+clean_exit() { ! grep -qE 'AddressSanitizer|LeakSanitizer|runtime error' "$game/stderr.txt"; }
+# From the main menu through the local and rules menus into a game.
+to_game() {
+  key Return && entered LocalMenu 10 "$(($(count_entered LocalMenu)))" || return 1
+  key shift+Tab Return && entered RulesMenu 10 "$(($(count_entered RulesMenu)))" || return 1
+  key shift+Tab Return && entered PlayingLocal 20 "$(($(count_entered PlayingLocal)))"
+}
+# The person drops counters with F1..F7 (each key twice: choose, then drop)
+# until the round is over.
+play_until_game_over() {
+  local deadline=$((SECONDS + $1))
+  until log_has "In-Game: Game over."; do
+    ((SECONDS >= deadline)) && return 1
+    for k in 4 3 5 2 6 1 7; do key "F$k" "F$k"; done
+    sleep 0.3
+  done
+}
+end_game() {  # the END GAME button, bottom right of the HUD
+  local before
+  before=$(count_entered MainMenu)
+  xdotool mousemove --window "$(window_id)" 733 575 click 1
+  entered MainMenu 15 "$before"
+}
+
+echo "--> first run: the splash, skipped by a key; the main menu, the Internet placeholder, the credits, Quit"
+check "the game starts" start_game
+check "the splash comes first" log_has "Entered SplashScreen state."
+check "splash shot" shot splash
+key space
+check "a key skips the splash" entered MainMenu 3
+check "main menu shot" shot main_menu
+check "the main menu shows a picture" not_blank main_menu
+key Down Return
+check "the Internet screens lead back with a message" entered MainMenu 10 1
+check "the message says why" log_has "Internet games are not available in this version yet."
+key Return  # closes the message box
+key Down Down Return
+check "credits" entered Credits 15
+sleep 2
+check "credits shot" shot credits
+key space
+check "a key leaves the credits" entered MainMenu 10 2
+check "quit from the main menu" bash -c "xdotool key Down Down Down Down Return; sleep 2; ! kill -0 $game_pid 2>/dev/null"
+wait "$game_pid"
+check "exit code 0 after Quit" test $? -eq 0
+game_pid=
+check "clean exit" clean_exit
+
+for level in 1 2 3; do
+  echo "--> a person against the computer (strength $level) to Game over and back"
+  check "the game starts" start_game "\"/Game/RunCount\" \"20\"\n\"/Game/Local/Player2Type\" \"$level\"\n"
+  check "the main menu comes first after ten runs" log_has "Entered MainMenu state."
+  check "local menu and rules lead into a game" to_game
+  [[ $level == 1 ]] && check "game shot" shot game_start
+  check "the round ends" play_until_game_over 240
+  check "the computer played" bash -c "test \$(grep -c 'In-Game: Drop counter 1 ' '$log') -ge 3"
+  [[ $level == 1 ]] && check "game over shot" shot game_over
+  [[ $level == 1 ]] && check "the game screen shows a picture" not_blank game_over
+  check "no refusal storm" test "$(log_count 'In-Game: Invalid column.')" -le 3
+  check "END GAME leads back to the main menu" end_game
+  check "the game stops" stop_game
+  check "clean exit" clean_exit
+done
+
+echo "--> two people: White wins in one column; a shutdown in the middle of the game"
+check "the game starts" start_game '"/Game/RunCount" "20"\n"/Game/Local/Player2Type" "0"\n'
+check "into a game" to_game
+# drop <move number> <key>: presses the key until the game takes the move.
+drop() {
+  local deadline=$((SECONDS + 15))
+  until (($(log_count 'In-Game: Drop counter') >= $1)); do
+    ((SECONDS >= deadline)) && return 1
+    key "$2" "$2"
+    sleep 0.4
+  done
+}
+for move in 1 2 3 4 5 6 7; do
+  if ((move % 2)); then check "White drops in column 1" drop "$move" F1; else check "Black drops in column 2" drop "$move" F2; fi
+done
+check "White dropped only in column 1" test "$(log_count 'In-Game: Drop counter 0 in column 1.')" -eq 4
+check "White's four in column 1 end the round (after the 7 s pause)" wait_for 15 log_has "In-Game: Game over."
+check "two people shot" shot two_people
+check "scores shot" shot two_people_scores
+check "shutdown in the middle of a game" stop_game
+check "clean exit in the middle of a game" clean_exit
+check "no shutdown error" bash -c "! grep -q 'Shutdown error' '$log'"
+
+echo "--> options: raise the music volume, OK saves it, a restart reads it"
+check "the game starts" start_game '"/Game/RunCount" "20"\n"/Audio/MusicVolume" "0.2"\n'
+key Down Down Return
+check "options" entered Options 10
+check "options shot" shot options
+key Down Down Down Down Down Down Down Down Return
+key Tab Tab Tab Tab Return
+check "OK leads back to the main menu" entered MainMenu 10 1
+check "config.cfg holds the new volume" grep -qF '"/Audio/MusicVolume" "0.25' "$game/config.cfg"
+check "the game stops" stop_game
+check "the game starts again" start_game keep
+check "the restart reads the volume" log_has "/Audio/MusicVolume = 0.25"
+key Down Down Return
+check "options again" entered Options 10
+check "options shot after restart" shot options_restart
+check "the game stops" stop_game
+
+if ((failures)); then
+  echo "$failures check(s) failed" >&2
+  exit 1
+fi
+echo "all checks passed"
