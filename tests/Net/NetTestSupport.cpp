@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
@@ -236,18 +237,34 @@ std::string Python() {
   return "/usr/bin/python3";
 }
 
+namespace {
+
+// The folder the CTest fixture made, when it is complete and young enough
+// for its certificates (valid for two days) to be valid still.
+bool SharedFolderIsFresh(const std::filesystem::path& folder) {
+  std::error_code error;
+  const auto made = std::filesystem::last_write_time(folder / "complete", error);
+  return !error && std::filesystem::file_time_type::clock::now() - made < std::chrono::hours(24);
+}
+
+std::string MakeOwnFolder() {
+  char pattern[] = "/tmp/zelvane-net-certs-XXXXXX";
+  if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
+  ChildProcess maker("/bin/bash", {std::string(ZELVANE_NET_TEST_DIR) + "/peers/make_certs.sh", pattern});
+  if (maker.Wait(60s) != 0) throw std::runtime_error("make_certs.sh failed");
+  // Kept apart from the static object, which is gone by the time atexit
+  // handlers registered before its construction ended run.
+  static const std::string* const folder = new std::string(pattern);
+  std::atexit([] { std::filesystem::remove_all(*folder); });
+  return pattern;
+}
+
+}  // namespace
+
 const Certificates& Certificates::Get() {
   static const Certificates certificates = [] {
     Certificates made;
-    char pattern[] = "/tmp/zelvane-net-certs-XXXXXX";
-    if (!::mkdtemp(pattern)) throw std::runtime_error("mkdtemp failed");
-    made.dir_ = pattern;
-    ChildProcess maker("/bin/bash", {std::string(ZELVANE_NET_TEST_DIR) + "/peers/make_certs.sh", made.dir_});
-    if (maker.Wait(60s) != 0) throw std::runtime_error("make_certs.sh failed");
-    // Kept apart from the static object, which is gone by the time atexit
-    // handlers registered before its construction ended run.
-    static const std::string* const folder = new std::string(made.dir_);
-    std::atexit([] { std::filesystem::remove_all(*folder); });
+    made.dir_ = SharedFolderIsFresh(ZELVANE_NET_CERT_DIR) ? std::string(ZELVANE_NET_CERT_DIR) : MakeOwnFolder();
     return made;
   }();
   return certificates;

@@ -113,7 +113,8 @@ class ChildProcess {
 std::string PeerScript();
 std::string Python();
 
-// Certificates made once per test process by tests/Net/peers/make_certs.sh.
+// Certificates made by tests/Net/peers/make_certs.sh: those the CTest fixture
+// net_certificates made for the whole run, or else once per test process.
 // File(name) is the path of e.g. "ca.pem" or "good.key".
 class Certificates {
  public:

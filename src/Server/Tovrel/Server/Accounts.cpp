@@ -89,6 +89,7 @@ std::string Accounts::Hash(std::string_view password) const {
 }
 
 std::optional<std::pair<std::string, std::string>> Accounts::Find(std::string_view name) const {
+  const std::lock_guard lock(db_mutex_);
   Statement find(db_, "SELECT name, hash FROM accounts WHERE key = ?");
   find.Bind(1, NameKey(name));
   if (!find.Step()) return std::nullopt;
@@ -97,17 +98,20 @@ std::optional<std::pair<std::string, std::string>> Accounts::Find(std::string_vi
 
 bool Accounts::Insert(std::string_view name, std::string_view password) {
   const std::string hash = Hash(password);
+  const std::lock_guard lock(db_mutex_);
   Statement insert(db_, "INSERT OR IGNORE INTO accounts (key, name, hash) VALUES (?, ?, ?)");
   insert.Bind(1, NameKey(name)).Bind(2, name).Bind(3, hash);
   return insert.StepDone() == SQLITE_DONE && sqlite3_changes(db_) == 1;
 }
 
 Accounts::LoginOutcome Accounts::Login(std::string_view name, std::string_view password, bool create) {
-  const auto found = Find(name);
+  auto found = Find(name);
   if (!found) {
     if (!create) return {Result::Unknown, {}};
-    if (!Insert(name, password)) return {Result::Failed, {}};
-    return {Result::Created, std::string(name)};
+    if (Insert(name, password)) return {Result::Created, std::string(name)};
+    // Another thread may have created the same name meanwhile.
+    found = Find(name);
+    if (!found) return {Result::Failed, {}};
   }
   const auto& [stored_name, hash] = *found;
   if (crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) != 0) {
@@ -121,6 +125,7 @@ bool Accounts::Add(std::string_view name, std::string_view password) {
 }
 
 bool Accounts::Remove(std::string_view name) {
+  const std::lock_guard lock(db_mutex_);
   Statement remove(db_, "DELETE FROM accounts WHERE key = ?");
   remove.Bind(1, NameKey(name));
   return remove.StepDone() == SQLITE_DONE && sqlite3_changes(db_) == 1;
@@ -128,12 +133,14 @@ bool Accounts::Remove(std::string_view name) {
 
 bool Accounts::ResetPassword(std::string_view name, std::string_view password) {
   const std::string hash = Hash(password);
+  const std::lock_guard lock(db_mutex_);
   Statement update(db_, "UPDATE accounts SET hash = ? WHERE key = ?");
   update.Bind(1, hash).Bind(2, NameKey(name));
   return update.StepDone() == SQLITE_DONE && sqlite3_changes(db_) == 1;
 }
 
 std::vector<std::string> Accounts::Names() const {
+  const std::lock_guard lock(db_mutex_);
   Statement list(db_, "SELECT name FROM accounts ORDER BY key");
   std::vector<std::string> names;
   while (list.Step()) names.push_back(list.Column(0));

@@ -2,12 +2,15 @@
 // name as first written and an Argon2id hash of the password; never the
 // password itself.
 //
-// Threads: one thread at a time. Every call may block on the disk and, for
-// password checks, on the hash (about 0.1 s at the default cost).
+// Threads: any. Database access is serialised inside; password hashes run
+// unlocked, so several threads may check passwords at once. Every call may
+// block on the disk and, for password checks, on the hash (about 0.1 s at the
+// default cost): keep them off an I/O thread.
 #pragma once
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -55,6 +58,7 @@ class Accounts {
   bool Insert(std::string_view name, std::string_view password);
   std::string Hash(std::string_view password) const;
 
+  mutable std::mutex db_mutex_;
   sqlite3* db_ = nullptr;
   HashCost cost_;
 };

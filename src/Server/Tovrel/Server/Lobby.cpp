@@ -12,8 +12,15 @@ using Net::ActionArgs;
 
 }  // namespace
 
-Lobby::Lobby(LobbySettings settings, Accounts& accounts, IOutbox& outbox)
-    : settings_(std::move(settings)), accounts_(accounts), outbox_(outbox) {}
+Lobby::Lobby(LobbySettings settings, Accounts& accounts, IOutbox& outbox, Offload offload)
+    : settings_(std::move(settings)), accounts_(accounts), outbox_(outbox), offload_(std::move(offload)) {
+  if (!offload_) {
+    offload_ = [](std::function<void()> work, std::function<void()> done) {
+      work();
+      done();
+    };
+  }
+}
 
 void Lobby::Connect(ClientId id, Clock::time_point now) {
   clients_.try_emplace(id, Client{now,
@@ -141,6 +148,7 @@ void Lobby::Broadcast(Action action, const ActionArgs& args, ClientId except) {
   for (const auto& [key, id] : users_) {
     if (id != except) outbox_.Send(id, packet);
   }
+  UpdateLists(action, args, packet);
 }
 
 void Lobby::SendError(ClientId id, ErrorCode code, const std::string& message) {
@@ -194,61 +202,137 @@ ActionArgs Lobby::RoomArgs(const char* what, const Room& room) const {
   return args;
 }
 
+namespace {
+
+SharedPacket Joined(const SharedPacket& list, const SharedPacket& packet) {
+  if (!list || list->empty()) return packet;
+  std::string joined;
+  joined.reserve(list->size() + 1 + packet->size());
+  joined.append(*list).append(1, '\0').append(*packet);
+  return std::make_shared<const std::string>(std::move(joined));
+}
+
+}  // namespace
+
+const SharedPacket& Lobby::UserList() {
+  if (!user_list_) {
+    std::string list;
+    for (const auto& [key, id] : users_) {
+      if (!list.empty()) list += '\0';
+      list += EncodePacket(Action::Users, UserArgs("add", clients_.at(id)));
+    }
+    user_list_ = std::make_shared<const std::string>(std::move(list));
+  }
+  return user_list_;
+}
+
+const SharedPacket& Lobby::RoomList() {
+  if (!room_list_) {
+    std::string list;
+    for (const auto& [room_id, room] : rooms_) {
+      if (!list.empty()) list += '\0';
+      list += EncodePacket(Action::Rooms, RoomArgs("add", room));
+    }
+    room_list_ = std::make_shared<const std::string>(std::move(list));
+  }
+  return room_list_;
+}
+
+void Lobby::UpdateLists(Action action, const ActionArgs& args, const SharedPacket& packet) {
+  if (action != Action::Users && action != Action::Rooms) return;
+  SharedPacket& list = action == Action::Users ? user_list_ : room_list_;
+  // A newcomer's packet is the list's next entry; any other change makes the
+  // list again when it is next needed.
+  const std::string* what = Arg(args, "action");
+  if (list && what && *what == "add") {
+    list = Joined(list, packet);
+  } else {
+    list.reset();
+  }
+}
+
 // --- Login -----------------------------------------------------------------
 
 void Lobby::OnLogin(ClientId id, Client& client, const ActionArgs& args, Clock::time_point) {
-  if (!client.name.empty()) {
+  if (!client.name.empty() || client.checking) {
     SendError(id, ErrorCode::AlreadyLoggedIn, "You are already logged in.");
     return;
   }
-  auto name = Authenticate(id, args);
-  if (name) Welcome(id, client, std::move(*name));
+  Authenticate(id, client, args);
 }
 
-std::optional<std::string> Lobby::Authenticate(ClientId id, const ActionArgs& args) {
+bool Lobby::Full(ClientId id) {
+  if (users_.size() < settings_.max_users) return false;
+  Refuse(id, ErrorCode::ServerFull, "The server is full; please try again later.");
+  return true;
+}
+
+void Lobby::Authenticate(ClientId id, Client& client, const ActionArgs& args) {
   const std::string* version_text = Arg(args, "version");
   const auto version = version_text ? ToNumber<double>(*version_text) : std::nullopt;
   if (!version || *version + 1e-9 < settings_.min_version) {
     Refuse(id, ErrorCode::VersionTooOld, "Your game is too old for this server; please update it.");
-    return std::nullopt;
+    return;
   }
   const std::string* user = Arg(args, "user");
   const std::string* password = Arg(args, "pwd");
   if (!user || !password) {
     Refuse(id, ErrorCode::Malformed, "The login needs a user name and a password.");
-    return std::nullopt;
+    return;
   }
-  if (users_.size() >= settings_.max_users) {
-    Refuse(id, ErrorCode::ServerFull, "The server is full; please try again later.");
-    return std::nullopt;
-  }
+  if (Full(id)) return;
   const std::string key = NameKey(*user);
   if (key == "guest") {
-    if (*password == settings_.guest_password) return GuestName();
-    Refuse(id, ErrorCode::BadCredentials, "Wrong password for the guest login.");
-    return std::nullopt;
+    if (*password == settings_.guest_password) {
+      Welcome(id, client, GuestName());
+    } else {
+      Refuse(id, ErrorCode::BadCredentials, "Wrong password for the guest login.");
+    }
+    return;
   }
   if (!IsValidUserName(*user) || IsReservedName(key)) {
     Refuse(id, ErrorCode::BadUserName,
            "User names have 2 to 12 letters, digits, \"_\", \".\" or \"-\" and do not look like a guest's.");
-    return std::nullopt;
+    return;
   }
-  const auto outcome = accounts_.Login(*user, *password, settings_.registration);
+  CheckPassword(id, client, *user, *password);
+}
+
+void Lobby::CheckPassword(ClientId id, Client& client, const std::string& user, const std::string& password) {
+  client.checking = true;
+  auto outcome = std::make_shared<Accounts::LoginOutcome>(Accounts::LoginOutcome{Accounts::Result::Failed, {}});
+  offload_(
+      [&accounts = accounts_, outcome, user, password, create = settings_.registration] {
+        try {
+          *outcome = accounts.Login(user, password, create);
+        } catch (const std::exception& error) {
+          LOGE("Password check failed: {}", error.what());
+        }
+      },
+      [this, id, user, outcome] { Checked(id, user, *outcome); });
+}
+
+void Lobby::Checked(ClientId id, const std::string& user, const Accounts::LoginOutcome& outcome) {
+  // The client may have gone, or been put out, while its password was checked.
+  const auto found = clients_.find(id);
+  if (found == clients_.end() || !found->second.checking) return;
+  found->second.checking = false;
   switch (outcome.result) {
     case Accounts::Result::Accepted:
     case Accounts::Result::Created:
       if (outcome.result == Accounts::Result::Created) LOGI("New account {}", outcome.canonical_name);
-      return outcome.canonical_name;
+      // Others may have logged in while the password was checked.
+      if (!Full(id)) Welcome(id, found->second, outcome.canonical_name);
+      return;
     case Accounts::Result::Unknown:
     case Accounts::Result::WrongPassword:
-      LOGI("Client {}: login refused for {}", id, CleanChatText(*user, 12));
+      LOGI("Client {}: login refused for {}", id, CleanChatText(user, 12));
       Refuse(id, ErrorCode::BadCredentials, "Unknown user name or wrong password.");
-      return std::nullopt;
+      return;
     case Accounts::Result::Failed:
       break;
   }
   Refuse(id, ErrorCode::BadCredentials, "The account could not be created.");
-  return std::nullopt;
 }
 
 std::string Lobby::GuestName() {
@@ -272,10 +356,12 @@ void Lobby::Welcome(ClientId id, Client& client, std::string name) {
   client.name = std::move(name);
   users_[key] = id;
   LOGI("Client {} logged in as {}", id, client.name);
-  Send(id, Action::Login, {{"user", client.name}});
-  for (const auto& [other_key, other] : users_) Send(id, Action::Users, UserArgs("add", clients_.at(other)));
-  for (const auto& [room_id, room] : rooms_) Send(id, Action::Rooms, RoomArgs("add", room));
+  // The others first: their "add" also completes the cached list, which the
+  // newcomer then gets (itself included).
   Broadcast(Action::Users, UserArgs("add", client), id);
+  Send(id, Action::Login, {{"user", client.name}});
+  outbox_.Send(id, UserList());
+  if (!rooms_.empty()) outbox_.Send(id, RoomList());
 }
 
 void Lobby::OnLogout(ClientId id, Client&, const ActionArgs&, Clock::time_point now) {

@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -43,10 +44,16 @@ struct LobbySettings {
   std::size_t max_chat_bytes = 512;
 };
 
+// Runs `work` (a password check) somewhere, then `done` on the lobby's own
+// thread, after `work` has finished. `done` may be dropped when the lobby goes
+// away first. The default runs both at once on the calling thread.
+using Offload = std::function<void(std::function<void()> work, std::function<void()> done)>;
+
 class Lobby {
  public:
-  // `accounts` and `outbox` must outlive the lobby.
-  Lobby(LobbySettings settings, Accounts& accounts, IOutbox& outbox);
+  // `accounts` and `outbox` must outlive the lobby; `accounts` must allow
+  // calls from the threads `offload` runs work on.
+  Lobby(LobbySettings settings, Accounts& accounts, IOutbox& outbox, Offload offload = {});
 
   // A connection finished its handshakes; it must log in within the limit.
   void Connect(ClientId client, Clock::time_point now);
@@ -70,6 +77,7 @@ class Lobby {
     RateLimiter actions;
     RateLimiter chat;
     int strikes = 0;
+    bool checking = false;  // its password is being checked
   };
   struct Room {
     int id = 0;
@@ -98,6 +106,12 @@ class Lobby {
   const char* Status(const Client& client) const;
   void BroadcastUser(const Client& client) { Broadcast(Net::Action::Users, UserArgs("set", client)); }
   void BroadcastRoom(const Room& room) { Broadcast(Net::Action::Rooms, RoomArgs("set", room)); }
+  // Every user's or room's "add" packet, joined by NULs; made again only
+  // after a change.
+  const SharedPacket& UserList();
+  const SharedPacket& RoomList();
+  // Keeps the lists current after a broadcast of `packet`.
+  void UpdateLists(Net::Action action, const Net::ActionArgs& args, const SharedPacket& packet);
 
   // Actions.
   void OnLogin(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
@@ -116,7 +130,10 @@ class Lobby {
   void OnServerOnly(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
 
   // Login steps.
-  std::optional<std::string> Authenticate(ClientId id, const Net::ActionArgs& args);
+  void Authenticate(ClientId id, Client& client, const Net::ActionArgs& args);
+  void CheckPassword(ClientId id, Client& client, const std::string& user, const std::string& password);
+  void Checked(ClientId id, const std::string& user, const Accounts::LoginOutcome& outcome);
+  bool Full(ClientId id);
   std::string GuestName();
   void Welcome(ClientId id, Client& client, std::string name);
 
@@ -136,6 +153,8 @@ class Lobby {
   LobbySettings settings_;
   Accounts& accounts_;
   IOutbox& outbox_;
+  Offload offload_;
+  SharedPacket user_list_, room_list_;  // null: to be made
   std::unordered_map<ClientId, Client> clients_;
   std::unordered_set<ClientId> pending_;   // connected, not logged in
   std::map<std::string, ClientId> users_;  // name key -> client

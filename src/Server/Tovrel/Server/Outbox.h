@@ -13,8 +13,9 @@ using SharedPacket = std::shared_ptr<const std::string>;
 class IOutbox {
  public:
   virtual ~IOutbox() = default;
-  // Queues one packet's text (without its NUL) for the client; unknown or
-  // closing clients drop it.
+  // Queues one packet's text (without its NUL) for the client, or several
+  // packets joined by NULs (without the last one); unknown or closing clients
+  // drop it.
   virtual void Send(ClientId client, const SharedPacket& packet) = 0;
   // Sends what is queued for the client, then closes its connection. The
   // lobby has already forgotten the client.

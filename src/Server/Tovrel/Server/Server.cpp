@@ -1,10 +1,13 @@
 #include "Tovrel/Server/Server.h"
 
+#include <algorithm>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <functional>
 #include <unordered_map>
 
 #include "Tovrel/Log/Log.h"
@@ -36,7 +39,15 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
         tls_(MakeTlsContext(settings)),
         acceptor_(io_),
         ticker_(io_),
-        lobby_(settings.lobby, accounts, *this) {
+        lobby_(settings.lobby, accounts, *this,
+               [this](std::function<void()> work, std::function<void()> done) {
+                 // The result goes back to the I/O thread, which alone touches the lobby.
+                 asio::post(hashing_, [this, work = std::move(work), done = std::move(done)]() mutable {
+                   work();
+                   asio::post(io_, std::move(done));
+                 });
+               }),
+        hashing_(static_cast<std::size_t>(std::max(1, settings.hash_threads))) {
     const tcp::endpoint endpoint(asio::ip::make_address(settings.address), static_cast<unsigned short>(settings.port));
     acceptor_.open(endpoint.protocol());
     acceptor_.set_option(asio::socket_base::reuse_address(true));
@@ -129,6 +140,9 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
   tcp::acceptor acceptor_;
   asio::steady_timer ticker_;
   Lobby lobby_;
+  // Password hashes. Last, so that it is joined first: a check still running
+  // then posts its result to an io_context that never runs it.
+  asio::thread_pool hashing_;
   std::unordered_map<ClientId, std::shared_ptr<Internal::Connection>> connections_;
   std::unordered_map<std::string, RateLimiter> per_address_;
   ClientId next_id_ = 1;

@@ -39,6 +39,8 @@ struct ServerSettings {
   // many a second.
   double connection_burst = 20, connections_per_second = 2;
   std::size_t max_connections = 4000;
+  // Threads that hash passwords, so that logins never stall the I/O thread.
+  int hash_threads = 2;
 };
 
 class Server {
