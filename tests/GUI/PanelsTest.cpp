@@ -290,10 +290,13 @@ TEST(Console, LogRecordsFromAnotherThreadArriveAtTheNextUpdate) {
   worker.join();
   Tovrel::Log::RemoveSink(sink);
   shell.terminal->Update(0.0f);
+  // The main thread's own lines may come after the worker's last record.
   const auto& lines = shell.terminal->GetLines().Get();
-  ASSERT_FALSE(lines.empty());
-  EXPECT_NE(lines.back().text.find("worker warning"), std::string::npos);
-  EXPECT_EQ(lines.back().type, MessageType::Warning);
+  const auto last_from_worker = std::find_if(
+      lines.rbegin(), lines.rend(), [](const auto& line) { return line.text.find("worker") != std::string::npos; });
+  ASSERT_NE(last_from_worker, lines.rend());
+  EXPECT_NE(last_from_worker->text.find("worker warning"), std::string::npos);
+  EXPECT_EQ(last_from_worker->type, MessageType::Warning);
 }
 
 class MessageBoxTest : public ::testing::Test {
