@@ -3,6 +3,8 @@
 // row c / 16 from the top). Text draws a cell every 32/3 pixels, so each glyph
 // is centred in the first 32/3 pixels of its cell and squeezed when wider.
 // Pixels are white with premultiplied alpha.
+#include <stb_truetype.h>
+
 #include <algorithm>
 #include <cmath>
 #include <fstream>
@@ -12,9 +14,6 @@
 
 #include "Generators.h"
 #include "MediaWriters.h"
-
-#define STB_TRUETYPE_IMPLEMENTATION
-#include <stb_truetype.h>
 
 namespace Zelvane::MediaTool {
 
@@ -78,7 +77,9 @@ void DrawGlyph(Picture& atlas, const stbtt_fontinfo& font, float scale, int base
 
 }  // namespace
 
-void MakeFontAtlas(const std::filesystem::path& media, const std::filesystem::path& font_file) {
+void MakeFontAtlas(const MediaContext& context) {
+  const std::filesystem::path& media = context.media;
+  const std::filesystem::path& font_file = context.font;
   std::ifstream file(font_file, std::ios::binary);
   if (!file) throw std::runtime_error("cannot read the font " + font_file.string());
   const std::vector<unsigned char> data{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};

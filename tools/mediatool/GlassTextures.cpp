@@ -169,7 +169,8 @@ Picture InGameControls() {
 
 }  // namespace
 
-void MakeGlassTextures(const std::filesystem::path& media) {
+void MakeGlassTextures(const MediaContext& context) {
+  const std::filesystem::path& media = context.media;
   const std::filesystem::path gui = media / "Textures/GUI";
   WriteFile(gui / "Global Menu Light.png", EncodePng(GlobalMenuLight()));
   WriteFile(gui / "Small Light.png", EncodePng(SmallLight()));

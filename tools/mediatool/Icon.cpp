@@ -52,7 +52,8 @@ void Put32(std::vector<std::uint8_t>& out, unsigned v) {
 
 }  // namespace
 
-void MakeIcon(const std::filesystem::path& file) {
+void MakeIcon(const MediaContext& context) {
+  const std::filesystem::path file = std::filesystem::absolute(context.media).parent_path() / "icon.bmp";
   constexpr unsigned kPaletteBytes = 256 * 4;
   constexpr unsigned kPixelOffset = 14 + 40 + kPaletteBytes;
   constexpr unsigned kPixelBytes = kSize * kSize;  // rows of 32 bytes need no padding

@@ -64,7 +64,8 @@ const std::vector<Entry> kTexts = {
 
 }  // namespace
 
-void MakeLocale(const std::filesystem::path& media) {
+void MakeLocale(const MediaContext& context) {
+  const std::filesystem::path& media = context.media;
   nlohmann::json document = nlohmann::json::object();
   for (const Entry& entry : kTexts) {
     document[entry.key] = {{"de", entry.de}, {"en", entry.key}, {"es", entry.es},

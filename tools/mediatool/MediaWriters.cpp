@@ -9,6 +9,10 @@
 #define STBI_WRITE_NO_STDIO
 #include <stb_image_write.h>
 
+// The font rasteriser is shared by every generator that letters text.
+#define STB_TRUETYPE_IMPLEMENTATION
+#include <stb_truetype.h>
+
 namespace Zelvane::MediaTool {
 
 namespace {

@@ -81,7 +81,8 @@ Picture ConsoleAnimation() {
 
 }  // namespace
 
-void MakePanelTextures(const std::filesystem::path& media) {
+void MakePanelTextures(const MediaContext& context) {
+  const std::filesystem::path& media = context.media;
   WriteFile(media / "Textures/Terminal/Console Back.png", EncodePng(ConsoleBack()));
   WriteFile(media / "Textures/Terminal/Console Ani.png", EncodePng(ConsoleAnimation()));
   // The game's short box: text from (184, 242) to (590, 338) and OK at x 336..440,

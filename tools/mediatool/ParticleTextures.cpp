@@ -36,7 +36,8 @@ double Rim(double r) {
 
 }  // namespace
 
-void MakeParticleTextures(const std::filesystem::path& media) {
+void MakeParticleTextures(const MediaContext& context) {
+  const std::filesystem::path& media = context.media;
   const std::filesystem::path folder = media / "Textures/InGame/Particles";
   WriteFile(folder / "Basic Blur.png", EncodePng(Paint([](double u, double v) {
               const double r = std::hypot(u, v);

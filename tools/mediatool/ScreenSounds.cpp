@@ -90,7 +90,8 @@ std::vector<float> CreditsTune() {
 
 }  // namespace
 
-void MakeScreenSounds(const std::filesystem::path& media) {
+void MakeScreenSounds(const MediaContext& context) {
+  const std::filesystem::path& media = context.media;
   WriteFile(media / "Sounds/GUI/Pam.wav", EncodeWav(Pam(), kRate));
   WriteFile(media / "Sounds/InGame/Grid/Falling.wav", EncodeWav(Falling(), kRate));
   WriteFile(media / "Sounds/InGame/Grid/Clear.wav", EncodeWav(Clear(), kRate));

@@ -176,7 +176,9 @@ Picture Counter() {
 
 }  // namespace
 
-void MakeScreenTextures(const std::filesystem::path& media, const std::filesystem::path& font_file) {
+void MakeScreenTextures(const MediaContext& context) {
+  const std::filesystem::path& media = context.media;
+  const std::filesystem::path& font_file = context.font;
   const TextPainter text(font_file);
   const std::filesystem::path gui = media / "Textures/GUI";
   WriteFile(gui / "Main Menu/Main Menu.png", EncodePng(MainMenu(text)));

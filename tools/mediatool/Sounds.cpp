@@ -94,7 +94,8 @@ std::vector<float> Knocker() {
 
 }  // namespace
 
-void MakeSounds(const std::filesystem::path& media) {
+void MakeSounds(const MediaContext& context) {
+  const std::filesystem::path& media = context.media;
   // The console's "ding": a short, bright bell around E6.
   const std::vector<Partial> ding = {
       {1318.5, 0.45, 6.0}, {2637.0, 0.18, 9.0}, {3580.0, 0.10, 14.0}, {5274.0, 0.05, 20.0}};

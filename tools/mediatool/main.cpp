@@ -1,7 +1,6 @@
-// zelvane_mediatool <media folder> <font file>
-// Makes the game's generated media, and the window icon "icon.bmp" in the
-// folder that holds the media folder (the executable's). The build runs it;
-// its output is the same on every run.
+// zelvane_media_<name> <media folder> <font file>
+// Runs one media generator, chosen when the program is built
+// (ZELVANE_MEDIA_GENERATOR names the function of Generators.h).
 #include <exception>
 #include <iostream>
 
@@ -9,22 +8,13 @@
 
 int main(int argc, char** argv) {
   if (argc != 3) {
-    std::cerr << "usage: zelvane_mediatool <media folder> <font file>\n";
+    std::cerr << "usage: " << argv[0] << " <media folder> <font file>\n";
     return 2;
   }
   try {
-    const std::filesystem::path media = argv[1];
-    Zelvane::MediaTool::MakeFontAtlas(media, argv[2]);
-    Zelvane::MediaTool::MakeLocale(media);
-    Zelvane::MediaTool::MakeSounds(media);
-    Zelvane::MediaTool::MakeParticleTextures(media);
-    Zelvane::MediaTool::MakePanelTextures(media);
-    Zelvane::MediaTool::MakeGlassTextures(media);
-    Zelvane::MediaTool::MakeScreenTextures(media, argv[2]);
-    Zelvane::MediaTool::MakeScreenSounds(media);
-    Zelvane::MediaTool::MakeIcon(std::filesystem::absolute(media).parent_path() / "icon.bmp");
+    Zelvane::MediaTool::ZELVANE_MEDIA_GENERATOR({argv[1], argv[2]});
   } catch (const std::exception& error) {
-    std::cerr << "zelvane_mediatool: " << error.what() << "\n";
+    std::cerr << argv[0] << ": " << error.what() << "\n";
     return 1;
   }
   return 0;
