@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Generators.h"
-#include "MediaWriters.h"
+#include "SoundFiles.h"
 #include "Speech.h"
 #include "Synth.h"
 
@@ -356,8 +356,7 @@ const std::vector<Emoticon>& Emoticons() {
 void MakeEmoticonSounds(const MediaContext& context) {
   const std::filesystem::path folder = context.media / "Sounds/InGame/EmotiSounds";
   for (const Emoticon& emoticon : Emoticons()) {
-    const Signal sound = Synth::Finish(emoticon.make(), emoticon.peak_db);
-    WriteFile(folder / (std::string(emoticon.name) + ".wav"), EncodeWav(sound, kEffectRate));
+    WriteEffect(folder / (std::string(emoticon.name) + ".wav"), emoticon.make(), emoticon.peak_db);
   }
 }
 

@@ -19,7 +19,7 @@ struct MediaContext {
 void MakeFontAtlas(const MediaContext& context);
 // "locale.json": the interface's texts in every language.
 void MakeLocale(const MediaContext& context);
-// "Sounds/...".
+// The console's ding and the menus' and clock's sounds, "Sounds/...".
 void MakeSounds(const MediaContext& context);
 // "Textures/Terminal/..." and the message boxes "Textures/GUI/... MessageBox.png".
 void MakePanelTextures(const MediaContext& context);
@@ -29,8 +29,11 @@ void MakeGlassTextures(const MediaContext& context);
 void MakeParticleTextures(const MediaContext& context);
 // The screens' pictures (menus, loading, splash, credits, the 2D grid).
 void MakeScreenTextures(const MediaContext& context);
-// The screens' sounds and the credits music.
+// The grid's landing and clearing sounds and the menus' "Pam".
 void MakeScreenSounds(const MediaContext& context);
+// "Sounds/GUI/Internet Menu/...": the lobby's event sounds, and the 3D
+// grid's "Sounds/InGame/Grid/Draw Line.ogg".
+void MakeLobbySounds(const MediaContext& context);
 // "Sounds/InGame/EmotiSounds/...": the chat's emoticon sounds, voices from
 // the espeak-ng program and effects from the synthesiser.
 void MakeEmoticonSounds(const MediaContext& context);

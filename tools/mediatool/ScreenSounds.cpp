@@ -1,103 +1,57 @@
-// The screens' sounds: the menus' value click, the grid's landing and
-// clearing, the splash chime and the credits tune. All synthesised.
-#include <algorithm>
+// The grid's sounds and the menus' value click: a counter landing, the grid
+// emptying, and "Pam".
 #include <cmath>
-#include <cstdint>
-#include <numbers>
-#include <vector>
 
 #include "Generators.h"
-#include "MediaWriters.h"
+#include "SoundFiles.h"
+#include "Synth.h"
 
 namespace Zelvane::MediaTool {
 
 namespace {
 
-constexpr int kRate = 22050;
-constexpr double kTau = 2 * std::numbers::pi;
+using Synth::Signal;
 
-template <class Sample>
-std::vector<float> Render(double seconds, Sample sample) {
-  std::vector<float> samples(static_cast<std::size_t>(seconds * kRate));
-  for (std::size_t i = 0; i < samples.size(); ++i)
-    samples[i] = static_cast<float>(sample(static_cast<double>(i) / kRate));
-  return samples;
-}
-
-double Attack(double t) {
-  return std::min(1.0, t / 0.003);
-}
-
-// A plucked tone: a few harmonics dying away.
-double Pluck(double t, double frequency, double decay) {
-  if (t < 0) return 0;
-  return Attack(t) * std::exp(-decay * t) *
-         (std::sin(kTau * frequency * t) + 0.4 * std::sin(kTau * 2 * frequency * t) +
-          0.15 * std::sin(kTau * 3 * frequency * t));
-}
-
-// Deterministic noise.
-double Noise(std::size_t n) {
-  std::uint64_t x = n * 0x9E3779B97F4A7C15ULL + 0x12345;
-  x ^= x >> 31;
-  x *= 0xBF58476D1CE4E5B9ULL;
-  x ^= x >> 29;
-  return static_cast<double>(x >> 11) / static_cast<double>(1ULL << 53) * 2 - 1;
-}
-
-std::vector<float> Pam() {
-  return Render(0.15, [](double t) { return 0.5 * Pluck(t, 880, 30); });
-}
-
-std::vector<float> Falling() {
-  return Render(0.25, [](double t) {
-    const double knock = std::exp(-t * 40) * std::sin(kTau * (180 + 200 * std::exp(-t * 50)) * t);
-    const double tick = std::exp(-t * 120) * Noise(static_cast<std::size_t>(t * kRate));
-    return 0.6 * Attack(t) * (knock + 0.5 * tick);
+// A short plucked tone when a menu value changes.
+Signal Pam() {
+  return Synth::Render(0.15, [](double t) {
+    return Synth::Strike(t, 0.003, 30.0) *
+           (Synth::Sine(880.0 * t) + 0.4 * Synth::Sine(1760.0 * t) + 0.15 * Synth::Sine(2640.0 * t));
   });
 }
 
-std::vector<float> Clear() {
-  double low = 0;
-  return Render(0.9, [&](double t) {
-    low += 0.05 * (Noise(static_cast<std::size_t>(t * kRate) + 7) - low);
-    const double rattle = 0.5 + 0.5 * std::sin(kTau * 18 * t);
-    return 1.6 * Attack(t) * std::exp(-t * 3) * low * rattle;
+// One plastic counter hitting the grid: a knock that drops in pitch and a tick.
+Signal Clack(double pitch, std::uint64_t seed) {
+  Synth::Noise noise(seed);
+  Synth::Phase phase;
+  return Synth::Render(0.25, [&](double t) {
+    const double knock =
+        Synth::Strike(t, 0.002, 40.0) * Synth::Sine(phase.Advance(pitch + 200.0 * std::exp(-t * 50.0)));
+    const double tick = Synth::Strike(t, 0.0005, 120.0) * noise.Next();
+    return knock + 0.5 * tick;
   });
 }
 
-std::vector<float> Chime() {
-  constexpr double kNotes[4] = {523.25, 659.25, 783.99, 1046.5};
-  return Render(4.0, [&](double t) {
-    double value = 0;
-    for (int i = 0; i < 4; ++i) value += 0.22 * Pluck(t - 0.35 * i, kNotes[i], 1.2);
-    return value;
-  });
-}
-
-std::vector<float> CreditsTune() {
-  constexpr double kScale[8] = {261.63, 293.66, 329.63, 392.0, 440.0, 392.0, 329.63, 293.66};
-  constexpr double kBeat = 0.4;
-  return Render(24.0, [&](double t) {
-    const int beat = static_cast<int>(t / kBeat);
-    const double since = t - beat * kBeat;
-    const double melody = 0.25 * Pluck(since, kScale[beat % 8] * (beat / 8 % 2 ? 1.5 : 1.0), 3);
-    const int bar = beat / 4;
-    const double bass = 0.2 * Pluck(t - bar * 4 * kBeat, kScale[(bar * 3) % 8] / 2, 0.8);
-    return std::clamp(melody + bass, -1.0, 1.0) * std::min(1.0, (24.0 - t) / 2.0);
-  });
+// The grid emptying: counters tumbling out, many clacks thinning out.
+Signal Clear() {
+  Synth::Noise timing(99);
+  Signal tumble(static_cast<std::size_t>(1.0 * Synth::kEffectRate), 0.0f);
+  for (int i = 0; i < 26; ++i) {
+    const double when = 0.75 * std::pow(timing.Between(0.0, 1.0), 1.6);
+    const double pitch = timing.Between(150.0, 320.0);
+    Synth::MixInto(tumble, Clack(pitch, 1000 + i), static_cast<std::size_t>(when * Synth::kEffectRate),
+                   timing.Between(0.25, 0.6));
+  }
+  return tumble;
 }
 
 }  // namespace
 
 void MakeScreenSounds(const MediaContext& context) {
   const std::filesystem::path& media = context.media;
-  WriteFile(media / "Sounds/GUI/Pam.wav", EncodeWav(Pam(), kRate));
-  WriteFile(media / "Sounds/InGame/Grid/Falling.wav", EncodeWav(Falling(), kRate));
-  WriteFile(media / "Sounds/InGame/Grid/Clear.wav", EncodeWav(Clear(), kRate));
-  // SDL_mixer tells formats by their content, so the splash keeps its name.
-  WriteFile(media / "Sounds/SplashScreen/Splash.ogg", EncodeWav(Chime(), kRate));
-  WriteFile(media / "Music/Credits/Credits.wav", EncodeWav(CreditsTune(), kRate));
+  WriteEffect(media / "Sounds/GUI/Pam.wav", Pam(), -8);
+  WriteEffect(media / "Sounds/InGame/Grid/Falling.wav", Clack(180.0, 7), -5);
+  WriteEffect(media / "Sounds/InGame/Grid/Clear.wav", Clear(), -4);
 }
 
 }  // namespace Zelvane::MediaTool

@@ -80,6 +80,26 @@ double Trapezoid(double t, double attack, double release, double length) {
   return std::min(rise, fall);
 }
 
+Signal Bell(const std::vector<Partial>& partials, double seconds, int rate) {
+  return Render(
+      seconds,
+      [&](double t) {
+        double value = 0.0;
+        for (const Partial& p : partials)
+          value += p.amplitude * std::exp(-p.decay * t) * std::sin(kTau * p.frequency * t);
+        return value * std::min(1.0, t / 0.003);
+      },
+      rate);
+}
+
+Signal Chime(double frequency, double seconds, double decay) {
+  return Bell({{frequency, 0.6, decay},
+               {frequency * 2.0, 0.18, decay * 1.6},
+               {frequency * 2.76, 0.1, decay * 2.4},
+               {frequency * 5.4, 0.04, decay * 4.0}},
+              seconds);
+}
+
 void MixInto(Signal& target, const Signal& source, std::size_t offset, double gain) {
   if (target.size() < offset + source.size()) target.resize(offset + source.size(), 0.0f);
   for (std::size_t i = 0; i < source.size(); ++i) target[offset + i] += static_cast<float>(gain * source[i]);

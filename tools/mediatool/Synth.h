@@ -105,6 +105,16 @@ double Strike(double t, double attack, double decay);
 // Rises over `attack`, holds, and falls over `release` before `length` (s).
 double Trapezoid(double t, double attack, double release, double length);
 
+// One partial of a struck sound: frequency (Hz), amplitude, decay (1/s).
+struct Partial {
+  double frequency, amplitude, decay;
+};
+// A struck bell or bar: the partials dying away, with a 3 ms attack.
+Signal Bell(const std::vector<Partial>& partials, double seconds, int rate = kEffectRate);
+// A small tuned bell at `frequency` (Hz): a clear fundamental and a few
+// inharmonic overtones, `decay` per second.
+Signal Chime(double frequency, double seconds, double decay);
+
 // `source` added into `target` from sample `offset`, times `gain`; the
 // target grows when the source runs past its end.
 void MixInto(Signal& target, const Signal& source, std::size_t offset, double gain = 1.0);
