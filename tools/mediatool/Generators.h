@@ -34,6 +34,9 @@ void MakeScreenSounds(const MediaContext& context);
 // "Sounds/GUI/Internet Menu/...": the lobby's event sounds, and the 3D
 // grid's "Sounds/InGame/Grid/Draw Line.ogg".
 void MakeLobbySounds(const MediaContext& context);
+// The splash jingle "Sounds/SplashScreen/Splash.ogg" and the looping credits
+// tune "Music/Credits/Credits.ogg".
+void MakeMusic(const MediaContext& context);
 // "Sounds/InGame/EmotiSounds/...": the chat's emoticon sounds, voices from
 // the espeak-ng program and effects from the synthesiser.
 void MakeEmoticonSounds(const MediaContext& context);

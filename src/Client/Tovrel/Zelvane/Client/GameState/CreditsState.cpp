@@ -74,7 +74,7 @@ bool CreditsState::Initialize() {
   for (std::size_t i = 0; i < pictures_.size(); ++i) pictures_[i] = resources.LoadTexture(kPictures[i], true);
   shader_ = std::make_unique<Tovrel::Game::Res::SpriteShader>();
   try {
-    music_ = resources.LoadMusic("Music/Credits/Credits.wav");
+    music_ = resources.LoadMusic("Music/Credits/Credits.ogg");
     music_->Play();
   } catch (const std::exception& error) {
     LOGW("The credits play without music: {}", error.what());
