@@ -2,6 +2,7 @@
 // to its translation in every language the game offers. The font draws
 // Latin-1 only, so translations keep to it.
 #include <nlohmann/json.hpp>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,23 @@ struct Entry {
 
 // Add a line here for every new text of the interface.
 const std::vector<Entry> kTexts = {
+    // Labels of the menus' panels.
+    {"White", "Weiß", "Blancas", "Blancs", "Bianco", "Wit"},
+    {"Black", "Schwarz", "Negras", "Noirs", "Nero", "Zwart"},
+    {"Back", "Zurück", "Atrás", "Retour", "Indietro", "Terug"},
+    {"Next", "Weiter", "Siguiente", "Suivant", "Avanti", "Verder"},
+    {"Validate", "Bestätigen", "Aceptar", "Valider", "Conferma", "Bevestigen"},
+    {"Cancel", "Abbrechen", "Cancelar", "Annuler", "Annulla", "Annuleren"},
+    {"OK", "OK", "Aceptar", "OK", "OK", "OK"},
+    {"Rules:", "Regeln:", "Reglas:", "Règles :", "Regole:", "Regels:"},
+    {"Turn:", "Zug:", "Turno:", "Tour :", "Turno:", "Beurt:"},
+    {"Round:", "Runde:", "Ronda:", "Manche :", "Round:", "Ronde:"},
+    {"Video mode", "Videomodus", "Modo de vídeo", "Mode vidéo", "Modalità video", "Videomodus"},
+    {"Full screen", "Vollbild", "Pantalla completa", "Plein écran", "Schermo intero", "Volledig scherm"},
+    {"Gamma", "Gamma", "Gamma", "Gamma", "Gamma", "Gamma"},
+    {"Effects", "Effekte", "Efectos", "Effets", "Effetti", "Effecten"},
+    {"Music", "Musik", "Música", "Musique", "Musica", "Muziek"},
+    {"Grid", "Gitter", "Tablero", "Grille", "Griglia", "Rooster"},
     // Player types of the local game menu.
     {"Human", "Mensch", "Humano", "Humain", "Umano", "Mens"},
     {"Computer (easy)", "Computer (leicht)", "Ordenador (fácil)", "Ordinateur (facile)", "Computer (facile)",
@@ -31,7 +49,7 @@ const std::vector<Entry> kTexts = {
      "Computer (gemiddeld)"},
     {"Computer (expert)", "Computer (Experte)", "Ordenador (experto)", "Ordinateur (expert)", "Computer (esperto)",
      "Computer (expert)"},
-    // Grid rendering modes of the options menu.
+    // Grid rendering modes and the notice of the options menu.
     {"Fast 2D", "Schnelles 2D", "2D rápido", "2D rapide", "2D veloce", "Snelle 2D"},
     {"2D", "2D", "2D", "2D", "2D", "2D"},
     {"2D + Reflexions", "2D + Spiegelungen", "2D + Reflejos", "2D + Reflets", "2D + Riflessi", "2D + Reflecties"},
@@ -41,7 +59,100 @@ const std::vector<Entry> kTexts = {
     {"3D + Reflexions", "3D + Spiegelungen", "3D + Reflejos", "3D + Reflets", "3D + Riflessi", "3D + Reflecties"},
     {"3D + Particles", "3D + Partikel", "3D + Partículas", "3D + Particules", "3D + Particelle", "3D + Deeltjes"},
     {"3D + R. + P.", "3D + S. + P.", "3D + R. + P.", "3D + R. + P.", "3D + R. + P.", "3D + R. + D."},
-    // Internet connection and lobby.
+    {"You have to restart the application before some changes take effect.",
+     "Einige Änderungen werden erst nach einem Neustart des Spiels wirksam.",
+     "Debe reiniciar la aplicación para que algunos cambios surtan efecto.",
+     "Vous devez redémarrer l'application pour que certains changements prennent effet.",
+     "Occorre riavviare l'applicazione perché alcune modifiche abbiano effetto.",
+     "Start het programma opnieuw om sommige wijzigingen te laten ingaan."},
+    // Rule variants, as the in-game panel shows them.
+    {"Classic", "Klassisch", "Clásico", "Classique", "Classico", "Klassiek"},
+    {"No Fill C.", "Endlos K.", "Sin llenar C.", "Sans fin C.", "Senza fine C.", "Eindeloos K."},
+    {"10x10 C.", "10x10 K.", "10x10 C.", "10x10 C.", "10x10 C.", "10x10 K."},
+    {"2 per turn", "2 pro Zug", "2 por turno", "2 par tour", "2 per turno", "2 per beurt"},
+    {"Reversed", "Umgekehrt", "Invertido", "Inversé", "Invertito", "Omgekeerd"},
+    {"Special", "Spezial", "Especial", "Spécial", "Speciale", "Speciaal"},
+    // The rules menu's help texts, one per variant.
+    {"Classic Connect Four game rules.\nEach player drops in turn a counter of it's colour. When a line of 4 is made "
+     "in any direction, the player has won.",
+     "Klassische Regeln von Vier in einer Reihe.\nDie Spieler werfen abwechselnd einen Stein ihrer Farbe ein. Wer "
+     "eine Reihe von 4 in beliebiger Richtung bildet, hat gewonnen.",
+     "Reglas clásicas del cuatro en línea.\nCada jugador deja caer por turnos una ficha de su color. Quien forma una "
+     "línea de 4 en cualquier dirección, gana.",
+     "Règles classiques du quatre en ligne.\nChaque joueur lâche à son tour un pion de sa couleur. Le premier qui "
+     "forme une ligne de 4 dans n'importe quelle direction a gagné.",
+     "Regole classiche del quattro in fila.\nOgni giocatore fa cadere a turno una pedina del suo colore. Chi forma "
+     "una linea di 4 in qualsiasi direzione ha vinto.",
+     "Klassieke regels van vier op een rij.\nDe spelers laten om beurten een schijf van hun kleur vallen. Wie een rij "
+     "van 4 maakt, in welke richting ook, heeft gewonnen."},
+    {"Same as Classic with following changes:\nWhen there is at least one counter in each column, then the counters "
+     "on the first line are droped and all the other counters are shifted one line down.",
+     "Wie Klassisch, mit folgenden Änderungen:\nSobald in jeder Spalte mindestens ein Stein liegt, fallen die Steine "
+     "der untersten Reihe heraus und alle anderen rutschen eine Reihe nach unten.",
+     "Igual que Clásico, con estos cambios:\nCuando hay al menos una ficha en cada columna, las fichas de la primera "
+     "fila caen y todas las demás bajan una fila.",
+     "Comme Classique, avec ces changements :\nQuand chaque colonne contient au moins un pion, les pions de la "
+     "première ligne tombent et tous les autres descendent d'une ligne.",
+     "Come Classico, con queste modifiche:\nQuando c'è almeno una pedina in ogni colonna, le pedine della prima riga "
+     "cadono e tutte le altre scendono di una riga.",
+     "Zoals Klassiek, met deze wijzigingen:\nZodra elke kolom minstens één schijf bevat, vallen de schijven van de "
+     "onderste rij weg en zakken alle andere één rij omlaag."},
+    {"Same as Classic with following changes:\nYou play on a grid of 10 rows by 10 columns (instead of 6x7).",
+     "Wie Klassisch, mit folgenden Änderungen:\nGespielt wird auf einem Gitter mit 10 Reihen und 10 Spalten (statt "
+     "6x7).",
+     "Igual que Clásico, con estos cambios:\nSe juega en una cuadrícula de 10 filas por 10 columnas (en lugar de 6x7).",
+     "Comme Classique, avec ces changements :\nOn joue sur une grille de 10 lignes sur 10 colonnes (au lieu de 6x7).",
+     "Come Classico, con queste modifiche:\nSi gioca su una griglia di 10 righe per 10 colonne (invece di 6x7).",
+     "Zoals Klassiek, met deze wijzigingen:\nJe speelt op een rooster van 10 rijen bij 10 kolommen (in plaats van "
+     "6x7)."},
+    {"Same as Classic with following changes:\nYou can drop two counters of your colour each turn, exept the first "
+     "turn of the round.",
+     "Wie Klassisch, mit folgenden Änderungen:\nDu darfst in jedem Zug zwei Steine deiner Farbe einwerfen, außer im "
+     "ersten Zug der Runde.",
+     "Igual que Clásico, con estos cambios:\nPuedes dejar caer dos fichas de tu color en cada turno, salvo en el "
+     "primer turno de la ronda.",
+     "Comme Classique, avec ces changements :\nVous pouvez lâcher deux pions de votre couleur à chaque tour, sauf au "
+     "premier tour de la manche.",
+     "Come Classico, con queste modifiche:\nPuoi far cadere due pedine del tuo colore a ogni turno, tranne nel primo "
+     "turno del round.",
+     "Zoals Klassiek, met deze wijzigingen:\nJe mag elke beurt twee schijven van je kleur laten vallen, behalve in de "
+     "eerste beurt van de ronde."},
+    {"Same as Classic with following changes:\nScoring is reversed: Making a line of 4 gives points to the opponent "
+     "player.",
+     "Wie Klassisch, mit folgenden Änderungen:\nDie Wertung ist umgekehrt: Eine Reihe von 4 bringt dem Gegner "
+     "Punkte.",
+     "Igual que Clásico, con estos cambios:\nLa puntuación se invierte: hacer una línea de 4 da puntos al "
+     "adversario.",
+     "Comme Classique, avec ces changements :\nLe score est inversé : faire une ligne de 4 donne des points à "
+     "l'adversaire.",
+     "Come Classico, con queste modifiche:\nIl punteggio è invertito: fare una linea di 4 dà punti all'avversario.",
+     "Zoals Klassiek, met deze wijzigingen:\nDe score is omgekeerd: een rij van 4 maken geeft punten aan de "
+     "tegenstander."},
+    {"Same as 2 per turn with following changes:\nYou can drop one of 3 different counter types as your second "
+     "counter:\n- Your colour: Like usual;\n- Green: Deletes the one it's droped on;\n- Double white: Drops 2 neutral "
+     "counters in the column; Those can not influence score.\nWhen the first line is full, placing a counter in a "
+     "full column drops the first line. Also, if the same grid comes 3 times again in a row then it's draw game.",
+     "Wie 2 pro Zug, mit folgenden Änderungen:\nAls zweiten Stein kannst du einen von 3 Typen einwerfen:\n- Deine "
+     "Farbe: wie üblich;\n- Grün: löscht den Stein, auf den er fällt;\n- Doppelweiß: wirft 2 neutrale Steine in die "
+     "Spalte; sie zählen nicht.\nIst die unterste Reihe voll, wirft ein Stein in einer vollen Spalte sie hinaus. "
+     "Kommt dasselbe Gitter 3-mal hintereinander, ist es unentschieden.",
+     "Igual que 2 por turno, con estos cambios:\nComo segunda ficha puedes dejar caer uno de 3 tipos:\n- Tu color: "
+     "como siempre;\n- Verde: borra la ficha sobre la que cae;\n- Doble blanca: deja caer 2 fichas neutras en la "
+     "columna; no cuentan.\nCon la primera fila llena, jugar en una columna llena hace caer la primera fila. Si la "
+     "misma cuadrícula se repite 3 veces seguidas, es empate.",
+     "Comme 2 par tour, avec ces changements :\nVotre second pion peut être de l'un de 3 types :\n- Votre couleur : "
+     "comme d'habitude ;\n- Vert : supprime le pion sur lequel il tombe ;\n- Double blanc : lâche 2 pions neutres "
+     "dans la colonne ; ils ne comptent pas.\nPremière ligne pleine, jouer dans une colonne pleine fait tomber la "
+     "première ligne. Si la même grille revient 3 fois de suite, la partie est nulle.",
+     "Come 2 per turno, con queste modifiche:\nCome seconda pedina puoi far cadere uno di 3 tipi:\n- Il tuo colore: "
+     "come al solito;\n- Verde: elimina la pedina su cui cade;\n- Doppio bianco: fa cadere 2 pedine neutre nella "
+     "colonna; non contano.\nCon la prima riga piena, giocare in una colonna piena fa cadere la prima riga. Se la "
+     "stessa griglia si ripete 3 volte di seguito, è patta.",
+     "Zoals 2 per beurt, met deze wijzigingen:\nAls tweede schijf kun je een van 3 soorten laten vallen:\n- Je eigen "
+     "kleur: zoals gewoonlijk;\n- Groen: verwijdert de schijf waarop hij valt;\n- Dubbel wit: laat 2 neutrale "
+     "schijven in de kolom vallen; die tellen niet mee.\nIs de onderste rij vol, dan laat een schijf in een volle "
+     "kolom die rij wegvallen. Komt hetzelfde rooster 3 keer na elkaar terug, dan is het gelijkspel."},
+    // Internet connection screen.
     {"Please wait...", "Bitte warten...", "Espere, por favor...", "Veuillez patienter...", "Attendere prego...",
      "Even geduld..."},
     {"You must enter a user and a password.", "Bitte Benutzernamen und Passwort eingeben.",
@@ -59,8 +170,81 @@ const std::vector<Entry> kTexts = {
      "¿Quizás actualizar el juego desde el sitio web?", "Peut-être mettre à jour le jeu depuis le site web ?",
      "Forse aggiornare il gioco dal sito web?", "Misschien het spel bijwerken via de website?"},
     {"Disconnected.", "Verbindung getrennt.", "Desconectado.", "Déconnecté.", "Disconnesso.", "Verbinding verbroken."},
+    // Internet lobby.
     {"Join Now!", "Jetzt mitmachen!", "¡Únete ya!", "Inscrivez-vous !", "Iscriviti ora!", "Doe nu mee!"},
+    {"Lost server connection.", "Verbindung zum Server verloren.", "Se perdió la conexión con el servidor.",
+     "Connexion au serveur perdue.", "Connessione al server persa.", "Verbinding met de server verloren."},
+    {"You must first select a room in the list.", "Wähle zuerst einen Raum in der Liste.",
+     "Primero debe elegir una sala de la lista.", "Vous devez d'abord choisir une salle dans la liste.",
+     "Occorre prima scegliere una stanza nella lista.", "Kies eerst een kamer in de lijst."},
+    {"The rooms' list is empty. You may create one and wait for players to join it, or just wait until another "
+     "player creates a room.",
+     "Die Raumliste ist leer. Du kannst einen Raum eröffnen und auf Mitspieler warten oder warten, bis ein anderer "
+     "Spieler einen Raum eröffnet.",
+     "La lista de salas está vacía. Puede crear una y esperar a que se unan jugadores, o esperar a que otro jugador "
+     "cree una sala.",
+     "La liste des salles est vide. Vous pouvez en créer une et attendre que des joueurs la rejoignent, ou attendre "
+     "qu'un autre joueur crée une salle.",
+     "La lista delle stanze è vuota. Puoi crearne una e attendere che entrino altri giocatori, oppure attendere che "
+     "un altro giocatore ne crei una.",
+     "De lijst met kamers is leeg. Je kunt er een maken en wachten tot er spelers bij komen, of wachten tot een "
+     "andere speler een kamer maakt."},
+    {"Your game version does not support the game rules present in this room.",
+     "Deine Spielversion unterstützt die Spielregeln dieses Raums nicht.",
+     "Su versión del juego no admite las reglas de esta sala.",
+     "Votre version du jeu ne gère pas les règles de cette salle.",
+     "La tua versione del gioco non supporta le regole di questa stanza.",
+     "Jouw versie van het spel ondersteunt de spelregels van deze kamer niet."},
+    {"Please don't flood and wait a bit.", "Bitte nicht fluten, warte einen Moment.",
+     "Por favor, no sature el chat y espere un poco.", "Merci de ne pas inonder le salon, patientez un peu.",
+     "Per favore non intasare e aspetta un po'.", "Niet spammen alsjeblieft, wacht even."},
+    {"Please do NOT flood the server.", "Bitte den Server NICHT fluten.", "Por favor, NO sature el servidor.",
+     "Merci de NE PAS inonder le serveur.", "Per favore NON intasare il server.",
+     "Overspoel de server NIET, alsjeblieft."},
+    {"The act of flooding; filling to overflowing.", "Fluten: etwas bis zum Überlaufen füllen.",
+     "Inundar: llenar hasta desbordar.", "Inonder : remplir jusqu'à déborder.", "Intasare: riempire fino a traboccare.",
+     "Overspoelen: vullen tot het overloopt."},
+    // Lines of the lobby's chat and room list; the placeholders keep their order.
+    {"Private message from `{}`: {}", "Private Nachricht von `{}`: {}", "Mensaje privado de `{}`: {}",
+     "Message privé de `{}` : {}", "Messaggio privato da `{}`: {}", "Privébericht van `{}`: {}"},
+    {"Send \"{}\" to \"{}\"", "\"{}\" an \"{}\" gesendet", "Enviado \"{}\" a \"{}\"", "\"{}\" envoyé à \"{}\"",
+     "Inviato \"{}\" a \"{}\"", "\"{}\" verstuurd naar \"{}\""},
+    {"{:<16} Game rules not  supported by your game", "{:<16} Spielregeln von deinem Spiel nicht unterstützt",
+     "{:<16} Reglas no admitidas por tu juego", "{:<16} Règles non gérées par votre jeu",
+     "{:<16} Regole non supportate dal tuo gioco", "{:<16} Spelregels niet ondersteund door je spel"},
+    // The in-game chat.
+    {"<Player {} connected>", "<Spieler {} verbunden>", "<Jugador {} conectado>", "<Joueur {} connecté>",
+     "<Giocatore {} connesso>", "<Speler {} verbonden>"},
+    {"<Disconnected>", "<Verbindung getrennt>", "<Desconectado>", "<Déconnecté>", "<Disconnesso>",
+     "<Verbinding verbroken>"},
+    {"Your opponent has left the game;", "Dein Gegner hat das Spiel verlassen;",
+     "Tu adversario ha abandonado la partida;", "Votre adversaire a quitté la partie ;",
+     "Il tuo avversario ha lasciato la partita;", "Je tegenstander heeft het spel verlaten;"},
+    {"Click on \"END GAME\" to return to the chat room.", "Klicke auf \"END GAME\", um zum Chatraum zurückzukehren.",
+     "Pulsa \"END GAME\" para volver a la sala de chat.", "Cliquez sur \"END GAME\" pour retourner au salon.",
+     "Fai clic su \"END GAME\" per tornare alla chat.", "Klik op \"END GAME\" om terug te gaan naar de chatruimte."},
 };
+
+// Whether every character of the UTF-8 `text` is one the Latin-1 font draws.
+bool IsLatin1(const std::string& text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x80) continue;
+    // Latin-1 above ASCII is U+0080 to U+00FF: lead byte 0xC2 or 0xC3.
+    if ((byte != 0xC2 && byte != 0xC3) || i + 1 >= text.size()) return false;
+    ++i;
+  }
+  return true;
+}
+
+// Throws when a text is missing or could not be drawn.
+void Check(const Entry& entry) {
+  for (const char* text : {entry.key, entry.de, entry.es, entry.fr, entry.it, entry.nl}) {
+    if (text == nullptr || *text == '\0')
+      throw std::runtime_error(std::string("locale: a translation of \"") + entry.key + "\" is empty");
+    if (!IsLatin1(text)) throw std::runtime_error(std::string("locale: not drawable in Latin-1: ") + text);
+  }
+}
 
 }  // namespace
 
@@ -68,6 +252,8 @@ void MakeLocale(const MediaContext& context) {
   const std::filesystem::path& media = context.media;
   nlohmann::json document = nlohmann::json::object();
   for (const Entry& entry : kTexts) {
+    Check(entry);
+    if (document.contains(entry.key)) throw std::runtime_error(std::string("locale: text twice: ") + entry.key);
     document[entry.key] = {{"de", entry.de}, {"en", entry.key}, {"es", entry.es},
                            {"fr", entry.fr}, {"it", entry.it},  {"nl", entry.nl}};
   }

@@ -1,0 +1,45 @@
+// "locale.json" gives every text of the interface in all six languages.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "Tovrel/Zelvane/GameRules.h"
+
+namespace {
+
+const char* const kLanguages[] = {"de", "en", "es", "fr", "it", "nl"};
+
+nlohmann::json ReadLocale() {
+  std::ifstream file("media/locale.json", std::ios::binary);
+  EXPECT_TRUE(file) << "media/locale.json is missing";
+  return nlohmann::json::parse(file);
+}
+
+TEST(LocaleFileTest, EveryTextHasANonEmptyTranslationInEveryLanguage) {
+  const nlohmann::json locale = ReadLocale();
+  ASSERT_TRUE(locale.is_object());
+  ASSERT_FALSE(locale.empty());
+  for (const auto& [key, translations] : locale.items()) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(translations.is_object());
+    EXPECT_EQ(translations.size(), std::size(kLanguages));
+    for (const char* language : kLanguages) {
+      ASSERT_TRUE(translations.contains(language)) << language;
+      ASSERT_TRUE(translations[language].is_string()) << language;
+      EXPECT_FALSE(translations[language].get<std::string>().empty()) << language;
+    }
+    EXPECT_EQ(translations["en"], key) << "the English text is the key";
+  }
+}
+
+// The in-game panel shows the rule's display name through the translations.
+TEST(LocaleFileTest, EveryRuleNameIsTranslated) {
+  using Tovrel::Zelvane::GameRule;
+  const nlohmann::json locale = ReadLocale();
+  for (int rule = 0; rule <= static_cast<int>(GameRule::Special); ++rule)
+    EXPECT_TRUE(locale.contains(Tovrel::Zelvane::GameRules::GetGameRuleName(static_cast<GameRule>(rule)))) << rule;
+}
+
+}  // namespace
