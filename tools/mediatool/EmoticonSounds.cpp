@@ -351,13 +351,36 @@ const std::vector<Emoticon>& Emoticons() {
   return kEmoticons;
 }
 
+// Spoken emoticons in the player's own language, "<name>.<language>.wav":
+// the game prefers them to the plain file when that language is chosen.
+struct SpokenVariant {
+  const char* name;
+  const char* language;
+  const char* text;
+  SpeechSettings settings;
+};
+
+const std::vector<SpokenVariant>& SpokenVariants() {
+  static const std::vector<SpokenVariant> kVariants = {
+      {"Oops", "de", "Hoppla!", {"de+f2", 70, 150, 0}}, {"Oops", "es", "¡Uy!", {"es+f2", 70, 150, 0}},
+      {"Oops", "fr", "Oups !", {"fr+f2", 70, 150, 0}},  {"Oops", "it", "Ops!", {"it+f2", 70, 150, 0}},
+      {"Oops", "nl", "Oeps!", {"nl+f2", 70, 150, 0}},   {"Euh", "de", "Äh...", {"de", 40, 90, 0}},
+      {"Euh", "en", "Erm...", {"en", 40, 90, 0}},       {"Euh", "es", "Eh...", {"es", 40, 90, 0}},
+      {"Euh", "it", "Ehm...", {"it", 40, 90, 0}},       {"Euh", "nl", "Eh...", {"nl", 40, 90, 0}},
+      {"Lol", "fr", "M D R", {"fr", 55, 170, 0}},
+  };
+  return kVariants;
+}
+
 }  // namespace
 
 void MakeEmoticonSounds(const MediaContext& context) {
   const std::filesystem::path folder = context.media / "Sounds/InGame/EmotiSounds";
-  for (const Emoticon& emoticon : Emoticons()) {
+  for (const Emoticon& emoticon : Emoticons())
     WriteEffect(folder / (std::string(emoticon.name) + ".wav"), emoticon.make(), emoticon.peak_db);
-  }
+  for (const SpokenVariant& variant : SpokenVariants())
+    WriteEffect(folder / (std::string(variant.name) + "." + variant.language + ".wav"),
+                Voice(variant.text, variant.settings), -3);
 }
 
 }  // namespace Zelvane::MediaTool
