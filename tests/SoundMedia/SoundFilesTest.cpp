@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -118,9 +119,20 @@ TEST_F(SoundFilesTest, EffectsDecodeWithTheirLengthLevelAndQuietEdges) {
   for (const Expected& expected : kSounds) ExpectGoodSound(expected.path, expected.min_seconds, expected.max_seconds);
 }
 
+// Every emoticon, and every language variant of one ("Oops.fr.wav").
 TEST_F(SoundFilesTest, EveryEmoticonDecodesAsAShortClip) {
-  for (const char* name : kEmoticons)
-    ExpectGoodSound(std::string("Sounds/InGame/EmotiSounds/") + name + ".wav", 0.3, 3.5);
+  const std::string folder = "Sounds/InGame/EmotiSounds/";
+  for (const char* name : kEmoticons) ExpectGoodSound(folder + name + ".wav", 0.3, 3.5);
+  int variants = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(MediaPath(folder))) {
+    const std::filesystem::path stem = entry.path().stem();
+    if (stem.extension().empty()) continue;
+    EXPECT_TRUE(std::filesystem::exists(MediaPath(folder) + stem.stem().string() + ".wav"))
+        << entry.path() << " has no plain file to fall back on";
+    ExpectGoodSound(folder + entry.path().filename().string(), 0.3, 3.5);
+    ++variants;
+  }
+  EXPECT_GT(variants, 0);
 }
 
 TEST_F(SoundFilesTest, CreditsTuneLoadsAsMusicAndDecodesToItsEnd) {
