@@ -1,9 +1,14 @@
 // The in-game chat's emoticon sounds, "Sounds/InGame/EmotiSounds/<name>.wav":
 // laughs and words spoken by espeak-ng, and burps, growls, clucks, yodels,
 // clocks and sniffs from the synthesiser.
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <exception>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Generators.h"
@@ -203,6 +208,31 @@ Signal Kamikaze() {
   return Synth::Sequence({whistle, cry}, 0.05);
 }
 
+// Runs the jobs on a few threads: most of the time goes to waiting for
+// espeak-ng, so the cores stay busy. Each job makes its own file from its
+// own fixed seeds, so the output does not depend on the order. The first
+// failure is rethrown once every thread has stopped.
+void RunInParallel(const std::vector<std::function<void()>>& jobs) {
+  std::atomic<std::size_t> next{0};
+  std::exception_ptr failure;
+  std::mutex failure_mutex;
+  auto work = [&] {
+    for (std::size_t i = next++; i < jobs.size(); i = next++) {
+      try {
+        jobs[i]();
+      } catch (...) {
+        const std::lock_guard<std::mutex> lock(failure_mutex);
+        if (!failure) failure = std::current_exception();
+      }
+    }
+  };
+  const unsigned count = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+  std::vector<std::thread> threads;
+  for (unsigned i = 0; i < count; ++i) threads.emplace_back(work);
+  for (std::thread& thread : threads) thread.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
 struct Emoticon {
   const char* name;
   std::function<Signal()> make;
@@ -376,11 +406,17 @@ const std::vector<SpokenVariant>& SpokenVariants() {
 
 void MakeEmoticonSounds(const MediaContext& context) {
   const std::filesystem::path folder = context.media / "Sounds/InGame/EmotiSounds";
+  std::vector<std::function<void()>> jobs;
   for (const Emoticon& emoticon : Emoticons())
-    WriteEffect(folder / (std::string(emoticon.name) + ".wav"), emoticon.make(), emoticon.peak_db);
+    jobs.emplace_back([&folder, &emoticon] {
+      WriteEffect(folder / (std::string(emoticon.name) + ".wav"), emoticon.make(), emoticon.peak_db);
+    });
   for (const SpokenVariant& variant : SpokenVariants())
-    WriteEffect(folder / (std::string(variant.name) + "." + variant.language + ".wav"),
-                Voice(variant.text, variant.settings), -3);
+    jobs.emplace_back([&folder, &variant] {
+      WriteEffect(folder / (std::string(variant.name) + "." + variant.language + ".wav"),
+                  Voice(variant.text, variant.settings), -3);
+    });
+  RunInParallel(jobs);
 }
 
 }  // namespace Zelvane::MediaTool

@@ -1,5 +1,6 @@
 #include "Speech.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,8 +18,10 @@ namespace {
 
 // Runs `arguments` (the program found on PATH) and returns its standard output.
 std::vector<std::uint8_t> RunForOutput(const std::vector<std::string>& arguments) {
+  // Close-on-exec, so that a program started by another thread at the same
+  // time does not hold this pipe open.
   int pipe_ends[2];
-  if (pipe(pipe_ends) != 0) throw std::runtime_error("espeak-ng: cannot make a pipe");
+  if (pipe2(pipe_ends, O_CLOEXEC) != 0) throw std::runtime_error("espeak-ng: cannot make a pipe");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe_ends[1], STDOUT_FILENO);

@@ -48,7 +48,13 @@ double Glottal(double phase) {
 
 Filter::Output Filter::Step(double input, double cutoff, double q, int rate) {
   // Two passes at twice the rate keep the filter stable up to high cutoffs.
-  const double f = 2.0 * std::sin(kTau / 2.0 * std::min(cutoff, rate * 0.45) / (2.0 * rate));
+  // The coefficient costs a sine; most callers keep the cutoff for many samples.
+  if (cutoff != cutoff_ || rate != rate_) {
+    cutoff_ = cutoff;
+    rate_ = rate;
+    coefficient_ = 2.0 * std::sin(kTau / 2.0 * std::min(cutoff, rate * 0.45) / (2.0 * rate));
+  }
+  const double f = coefficient_;
   const double damping = 1.0 / std::max(q, 0.5);
   double high = 0.0;
   for (int pass = 0; pass < 2; ++pass) {

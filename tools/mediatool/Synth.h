@@ -75,6 +75,8 @@ class Filter {
 
  private:
   double low_ = 0.0, band_ = 0.0;
+  double cutoff_ = -1.0, coefficient_ = 0.0;
+  int rate_ = 0;
 };
 
 // Vowel formants (Hz) and their bandwidth scale, for the formant voice.
