@@ -32,9 +32,14 @@ class SmoothSaw {
   Synth::Phase phase_;
 };
 
+// A note whose last 5 ms fade out, so that a tail cut before it has quite
+// died away does not click.
 template <class Sample>
 Signal RenderNote(double seconds, Sample sample) {
-  return Synth::Render(seconds, sample, kMusicRate);
+  Signal note = Synth::Render(seconds, sample, kMusicRate);
+  const std::size_t fade = std::min(note.size(), static_cast<std::size_t>(0.005 * kMusicRate));
+  for (std::size_t i = 0; i < fade; ++i) note[note.size() - 1 - i] *= static_cast<float>(i) / fade;
+  return note;
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ Signal DrawLine() {
     const double base = 330.0 * std::pow(2.0, 1.5 * std::min(1.0, t / 0.5));
     double value = 0.0;
     for (int i = 0; i < 3; ++i) value += Synth::Sine(phases[i].Advance(base * ratios[i])) / 3.0;
-    return value * Synth::Strike(t, 0.03, 2.6);
+    return value * Synth::Strike(t, 0.03, 2.6) * Synth::Trapezoid(t, 0.0, 0.3, kSeconds);
   });
   Synth::Noise timing(5);
   const double kTwinkles[5] = {kC6, kE6, kG6, kC6 * 2, kE6 * 2};
