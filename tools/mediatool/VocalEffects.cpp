@@ -149,7 +149,7 @@ Signal TicTac() {
     const double since = t - beat * 0.5;
     const double pitch = beat % 2 == 0 ? 3200.0 : 2300.0;
     const double click = noise.Next() * Synth::Strike(since, 0.0005, 220.0);
-    const double ring = 0.8 * Synth::Sine(pitch * 0.5 * since) * Synth::Strike(since, 0.0005, 60.0);
+    const double ring = 0.8 * Synth::Sine(pitch * 0.5 * since) * Synth::Strike(since, 0.0005, 35.0);
     return body.BandPass(click, pitch, 4.0) + ring;
   });
 }
