@@ -1,0 +1,92 @@
+#!/usr/bin/env bash
+# Takes screenshots of every local screen from the real program under a
+# virtual display, driven with xdotool: the splash, the main, local, rules and
+# options menus, a rules help box, a game in progress, the in-game console and
+# the credits. Saves them as PNG files in <folder>; with --gallery it also
+# refreshes the small pictures of docs/gallery shown in README.md.
+# Usage: tools/screenshots.sh <path to the zelvane binary> <folder> [--gallery]
+set -uo pipefail
+binary=$1
+out=$2
+gallery=${3:-}
+root=$(cd "$(dirname "$0")/.." && pwd)
+source "$root/tests/App/window_test_lib.sh"
+trap window_session_end EXIT
+window_session_start 200 230
+
+media=$(cd "$(dirname "$binary")" && pwd)/media
+game=$work/game
+mkdir -p "$game" "$out" && cp "$binary" "$game/zelvane" && ln -s "$media" "$game/media"
+log=$game/zelvane.log
+log_has() { grep -qF -- "$1" "$log" 2>/dev/null; }
+entered() {  # entered <state>: waits until the game has entered it once more
+  local before=$(grep -cF "Entered $1 state." "$log")
+  wait_for 20 bash -c "test \$(grep -cF 'Entered $1 state.' '$log') -gt $before"
+}
+console() {  # console <line>: runs a line in the in-game console
+  key grave
+  sleep 0.3
+  xdotool type --delay 15 "$1"
+  key Return grave
+  sleep 0.3
+}
+shot() {  # shot <name>: a screenshot by the game, saved as <folder>/<name>.png
+  local before
+  before=$(ls "$game"/ScreenShot*.ppm 2>/dev/null | wc -l)
+  key F9
+  wait_for 10 bash -c "test \$(ls '$game'/ScreenShot*.ppm 2>/dev/null | wc -l) -gt $before"
+  sleep 0.3
+  cp "$(ls -t "$game"/ScreenShot*.ppm | head -n1)" "$work/$1.ppm"
+  ppm_to_png "$work/$1.ppm" "$out/$1.png"
+  echo "saved $out/$1.png"
+}
+
+# Two people, the flat grid, the first run (so the splash comes first).
+printf '"/Game/RunCount" "0"\n"/Game/Local/Player1Type" "0"\n"/Game/Local/Player2Type" "0"\n"/Grid/Render3D" "false"\n' \
+  >"$game/config.cfg"
+(cd "$game" && exec ./zelvane >"$game/stdout.txt" 2>&1) &
+game_pid=$!
+wait_for 30 has_window
+wait_for 30 log_has "Initialization complete"
+xdotool windowfocus --sync "$(window_id)" 2>/dev/null || true
+xdotool mousemove --window "$(window_id)" 790 590  # out of the way
+# The splash is at its brightest from 5.8 s to 6.7 s after it starts; the
+# console opened over it does not skip it.
+wait_for 10 log_has "Entered SplashScreen state."
+start=$SECONDS
+console 'Bind F9 "ScreenShot"'
+wait=$((6 - (SECONDS - start)))
+((wait > 0)) && sleep "$wait"
+shot splash
+wait_for 10 log_has "Entered MainMenu state."
+sleep 0.5
+shot main_menu
+key Return && entered LocalMenu && sleep 0.5 && shot local_menu
+key shift+Tab Return && entered RulesMenu && sleep 0.5 && shot rules_menu
+key Tab Return && sleep 0.8 && shot rules_help
+key Return && sleep 0.8
+key Tab Tab Tab Tab Return && entered PlayingLocal
+sleep 2
+for column in 4 4 3 5 5 2 4 6; do key "F$column" "F$column" && sleep 1.2; done
+sleep 2
+shot game
+console 'Help'
+key grave && sleep 1.2 && shot console && key grave && sleep 0.8
+xdotool mousemove --window "$(window_id)" 733 575 click 1
+entered MainMenu
+sleep 0.5
+key Down Down Return && entered Options && sleep 0.5 && shot options
+key shift+Tab shift+Tab Return && entered MainMenu
+sleep 0.5
+key Down Return && entered Credits && sleep 5 && shot credits
+key space && entered MainMenu
+key alt+F4
+wait_for 20 bash -c "! kill -0 $game_pid 2>/dev/null" || true
+game_pid=
+
+if [[ $gallery == --gallery ]]; then
+  rm -f "$root"/docs/gallery/*.png
+  for name in main_menu rules_menu game options credits splash; do
+    python3 "$root/tests/App/ppm2png.py" "$work/$name.ppm" "$root/docs/gallery/$name.png" 400 2>/dev/null || true
+  done
+fi
