@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Takes screenshots of every local screen from the real program under a
 # virtual display, driven with xdotool: the splash, the main, local, rules and
-# options menus, a rules help box, a game in progress, the in-game console and
-# the credits. Saves them as PNG files in <folder>; with --gallery it also
+# options menus, the loading picture, games in progress on both grids, the
+# in-game console and the credits. Saves them as PNG files in <folder>; with --gallery it also
 # refreshes the small pictures of docs/gallery shown in README.md.
 # Usage: tools/screenshots.sh <path to the zelvane binary> <folder> [--gallery]
 set -uo pipefail
@@ -22,13 +22,6 @@ log_has() { grep -qF -- "$1" "$log" 2>/dev/null; }
 entered() {  # entered <state>: waits until the game has entered it once more
   local before=$(grep -cF "Entered $1 state." "$log")
   wait_for 20 bash -c "test \$(grep -cF 'Entered $1 state.' '$log') -gt $before"
-}
-console() {  # console <line>: runs a line in the in-game console
-  key grave
-  sleep 0.3
-  xdotool type --delay 15 "$1"
-  key Return grave
-  sleep 0.3
 }
 shot() {  # shot <name>: a screenshot by the game, saved as <folder>/<name>.png
   local before
@@ -63,15 +56,35 @@ sleep 0.5
 shot main_menu
 key Return && entered LocalMenu && sleep 0.5 && shot local_menu
 key shift+Tab Return && entered RulesMenu && sleep 0.5 && shot rules_menu
-key Tab Return && sleep 0.8 && shot rules_help
-key Return && sleep 0.8
-key Tab Tab Tab Tab Return && entered PlayingLocal
+# The loading picture shows for half a second after the 450 ms of the button.
+key shift+Tab Return
+sleep 0.75
+shot loading
+entered PlayingLocal
 sleep 2
 for column in 4 4 3 5 5 2 4 6; do key "F$column" "F$column" && sleep 1.2; done
 sleep 2
 shot game
-console 'Help'
-key grave && sleep 1.2 && shot console && key grave && sleep 0.8
+# Keys go to the open console, so the console takes its own screenshot.
+key grave && sleep 0.8
+xdotool type --delay 15 'Help'
+key Return
+xdotool type --delay 15 'ScreenShot console'
+key Return
+wait_for 10 test -s "$game/console.ppm" && sleep 0.3 && cp "$game/console.ppm" "$work/console.ppm" &&
+  ppm_to_png "$work/console.ppm" "$out/console.png" && echo "saved $out/console.png"
+key grave && sleep 0.8
+xdotool mousemove --window "$(window_id)" 733 575 click 1
+entered MainMenu
+sleep 0.5
+# The 10 by 10 grid: the rules' variant moved on twice.
+key Return && entered LocalMenu && sleep 0.3
+key shift+Tab Return && entered RulesMenu && sleep 0.3
+key Tab Return Return && sleep 0.3 && key shift+Tab Return && entered PlayingLocal
+sleep 2
+for column in 5 5 6 4 4 7 5 3; do key "F$column" "F$column" && sleep 1.2; done
+sleep 2
+shot game_10x10
 xdotool mousemove --window "$(window_id)" 733 575 click 1
 entered MainMenu
 sleep 0.5

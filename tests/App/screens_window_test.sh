@@ -39,13 +39,6 @@ start_game() {  # start_game [config lines | keep]: a fresh run with that config
   sleep 0.5
   console 'Bind F9 "ScreenShot"'
 }
-console() {  # console <line>: runs a line in the in-game console
-  key grave
-  sleep 0.3
-  xdotool type --delay 15 "$1"
-  key Return grave
-  sleep 0.3
-}
 shot() {  # shot <name>: a screenshot by the game, kept as <name>.png
   local before
   before=$(ls "$game"/ScreenShot*.ppm 2>/dev/null | wc -l)

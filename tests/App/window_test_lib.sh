@@ -47,6 +47,13 @@ wait_for() {
 window_id() { xdotool search --name '^Zelvane$' 2>/dev/null | head -n1; }
 has_window() { test -n "$(window_id)"; }
 key() { xdotool key --delay 60 "$@"; }
+console() {  # console <line>: runs a line in the in-game console (opened and closed again)
+  key grave
+  sleep 0.3
+  xdotool type --delay 15 "$1"
+  key Return grave
+  sleep 0.3
+}
 
 # ppm_to_png <ppm> <png> [width]: a screenshot of the game as PNG, scaled
 # down to `width` pixels when given.

@@ -68,23 +68,6 @@ Rgba ColumnSockets(Rgba colour, int columns, double width, double x0, double x, 
   return colour;
 }
 
-// Small lenses where the turn and clock spot lights sit on the steel.
-constexpr std::array<std::pair<double, double>, 16> kLenses = {{{30, 25},   {115, 25},  {170, 27},  {225, 24.5},
-                                                                {285, 24.5}, {398.44, 25}, {429.69, 25.5},
-                                                                {495.31, 25}, {520.31, 25}, {540.63, 25.5},
-                                                                {648.44, 25}, {703.13, 25}, {718.75, 24.5},
-                                                                {750, 25},   {773.44, 25}, {40, 25}}};
-
-Rgba Lenses(Rgba colour, double x, double y) {
-  for (const auto& [lx, ly] : kLenses) {
-    const double r = std::hypot(x - lx * kGlassScaleX, y - ly * kGlassScaleY);
-    if (r > 9) continue;
-    colour = Over(colour, {0.06, 0.07, 0.09, 1}, Coverage(r - 7));
-    colour = Over(colour, {0.9, 0.88, 0.84, 1}, Coverage(r - 5));
-  }
-  return colour;
-}
-
 struct GlassWindow {
   Box box;
   double light;
@@ -93,21 +76,23 @@ struct GlassWindow {
 // Dim glass where the game writes white text (it shows best on dark), clear
 // glass over the grid and the buttons.
 const std::vector<GlassWindow> kInGameWindows = {
-    {{70, 8, 345, 52}, 0.32},    // the rules' name
-    {{466, 8, 562, 52}, 0.32},   // white's score
-    {{694, 8, 792, 52}, 0.32},   // black's score
-    {{140, 92, 660, 594}, 0.95},  // the grid
-    {{700, 76, 796, 284}, 0.85},  // counter types
-    {{2, 180, 112, 392}, 0.32},  // time left
+    {{70, 8, 345, 52}, 0.32},      // the rules' name
+    {{466, 8, 562, 52}, 0.32},     // white's score
+    {{694, 8, 792, 52}, 0.32},     // black's score
+    {{140, 92, 660, 594}, 0.55},   // the grid (seen through its holes)
+    {{700, 76, 796, 284}, 0.85},   // counter types
+    {{2, 180, 112, 392}, 0.32},    // time left (kClocksWindow)
     {{672, 550, 796, 598}, 0.85},  // END GAME
 };
 
+constexpr std::size_t kClocksWindow = 5;
+
 // The in-game glass at image pixel (x, y), with the column lights of a grid
-// of 7 or 10 columns.
-Rgba InGameGlassAt(double x, double y, int columns) {
+// of 7 or 10 columns, and with or without the window of the clocks.
+Rgba InGameGlassAt(double x, double y, int columns, bool clocks = true) {
   Rgba colour = Frame(x, y);
-  for (const auto& [box, light] : kInGameWindows) colour = Window(colour, box, x, y, light);
-  colour = Lenses(colour, x, y);
+  for (std::size_t i = 0; i < kInGameWindows.size(); ++i)
+    if (clocks || i != kClocksWindow) colour = Window(colour, kInGameWindows[i].box, x, y, kInGameWindows[i].light);
   return columns == 10 ? ColumnSockets(colour, 10, 470, 165, x, y) : ColumnSockets(colour, 7, 435, 182.5, x, y);
 }
 
@@ -134,9 +119,8 @@ constexpr int kNoTimeX = 0, kNoTimeY = 168;
 // the same glass as below it.
 Picture TenColumnsLights() {
   constexpr int kWidth = 1024, kHeight = 128;
-  Picture picture = Paint(kWidth - kTenColumnsX, kHeight, [](double x, double y) {
-    return InGameGlassAt(x + kTenColumnsX, y + kTenColumnsY, 10);
-  });
+  Picture picture = Paint(kWidth - kTenColumnsX, kHeight,
+                          [](double x, double y) { return InGameGlassAt(x + kTenColumnsX, y + kTenColumnsY, 10); });
   // The overlay is blitted as it is; its size need not be a power of two,
   // but every picture of the folder keeps that rule, so pad it.
   Picture padded(kWidth, kHeight, 4);
@@ -146,15 +130,17 @@ Picture TenColumnsLights() {
   return padded;
 }
 
-// A blank steel plate where the clocks were.
+// The glass without the clocks' window, and a steel plate where they were;
+// the rest is the same glass as under it.
 Picture NoTimeLeft() {
-  constexpr int kWidth = 128, kHeight = 512;  // stops short of the grid's window
+  constexpr int kWidth = 256, kHeight = 512;
   return Paint(kWidth, kHeight, [](double x, double y) {
     const double gx = x + kNoTimeX, gy = y + kNoTimeY;
-    Rgba colour = Frame(gx, gy);
-    const double d = RoundedBoxDistance(x, y, 12, 40, 120, 380, 12);
+    Rgba colour = InGameGlassAt(gx, gy, 7, false);
+    const double d = RoundedBoxDistance(x, y, 14, 60, 130, 340, 10);
+    if (d > 1) return colour;
     colour = Over(colour, Steel(gx, gy, 0.46), Coverage(d));
-    return Bevel(colour, d, x < 66 ? -1 : 1, y < 210 ? -1 : 1, 4, 0.4);
+    return EdgeBevel(colour, x, y, 14, 60, 130, 340, 4);
   });
 }
 
@@ -174,7 +160,7 @@ Picture SmallLight() {
   constexpr int kSize = 128;
   return Paint(kSize, kSize, [](double x, double y) {
     const double r = std::hypot(x / kSize - 0.5, y / kSize - 0.5) * 2.0;
-    const double light = 0.5 * std::exp(-r * r * 3.0) * std::clamp((1.0 - r) / 0.25, 0.0, 1.0);
+    const double light = 0.42 * std::exp(-r * r * 3.0) * std::clamp((1.0 - r) / 0.25, 0.0, 1.0);
     return Rgba{light, light * 0.92, light * 0.78, 1};
   });
 }

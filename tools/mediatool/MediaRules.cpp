@@ -19,9 +19,7 @@ namespace {
 struct Decoded {
   int width = 0, height = 0, channels = 0;
   std::vector<std::uint8_t> pixels;
-  const std::uint8_t* At(int x, int y) const {
-    return &pixels[static_cast<std::size_t>((y * width + x) * channels)];
-  }
+  const std::uint8_t* At(int x, int y) const { return &pixels[static_cast<std::size_t>((y * width + x) * channels)]; }
 };
 
 bool IsPowerOfTwo(int n) {
@@ -76,8 +74,8 @@ std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& path) {
 }
 
 bool Decode(const std::vector<std::uint8_t>& bytes, Decoded& out) {
-  std::uint8_t* pixels = stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &out.width, &out.height,
-                                               &out.channels, 0);
+  std::uint8_t* pixels =
+      stbi_load_from_memory(bytes.data(), static_cast<int>(bytes.size()), &out.width, &out.height, &out.channels, 0);
   if (pixels == nullptr) return false;
   out.pixels.assign(pixels, pixels + static_cast<std::size_t>(out.width * out.height * out.channels));
   stbi_image_free(pixels);

@@ -13,12 +13,12 @@
 namespace Zelvane::MediaTool {
 
 enum class MediaRule {
-  File,           // exists and is not empty (sounds, music, models, texts)
-  Picture,        // a PNG with power-of-two sides
-  Sprite,         // a Picture holding premultiplied colour (colour <= alpha)
-  Additive,       // a Sprite that is black at its rim (lights, glows)
-  Particle,       // an Additive picture that is radially symmetric
-  ControlMap,     // a Picture of exact control colours (see ControlColour)
+  File,        // exists and is not empty (sounds, music, models, texts)
+  Picture,     // a PNG with power-of-two sides
+  Sprite,      // a Picture holding premultiplied colour (colour <= alpha)
+  Additive,    // a Sprite that is black at its rim (lights, glows)
+  Particle,    // an Additive picture that is radially symmetric
+  ControlMap,  // a Picture of exact control colours (see ControlColour)
 };
 
 struct MediaEntry {

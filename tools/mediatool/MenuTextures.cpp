@@ -48,8 +48,7 @@ struct Fonts {
 };
 
 double WindowDistance(const GlassBox& box, double x, double y) {
-  return RoundedBoxDistance(x, y, box.left * kScaleX, box.top * kScaleY, box.right * kScaleX, box.bottom * kScaleY,
-                            14);
+  return RoundedBoxDistance(x, y, box.left * kScaleX, box.top * kScaleY, box.right * kScaleX, box.bottom * kScaleY, 14);
 }
 
 // The steel frame with one window: a dark groove around it, frost inside
@@ -60,8 +59,8 @@ Rgba FrameWithWindow(Rgba colour, const Window& window, double x, double y) {
   const double gx = WindowDistance(window.box, x + 1, y) - d, gy = WindowDistance(window.box, x, y + 1) - d;
   colour = Bevel(colour, d - 8, -gx, -gy, 5, 0.35);  // the groove's far wall catches the light
   colour = Over(colour, {0.08, 0.09, 0.12, 1}, Coverage(d - 2));
-  const double t = std::clamp((y - window.box.top * kScaleY) / ((window.box.bottom - window.box.top) * kScaleY), 0.0,
-                              1.0);
+  const double t =
+      std::clamp((y - window.box.top * kScaleY) / ((window.box.bottom - window.box.top) * kScaleY), 0.0, 1.0);
   const double v = window.light * (1.0 - 0.08 * t);
   Rgba glass{v * 0.98, v * 0.99, v, 1};
   glass = Bevel(glass, d + 1, gx, gy, 3, 0.25);
@@ -72,8 +71,7 @@ Picture GlassPanel(const std::vector<Window>& windows) {
   return Paint(kPanelSize, kPanelSize, [&](double x, double y) {
     const double t = y / kPanelSize;
     Rgba colour = Steel(x, y, 0.44 - 0.08 * t);
-    const double edge = RoundedBoxDistance(x, y, 0, 0, kPanelSize, kPanelSize, 0);
-    colour = Bevel(colour, edge, x < kPanelSize / 2.0 ? -1 : 1, y < kPanelSize / 2.0 ? -1 : 1, 6, 0.4);
+    colour = EdgeBevel(colour, x, y, 0, 0, kPanelSize, kPanelSize, 6);
     for (const Window& window : windows) colour = FrameWithWindow(colour, window, x, y);
     return colour;
   });
@@ -107,21 +105,21 @@ Window Button(double left, double right) {
 void WriteLocalMenu(const std::filesystem::path& path, const Fonts& fonts) {
   const std::vector<Window> windows = {
       {{105, 163, 560, 209}}, {{105, 223, 560, 269}}, Button(150, 288), Button(368, 515)};
-  const Words title = {"LOCAL GAME", "LOKALES SPIEL", "PARTIDA LOCAL", "PARTIE LOCALE", "PARTITA LOCALE",
-                       "LOKAAL SPEL"};
+  const Words title = {"LOCAL GAME",    "LOKALES SPIEL",  "PARTIDA LOCAL",
+                       "PARTIE LOCALE", "PARTITA LOCALE", "LOKAAL SPEL"};
   WriteMenuGlass(path, windows, {{title, 200, 140, 26}}, fonts);
 }
 
 void WriteRulesMenu(const std::filesystem::path& path, const Fonts& fonts) {
-  const std::vector<Window> windows = {{{80, 157, 540, 203}},  {{546, 157, 614, 203}}, {{80, 214, 540, 260}},
-                                       {{80, 270, 540, 316}},  Button(150, 288),       Button(368, 558)};
+  const std::vector<Window> windows = {{{80, 157, 540, 203}}, {{546, 157, 614, 203}}, {{80, 214, 540, 260}},
+                                       {{80, 270, 540, 316}}, Button(150, 288),       Button(368, 558)};
   const Words title = {"RULES", "REGELN", "REGLAS", "RÈGLES", "REGOLE", "REGELS"};
   WriteMenuGlass(path, windows, {{title, 137, 140, 26}}, fonts);
 }
 
 void WriteOptionsMenu(const std::filesystem::path& path, const Fonts& fonts) {
-  const std::vector<Window> windows = {{{45, 45, 540, 168}}, {{45, 226, 540, 306}}, {{45, 360, 540, 402}},
-                                       Button(150, 314), Button(365, 512)};
+  const std::vector<Window> windows = {
+      {{45, 45, 540, 168}}, {{45, 226, 540, 306}}, {{45, 360, 540, 402}}, Button(150, 314), Button(365, 512)};
   const Words video = {"VIDEO", "VIDEO", "VÍDEO", "VIDÉO", "VIDEO", "BEELD"};
   const Words sound = {"SOUND", "TON", "SONIDO", "SON", "AUDIO", "GELUID"};
   const Words grid = {"GRID", "RASTER", "TABLERO", "GRILLE", "GRIGLIA", "ROOSTER"};
@@ -155,7 +153,7 @@ Rgba MainMenuBackground(double x, double y) {
   colour = Over(colour, {0.25, 0.4, 0.75, 1}, 0.45 * glow);
   // Ghosted holes of a board far behind.
   const double cx = std::fmod(x + 1000, 44) - 22, cy = std::fmod(y + 1000, 44) - 22;
-  return Over(colour, {0.0, 0.0, 0.02, 1}, 0.22 * Coverage(std::hypot(cx, cy) - 15) * (0.3 + 0.7 * t));
+  return Over(colour, {0.0, 0.0, 0.02, 1}, 0.14 * Coverage(std::hypot(cx, cy) - 15) * (0.3 + 0.7 * t));
 }
 
 Rgba OptionPlate(Rgba colour, double x, double y, double centre) {
@@ -193,7 +191,7 @@ void WriteMainMenu(const std::filesystem::path& path, const Fonts& fonts) {
     }
     return LampHousing(colour, x, y);
   });
-  const Words tag = {"four in a row",   "vier gewinnt",   "cuatro en raya",
+  const Words tag = {"four in a row",   "vier gewinnt",    "cuatro en raya",
                      "quatre en ligne", "quattro in fila", "vier op een rij"};
   for (std::size_t language = 0; language < kLanguageCodes.size(); ++language) {
     Picture picture = back;
@@ -217,7 +215,8 @@ Picture FlashingLight() {
 }  // namespace
 
 void MakeMenuTextures(const MediaContext& context) {
-  const Fonts panel_fonts{TextPainter(context.font, kPanelAspect), TextPainter(BoldFontBeside(context.font), kPanelAspect)};
+  const Fonts panel_fonts{TextPainter(context.font, kPanelAspect),
+                          TextPainter(BoldFontBeside(context.font), kPanelAspect)};
   const Fonts fonts{TextPainter(context.font), TextPainter(BoldFontBeside(context.font))};
   const std::filesystem::path gui = context.media / "Textures/GUI";
   WriteMainMenu(gui / "Main Menu/Main Menu.png", fonts);

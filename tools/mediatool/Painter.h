@@ -102,4 +102,16 @@ inline Rgba Bevel(Rgba colour, double d, double gx, double gy, double width, dou
   return Over(colour, {0, 0, 0, 1}, strength * -facing * t);
 }
 
+// The bevel of a rectangle's outer edge (left, top, right, bottom in
+// pixels): each side takes the light by the way it faces.
+inline Rgba EdgeBevel(Rgba colour, double x, double y, double left, double top, double right, double bottom,
+                      double width, double strength = 0.4) {
+  const double to_left = x - left, to_top = y - top, to_right = right - x, to_bottom = bottom - y;
+  const double nearest = std::min(std::min(to_left, to_top), std::min(to_right, to_bottom));
+  if (nearest > width) return colour;
+  const double gx = nearest == to_left ? -1.0 : nearest == to_right ? 1.0 : 0.0;
+  const double gy = gx != 0 ? 0.0 : nearest == to_top ? -1.0 : 1.0;
+  return Bevel(colour, -nearest, gx * 1.4142, gy * 1.4142, width, strength);
+}
+
 }  // namespace Zelvane::MediaTool

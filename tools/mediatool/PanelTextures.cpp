@@ -37,10 +37,10 @@ Picture MessageBox(const BoxPlan& plan) {
         RoundedBoxDistance(x - 8, y - 10, px(plan.left), py(plan.top), px(plan.right), py(plan.bottom), radius);
     colour = Over(colour, {0, 0, 0, 0.45}, std::clamp(1.0 - shadow / 14.0, 0.0, 1.0) * (shadow > 0 ? 1.0 : 1.0));
     // Frame: brushed steel, bevelled towards the light at the upper left.
-    const double gx = RoundedBoxDistance(x + 1, y, px(plan.left), py(plan.top), px(plan.right), py(plan.bottom),
-                                         radius) - box;
-    const double gy = RoundedBoxDistance(x, y + 1, px(plan.left), py(plan.top), px(plan.right), py(plan.bottom),
-                                         radius) - box;
+    const double gx =
+        RoundedBoxDistance(x + 1, y, px(plan.left), py(plan.top), px(plan.right), py(plan.bottom), radius) - box;
+    const double gy =
+        RoundedBoxDistance(x, y + 1, px(plan.left), py(plan.top), px(plan.right), py(plan.bottom), radius) - box;
     colour = Over(colour, Bevel(Steel(x, y, 0.34), box, gx, gy, 5, 0.5), Coverage(box));
     // Face: pale parchment with a gentle vertical gradient, inset from the frame.
     const double face = box + 7 * sx;
@@ -94,7 +94,8 @@ void MakePanelTextures(const MediaContext& context) {
   // to (630, 340), OK at x 344..440, y 450..492.
   WriteSprite(media / "Textures/GUI/Short MessageBox.png",
               MessageBox({102.96, 396.0, 160, 218, 616, 452, 336, 388, 440, 440}));
-  WriteSprite(media / "Textures/GUI/Long MessageBox.png", MessageBox({96.0, 528.0, 136, 140, 654, 500, 344, 452, 440, 490}));
+  WriteSprite(media / "Textures/GUI/Long MessageBox.png",
+              MessageBox({96.0, 528.0, 136, 140, 654, 500, 344, 452, 440, 490}));
 }
 
 }  // namespace Zelvane::MediaTool

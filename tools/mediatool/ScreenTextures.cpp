@@ -35,8 +35,8 @@ Rgba Night(double x, double y, double size) {
 Rgba Disc(Rgba below, double x, double y, double cx, double cy, double radius, const Rgba& colour) {
   const double r = std::hypot(x - cx, y - cy);
   if (r > radius + 1) return below;
-  const double shade = 0.7 + 0.3 * std::clamp(1 - std::hypot(x - cx + radius * 0.35, y - cy + radius * 0.35) /
-                                                      (radius * 1.4), 0.0, 1.0);
+  const double shade =
+      0.7 + 0.3 * std::clamp(1 - std::hypot(x - cx + radius * 0.35, y - cy + radius * 0.35) / (radius * 1.4), 0.0, 1.0);
   Rgba disc{colour.r * shade, colour.g * shade, colour.b * shade, colour.a};
   disc = Over(disc, {0, 0, 0, 1}, 0.35 * Coverage(std::abs(r - radius * 0.7) - radius * 0.04));  // the groove
   const double shine = std::hypot(x - cx + radius * 0.38, y - cy + radius * 0.42) / (radius * 0.28);
@@ -70,18 +70,19 @@ Picture SplashBlob() {
   return Paint(128, 128, [](double x, double y) {
     const double r = std::hypot(x - 64, y - 64);
     Rgba colour = Over(Rgba{}, {0.05, 0.15, 0.07, 1}, Coverage(r - 58));
-    colour = Over(colour, {0.22, 0.5, 0.22, 1}, Coverage(r - 55));
+    colour = Over(colour, {0.3, 0.62, 0.25, 1}, Coverage(r - 55));
     auto plate = [&](double cx, double cy, double radius, const Rgba& tint) {
       const double d = std::hypot(x - cx, y - cy) - radius;
-      Rgba face = Lerp(tint, {tint.r * 0.6, tint.g * 0.6, tint.b * 0.6, 1}, std::clamp((y - cy + radius) / (2 * radius), 0.0, 1.0));
+      Rgba face = Lerp(tint, {tint.r * 0.6, tint.g * 0.6, tint.b * 0.6, 1},
+                       std::clamp((y - cy + radius) / (2 * radius), 0.0, 1.0));
       face = Bevel(face, d, (x - cx) / std::max(1.0, d + radius), (y - cy) / std::max(1.0, d + radius), 4, 0.45);
       colour = Over(colour, face, Coverage(d));
     };
     for (int i = 0; i < 6; ++i) {
       const double a = 2 * std::numbers::pi * i / 6 + std::numbers::pi / 6;
-      plate(64 + 34 * std::cos(a), 64 + 34 * std::sin(a), 15, {0.4, 0.72, 0.3, 1});
+      plate(64 + 34 * std::cos(a), 64 + 34 * std::sin(a), 15, {0.5, 0.86, 0.32, 1});
     }
-    plate(64, 64, 17, {0.55, 0.82, 0.35, 1});
+    plate(64, 64, 17, {0.72, 0.95, 0.4, 1});
     const double shine = std::hypot(x - 44, y - 40) / 30;
     return Over(colour, {1, 1, 1, 1}, 0.25 * std::clamp(1 - shine, 0.0, 1.0) * Coverage(r - 55));
   });
@@ -101,8 +102,8 @@ void WriteSplash(const std::filesystem::path& folder, const TextPainter& bold) {
   WriteSprite(folder / "Background.png", Paint(512, 512, [](double x, double y) { return Night(x, y, 512); }));
   WriteSprite(folder / "Blob.png", SplashBlob());
   WriteSprite(folder / "Zelvane.png", Lettering(256, 64, "Zelvane", 50, {1, 0.82, 0.4, 1}, bold, 2));
-  const Words maker = {"a Tovrel game",     "ein Spiel von Tovrel", "un juego de Tovrel",
-                       "un jeu Tovrel",     "un gioco Tovrel",      "een spel van Tovrel"};
+  const Words maker = {"a Tovrel game", "ein Spiel von Tovrel", "un juego de Tovrel",
+                       "un jeu Tovrel", "un gioco Tovrel",      "een spel van Tovrel"};
   for (std::size_t language = 0; language < kLanguageCodes.size(); ++language) {
     const std::string& words = maker[language];
     const double size = std::min(60.0, 60.0 * 470 / bold.Width(words, 60, 2));
@@ -174,7 +175,7 @@ Picture GridBoard(const BoardPlan& plan) {
     const double edge = RoundedBoxDistance(px, py, 3, 3, kSize - 3, kSize - 3, 26);
     const double light = 0.85 + 0.25 * std::clamp(1 - std::hypot(px - 80, py - 60) / 600, 0.0, 1.0);
     Rgba board{0.12 * light, 0.31 * light, 0.66 * light, 1};
-    board = Bevel(board, edge, px < kSize / 2.0 ? -1 : 1, py < kSize / 2.0 ? -1 : 1, 6, 0.4);
+    board = EdgeBevel(board, px, py, 3, 3, kSize - 3, kSize - 3, 6);
     const double hole = HoleDistance(plan, x, y) * pixels_per_radius;  // pixels, negative inside
     if (hole < 6) {
       // The hole's wall: in shadow at its upper left, catching light at its lower right.
