@@ -23,16 +23,35 @@ entered() {  # entered <state>: waits until the game has entered it once more
   local before=$(grep -cF "Entered $1 state." "$log")
   wait_for 20 bash -c "test \$(grep -cF 'Entered $1 state.' '$log') -gt $before"
 }
+shot_count() { ls "$game"/ScreenShot*.ppm 2>/dev/null | wc -l; }
 shot() {  # shot <name>: a screenshot by the game, saved as <folder>/<name>.png
   local before
-  before=$(ls "$game"/ScreenShot*.ppm 2>/dev/null | wc -l)
+  before=$(shot_count)
   key F9
-  wait_for 10 bash -c "test \$(ls '$game'/ScreenShot*.ppm 2>/dev/null | wc -l) -gt $before"
-  sleep 0.3
+  if ! wait_for 20 bash -c "test \$(ls '$game'/ScreenShot*.ppm 2>/dev/null | wc -l) -gt $before"; then
+    echo "no screenshot for $1" >&2
+    missing=$((missing + 1))
+    return 1
+  fi
+  sleep 0.5
   cp "$(ls -t "$game"/ScreenShot*.ppm | head -n1)" "$work/$1.ppm"
   ppm_to_png "$work/$1.ppm" "$out/$1.png"
   echo "saved $out/$1.png"
 }
+bind_screenshot_key() {  # F9 takes a screenshot: bound through the console, tried until it works
+  local attempt
+  for attempt in 1 2 3; do
+    console 'Bind F9 "ScreenShot"'
+    sleep 1
+    local before
+    before=$(shot_count)
+    key F9
+    wait_for 10 bash -c "test \$(ls '$game'/ScreenShot*.ppm 2>/dev/null | wc -l) -gt $before" && return 0
+  done
+  echo "F9 could not be bound to ScreenShot" >&2
+  return 1
+}
+missing=0
 
 # Two people, the flat grid, the first run (so the splash comes first).
 printf '"/Game/RunCount" "0"\n"/Game/Local/Player1Type" "0"\n"/Game/Local/Player2Type" "0"\n"/Grid/Render3D" "false"\n' \
@@ -47,7 +66,7 @@ xdotool mousemove --window "$(window_id)" 790 590  # out of the way
 # console opened over it does not skip it.
 wait_for 10 log_has "Entered SplashScreen state."
 start=$SECONDS
-console 'Bind F9 "ScreenShot"'
+bind_screenshot_key || exit 1
 wait=$((6 - (SECONDS - start)))
 ((wait > 0)) && sleep "$wait"
 shot splash
@@ -58,7 +77,7 @@ key Return && entered LocalMenu && sleep 0.5 && shot local_menu
 key shift+Tab Return && entered RulesMenu && sleep 0.5 && shot rules_menu
 # The loading picture shows for half a second after the 450 ms of the button.
 key shift+Tab Return
-sleep 0.75
+sleep 0.5
 shot loading
 entered PlayingLocal
 sleep 2
@@ -99,7 +118,8 @@ game_pid=
 
 if [[ $gallery == --gallery ]]; then
   rm -f "$root"/docs/gallery/*.png
-  for name in main_menu rules_menu game options credits splash; do
-    python3 "$root/tests/App/ppm2png.py" "$work/$name.ppm" "$root/docs/gallery/$name.png" 400 2>/dev/null || true
+  for name in main_menu game game_10x10 rules_menu options splash; do
+    ppm_to_png "$work/$name.ppm" "$root/docs/gallery/$name.png" 360
   done
 fi
+((missing == 0)) || { echo "$missing screenshot(s) missing" >&2; exit 1; }

@@ -67,13 +67,36 @@ Rgba FrameWithWindow(Rgba colour, const Window& window, double x, double y) {
   return Over(colour, glass, Coverage(d + 1));
 }
 
-Picture GlassPanel(const std::vector<Window>& windows) {
+// The game's emblem cut into the steel: four counters in a row, in the
+// players' gold and red glass, centred at (cx, cy) glass units.
+Rgba Emblem(Rgba colour, double x, double y, double cx, double cy) {
+  constexpr double kRadius = 15, kStep = 40;
+  for (int i = 0; i < 4; ++i) {
+    const double dx = (x / kScaleX - (cx + (i - 1.5) * kStep)) * kScaleY, dy = y - cy * kScaleY;
+    const double r = std::hypot(dx, dy), radius = kRadius * kScaleY;
+    if (r > radius + 8) continue;
+    colour = Bevel(colour, r - radius - 6, -dx / std::max(r, 1.0), -dy / std::max(r, 1.0), 5, 0.35);
+    colour = Over(colour, {0.07, 0.08, 0.1, 1}, Coverage(r - radius - 1));
+    const Rgba glass = i % 2 == 0 ? Rgba{1.0, 0.78, 0.36, 1} : Rgba{1.0, 0.36, 0.3, 1};
+    const double shine = 1 - 0.25 * std::clamp(std::hypot(dx + radius * 0.4, dy + radius * 0.4) / radius, 0.0, 1.0);
+    colour = Over(colour, {glass.r * shine, glass.g * shine, glass.b * shine, 1}, Coverage(r - radius + 3));
+  }
+  return colour;
+}
+
+// A point in glass units where the emblem goes, or none.
+struct EmblemPlace {
+  bool shown = false;
+  double x = 0, y = 0;
+};
+
+Picture GlassPanel(const std::vector<Window>& windows, const EmblemPlace& emblem) {
   return Paint(kPanelSize, kPanelSize, [&](double x, double y) {
     const double t = y / kPanelSize;
     Rgba colour = Steel(x, y, 0.44 - 0.08 * t);
     colour = EdgeBevel(colour, x, y, 0, 0, kPanelSize, kPanelSize, 6);
     for (const Window& window : windows) colour = FrameWithWindow(colour, window, x, y);
-    return colour;
+    return emblem.shown ? Emblem(colour, x, y, emblem.x, emblem.y) : colour;
   });
 }
 
@@ -86,8 +109,8 @@ void CutOut(Picture& picture, const TextPainter& bold, const std::string& words,
 }
 
 void WriteMenuGlass(const std::filesystem::path& path, const std::vector<Window>& windows,
-                    const std::vector<CutTitle>& titles, const Fonts& fonts) {
-  const Picture panel = GlassPanel(windows);
+                    const std::vector<CutTitle>& titles, const Fonts& fonts, const EmblemPlace& emblem = {}) {
+  const Picture panel = GlassPanel(windows, emblem);
   for (std::size_t language = 0; language < kLanguageCodes.size(); ++language) {
     Picture picture = panel;
     for (const CutTitle& title : titles)
@@ -107,14 +130,14 @@ void WriteLocalMenu(const std::filesystem::path& path, const Fonts& fonts) {
       {{105, 163, 560, 209}}, {{105, 223, 560, 269}}, Button(150, 288), Button(368, 515)};
   const Words title = {"LOCAL GAME",    "LOKALES SPIEL",  "PARTIDA LOCAL",
                        "PARTIE LOCALE", "PARTITA LOCALE", "LOKAAL SPEL"};
-  WriteMenuGlass(path, windows, {{title, 200, 140, 26}}, fonts);
+  WriteMenuGlass(path, windows, {{title, 200, 140, 26}}, fonts, {true, 332, 370});
 }
 
 void WriteRulesMenu(const std::filesystem::path& path, const Fonts& fonts) {
   const std::vector<Window> windows = {{{80, 157, 540, 203}}, {{546, 157, 614, 203}}, {{80, 214, 540, 260}},
                                        {{80, 270, 540, 316}}, Button(150, 288),       Button(368, 558)};
   const Words title = {"RULES", "REGELN", "REGLAS", "RÈGLES", "REGOLE", "REGELS"};
-  WriteMenuGlass(path, windows, {{title, 137, 140, 26}}, fonts);
+  WriteMenuGlass(path, windows, {{title, 137, 140, 26}}, fonts, {true, 332, 390});
 }
 
 void WriteOptionsMenu(const std::filesystem::path& path, const Fonts& fonts) {
