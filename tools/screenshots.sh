@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Takes screenshots of every local screen from the real program under a
 # virtual display, driven with xdotool: the splash, the main, local, rules and
-# options menus, the loading picture, games in progress on both grids, the
-# in-game console and the credits. Saves them as PNG files in <folder>; with --gallery it also
+# options menus, games in progress on both grids, the in-game console and the
+# credits. (The loading picture shows for only half a second, while the
+# game's keys wait, so it has no screenshot.) Saves them as PNG files in <folder>; with --gallery it also
 # refreshes the small pictures of docs/gallery shown in README.md.
 # Usage: tools/screenshots.sh <path to the zelvane binary> <folder> [--gallery]
 set -uo pipefail
@@ -69,17 +70,18 @@ start=$SECONDS
 bind_screenshot_key || exit 1
 wait=$((6 - (SECONDS - start)))
 ((wait > 0)) && sleep "$wait"
-shot splash
+if log_has "Entered MainMenu state."; then
+  echo "the splash was over before its screenshot (a slow machine)" >&2
+  missing=$((missing + 1))
+else
+  shot splash
+fi
 wait_for 10 log_has "Entered MainMenu state."
 sleep 0.5
 shot main_menu
 key Return && entered LocalMenu && sleep 0.5 && shot local_menu
 key shift+Tab Return && entered RulesMenu && sleep 0.5 && shot rules_menu
-# The loading picture shows for half a second after the 450 ms of the button.
-key shift+Tab Return
-sleep 0.5
-shot loading
-entered PlayingLocal
+key shift+Tab Return && entered PlayingLocal
 sleep 2
 for column in 4 4 3 5 5 2 4 6; do key "F$column" "F$column" && sleep 1.2; done
 sleep 2
@@ -96,9 +98,10 @@ key grave && sleep 0.8
 xdotool mousemove --window "$(window_id)" 733 575 click 1
 entered MainMenu
 sleep 0.5
-# The 10 by 10 grid: the rules' variant moved on twice.
+# The 10 by 10 grid: the rules' variant moved on twice. The menus kept
+# their selections: Next, then Validate.
 key Return && entered LocalMenu && sleep 0.3
-key shift+Tab Return && entered RulesMenu && sleep 0.3
+key Return && entered RulesMenu && sleep 0.3
 key Tab Return Return && sleep 0.3 && key shift+Tab Return && entered PlayingLocal
 sleep 2
 for column in 5 5 6 4 4 7 5 3; do key "F$column" "F$column" && sleep 1.2; done
@@ -118,7 +121,7 @@ game_pid=
 
 if [[ $gallery == --gallery ]]; then
   rm -f "$root"/docs/gallery/*.png
-  for name in main_menu game game_10x10 rules_menu options splash; do
+  for name in main_menu game game_10x10 rules_menu options credits; do
     ppm_to_png "$work/$name.ppm" "$root/docs/gallery/$name.png" 360
   done
 fi
