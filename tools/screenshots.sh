@@ -5,6 +5,7 @@
 # credits. (The loading picture shows for only half a second, while the
 # game's keys wait, so it has no screenshot.) Saves them as PNG files in <folder>; with --gallery it also
 # refreshes the small pictures of docs/gallery shown in README.md.
+# With ZELVANE_LANGUAGE set (de, es, fr, it, nl) the game runs in that language.
 # Usage: tools/screenshots.sh <path to the zelvane binary> <folder> [--gallery]
 set -uo pipefail
 binary=$1
@@ -57,6 +58,7 @@ missing=0
 # Two people, the flat grid, the first run (so the splash comes first).
 printf '"/Game/RunCount" "0"\n"/Game/Local/Player1Type" "0"\n"/Game/Local/Player2Type" "0"\n"/Grid/Render3D" "false"\n' \
   >"$game/config.cfg"
+if [[ -n "${ZELVANE_LANGUAGE:-}" ]]; then printf '"/Language" "%s"\n' "$ZELVANE_LANGUAGE" >>"$game/config.cfg"; fi
 (cd "$game" && exec ./zelvane >"$game/stdout.txt" 2>&1) &
 game_pid=$!
 wait_for 30 has_window
