@@ -69,7 +69,7 @@ xdotool mousemove --window "$(window_id)" 790 590  # out of the way
 # console opened over it does not skip it.
 wait_for 10 log_has "Entered SplashScreen state."
 start=$SECONDS
-console 'Bind F9 "ScreenShot"'  # quickly: the splash does not wait; checked below
+bind_screenshot_key || exit 1
 wait=$((6 - (SECONDS - start)))
 ((wait > 0)) && sleep "$wait"
 if log_has "Entered MainMenu state."; then
@@ -80,7 +80,6 @@ else
 fi
 wait_for 20 log_has "Entered MainMenu state."
 sleep 0.5
-bind_screenshot_key || exit 1
 shot main_menu
 key Return && entered LocalMenu && sleep 0.5 && shot local_menu
 key shift+Tab Return && entered RulesMenu && sleep 0.5 && shot rules_menu
