@@ -13,7 +13,8 @@ out=$2
 gallery=${3:-}
 root=$(cd "$(dirname "$0")/.." && pwd)
 source "$root/tests/App/window_test_lib.sh"
-trap window_session_end EXIT
+# The game's log is kept beside the pictures, to see why one is missing.
+trap 'cp "$work/game/zelvane.log" "$out/" 2>/dev/null; window_session_end' EXIT
 window_session_start 200 230
 
 media=$(cd "$(dirname "$binary")" && pwd)/media
