@@ -1,10 +1,9 @@
 // Reads the generated media back through the game's own file system and
-// image decoder: control maps hold only their exact control colours and
-// give the right control where the game's buttons are; every picture with
-// alpha holds premultiplied colour, as the sprite program expects.
+// image decoder: control maps hold only their exact control colours (where
+// the buttons lie is the GUI tests' matter); every picture with alpha holds
+// premultiplied colour, as the sprite program expects.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,29 +27,6 @@ std::unique_ptr<Image> Load(const std::string& name) {
 // The game's reading of a control-map pixel: black is -1.
 int ControlOf(const std::uint8_t* rgb) {
   return rgb[0] / 100 + 3 * (rgb[1] / 100) + 9 * (rgb[2] / 100) - 1;
-}
-
-// The control under a point of the 800 × 600 in-game glass, read as the game
-// reads it (nearest pixel of the map scaled to the scene).
-int ControlAt(const Image& map, double x, double y) {
-  const int px = static_cast<int>(std::lround(map.GetWidth() * x / 800.0));
-  const int py = static_cast<int>(std::lround(map.GetHeight() * y / 600.0));
-  return ControlOf(map.GetPixels() + (static_cast<std::size_t>(py) * map.GetWidth() + px) * map.GetChannels());
-}
-
-TEST(ControlMapTest, InGameControlsSitUnderTheirButtons) {
-  const auto map = Load("Textures/GUI/InGame HUD/In Game Controls.png");
-  struct Probe {
-    const char* what;
-    double x, y;
-    int control;
-  };
-  const Probe probes[] = {
-      {"own colour lamp", 748, 98, 0},  {"other colour lamp", 748, 147, 1},  {"delete lamp", 748, 198, 2},
-      {"neutral lamp", 748, 255, 3},    {"END GAME", 733, 575, 4},           {"the grid", 400, 300, -1},
-      {"the rules' name", 200, 30, -1}, {"between two lamps", 748, 122, -1},
-  };
-  for (const Probe& probe : probes) EXPECT_EQ(ControlAt(*map, probe.x, probe.y), probe.control) << probe.what;
 }
 
 TEST(ControlMapTest, InGameControlsHoldOnlyExactColours) {

@@ -79,7 +79,7 @@ const std::vector<GlassWindow> kInGameWindows = {
     {{70, 8, 345, 52}, 0.32},      // the rules' name
     {{466, 8, 562, 52}, 0.32},     // white's score
     {{694, 8, 792, 52}, 0.32},     // black's score
-    {{140, 92, 660, 594}, 0.55},   // the grid (seen through its holes)
+    {{140, 92, 660, 594}, 0.75},   // the grid (seen through its holes)
     {{700, 76, 796, 284}, 0.85},   // counter types
     {{2, 180, 112, 392}, 0.32},    // time left (kClocksWindow)
     {{672, 550, 796, 598}, 0.85},  // END GAME
