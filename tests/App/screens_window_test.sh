@@ -9,15 +9,8 @@
 # Usage: screens_window_test.sh <path to the zelvane binary>
 set -uo pipefail
 binary=$1
-work=$(mktemp -d)
-xvfb_pid= wm_pid= game_pid=
-cleanup() {
-  [[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null
-  [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/window_test_lib.sh"
+trap window_session_end EXIT
 failures=0
 check() {  # check <description> <command...>
   local what=$1
@@ -25,37 +18,16 @@ check() {  # check <description> <command...>
   "$@" || { echo "FAIL: $what" >&2; failures=$((failures + 1)); }
 }
 
-for n in $(seq 171 199); do [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]] && break; done
-Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=:$n
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-printf '<openbox_config xmlns="http://openbox.org/3.4/rc"><keyboard></keyboard><mouse></mouse></openbox_config>\n' \
-  >"$work/openbox.xml"
-openbox --config-file "$work/openbox.xml" >/dev/null 2>&1 &
-wm_pid=$!
-export LIBGL_ALWAYS_SOFTWARE=1 HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
-mkdir -p "$HOME"
+window_session_start 171 199
 media=$(cd "$(dirname "$binary")" && pwd)/media
 game=$work/game
 mkdir -p "$game" && cp "$binary" "$game/zelvane" && ln -s "$media" "$game/media"
 log=$game/zelvane.log
 
-wait_for() {  # wait_for <seconds> <command...>
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS >= deadline)) && return 1
-    sleep 0.1
-  done
-}
 log_has() { grep -qF -- "$1" "$log" 2>/dev/null; }
 log_count() { grep -cF -- "$1" "$log" 2>/dev/null; }
-window_id() { xdotool search --name '^Zelvane$' 2>/dev/null | head -n1; }
-has_window() { test -n "$(window_id)"; }
 entered() { wait_for "${2:-20}" bash -c "test \$(grep -cF 'Entered $1 state.' '$log') -gt ${3:-0}"; }
 count_entered() { grep -cF "Entered $1 state." "$log"; }
-key() { xdotool key --delay 60 "$@"; }
 
 start_game() {  # start_game [config lines | keep]: a fresh run with that config.cfg
   [[ "${1:-}" == keep ]] || printf '%b' "${1:-}" >"$game/config.cfg"
@@ -67,13 +39,6 @@ start_game() {  # start_game [config lines | keep]: a fresh run with that config
   sleep 0.5
   console 'Bind F9 "ScreenShot"'
 }
-console() {  # console <line>: runs a line in the in-game console
-  key grave
-  sleep 0.3
-  xdotool type --delay 15 "$1"
-  key Return grave
-  sleep 0.3
-}
 shot() {  # shot <name>: a screenshot by the game, kept as <name>.png
   local before
   before=$(ls "$game"/ScreenShot*.ppm 2>/dev/null | wc -l)
@@ -82,9 +47,7 @@ shot() {  # shot <name>: a screenshot by the game, kept as <name>.png
   local file
   file=$(ls -t "$game"/ScreenShot*.ppm | head -n1)
   cp "$file" "$work/$1.ppm"
-  if [[ -n "${ZELVANE_SHOTS:-}" ]]; then
-    mkdir -p "$ZELVANE_SHOTS" && python3 "$(dirname "$0")/ppm2png.py" "$file" "$ZELVANE_SHOTS/$1.png"
-  fi
+  if [[ -n "${ZELVANE_SHOTS:-}" ]]; then ppm_to_png "$file" "$ZELVANE_SHOTS/$1.png"; fi
 }
 # not_blank <name>: the screenshot shows a picture, not an empty screen.
 not_blank() {

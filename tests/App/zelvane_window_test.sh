@@ -9,17 +9,8 @@
 # Usage: zelvane_window_test.sh <path to the zelvane binary>
 set -uo pipefail
 binary=$1
-work=$(mktemp -d)
-xvfb_pid=
-wm_pid=
-game_pid=
-cleanup() {
-  [[ -n $game_pid ]] && kill "$game_pid" 2>/dev/null
-  [[ -n $wm_pid ]] && kill "$wm_pid" 2>/dev/null
-  [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/window_test_lib.sh"
+trap window_session_end EXIT
 failures=0
 passes=0
 check() {  # check <description> <command...>
@@ -34,19 +25,8 @@ check() {  # check <description> <command...>
 }
 
 # A display of our own with a window manager (full screen and window titles
-# need one), so that no other test shares it. The manager's key bindings are
-# off: the game must see Alt+F4 itself.
-for n in $(seq 140 170); do [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]] && break; done
-Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb_pid=$!
-export DISPLAY=:$n
-for _ in $(seq 100); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-printf '<openbox_config xmlns="http://openbox.org/3.4/rc"><keyboard></keyboard><mouse></mouse></openbox_config>\n' \
-  >"$work/openbox.xml"
-openbox --config-file "$work/openbox.xml" >/dev/null 2>&1 &
-wm_pid=$!
-export LIBGL_ALWAYS_SOFTWARE=1 HOME=$work/home XDG_CONFIG_HOME=$work/home/.config
-mkdir -p "$HOME"
+# need one), so that no other test shares it.
+window_session_start 140 170
 
 # The game writes zelvane.log beside itself, so each run gets its own copy,
 # with the generated media beside it (shared: the game only reads them).
@@ -57,16 +37,6 @@ install_game() {  # install_game <folder> [no-icon]
   if [[ "${2:-}" != no-icon ]]; then cp "$icon" "$1/icon.bmp"; fi
 }
 user_config=$XDG_CONFIG_HOME/Zelvane/config.cfg
-
-# wait_for <seconds> <command...>: polls until the command succeeds.
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS >= deadline)) && return 1
-    sleep 0.1
-  done
-}
 
 # Lines of $1 that are the version, start-up banners or the final verdict, in order.
 banners() {
@@ -86,9 +56,7 @@ expected_banners() {  # expected_banners <log>: the audio banner appears only wh
 
 same_banners() { diff <(banners "$1") <(expected_banners "$1") >&2; }
 log_has() { grep -qF -- "$2" "$1" 2>/dev/null; }
-has_window() { test -n "$(window_id)"; }
 window_size_is() { test "$(window_size "$1")" = "$2"; }
-window_id() { xdotool search --name '^Zelvane$' 2>/dev/null | head -n1; }
 window_size() { xdotool getwindowgeometry "$1" | sed -nE 's/.*Geometry: ([0-9]+x[0-9]+).*/\1/p'; }
 alive() { kill -0 "$game_pid" 2>/dev/null; }
 
@@ -168,7 +136,7 @@ is_dark() { read -r r g b < <(ppm_pixel "$@") && ((r < 40 && g < 40 && b < 40));
 has_file() { test -s "$1"; }
 keep_shot() {  # keep_shot <ppm> <name>: for a person to look at
   [[ -n "${ZELVANE_SHOTS:-}" ]] || return 0
-  mkdir -p "$ZELVANE_SHOTS" && python3 "$(dirname "$0")/ppm2png.py" "$1" "$ZELVANE_SHOTS/$2.png"
+  ppm_to_png "$1" "$ZELVANE_SHOTS/$2.png"
 }
 # console_line <text>: types a line into the open console and runs it.
 console_line() {

@@ -27,7 +27,9 @@ void MakePanelTextures(const MediaContext& context);
 void MakeGlassTextures(const MediaContext& context);
 // "Textures/InGame/Particles/...".
 void MakeParticleTextures(const MediaContext& context);
-// The screens' pictures (menus, loading, splash, credits, the 2D grid).
+// The menus' pictures: the main menu, the menu glass panels, the full-screen mark.
+void MakeMenuTextures(const MediaContext& context);
+// The other screens' pictures (loading, splash, credits, the 2D grid).
 void MakeScreenTextures(const MediaContext& context);
 // The grid's landing and clearing sounds and the menus' "Pam".
 void MakeScreenSounds(const MediaContext& context);

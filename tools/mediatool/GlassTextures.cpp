@@ -2,7 +2,9 @@
 // the in-game glass with its two overlays, and its control map.
 //
 // The in-game glass is drawn multiplied over the light over the glass's
-// 800 × 600 units: white lets the light through, dark parts are the frame.
+// 800 × 600 units: frosted windows let the light through where the game
+// writes, steel hides it. Its picture is 1024 pixels square, so lettering
+// on it is narrowed by 0.75 to look right on screen.
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -10,8 +12,11 @@
 #include <vector>
 
 #include "Generators.h"
+#include "Languages.h"
+#include "MediaRules.h"
 #include "MediaWriters.h"
 #include "Painter.h"
+#include "TextPainter.h"
 
 namespace Zelvane::MediaTool {
 
@@ -26,104 +31,153 @@ struct Box {
   double left, top, right, bottom;
 };
 
-double Distance(const Box& box, double x, double y, double radius) {
+double Distance(const Box& box, double x, double y, double radius = 12) {
   return RoundedBoxDistance(x, y, box.left * kGlassScaleX, box.top * kGlassScaleY, box.right * kGlassScaleX,
                             box.bottom * kGlassScaleY, radius);
 }
 
-// A bevelled window in the frame with a dark rim: `glass` is how much light
-// it lets through (smoked glass behind white text, clear glass elsewhere).
-Rgba Window(Rgba colour, const Box& box, double x, double y, const Rgba& glass) {
-  const double d = Distance(box, x, y, 10);
-  colour = Over(colour, {0.35, 0.38, 0.45, 1}, Coverage(d - 3));
-  return Over(colour, glass, Coverage(d + 2));
+Rgba Frame(double x, double y) {
+  return Steel(x, y, 0.4 - 0.06 * y / kGlassSize);
 }
 
-// The sockets of the column lights: small bright rings at y 75.
-Rgba ColumnSockets(Rgba colour, int columns, double width, double x0, double x, double y, double offset_x = 0,
-                   double offset_y = 0) {
+// A window in the frame: a dark groove, then glass passing `light`, with a
+// light inner rim at the top left.
+Rgba Window(Rgba colour, const Box& box, double x, double y, double light) {
+  const double d = Distance(box, x, y);
+  if (d > 8) return colour;
+  const double gx = Distance(box, x + 1, y) - d, gy = Distance(box, x, y + 1) - d;
+  colour = Bevel(colour, d - 8, -gx, -gy, 5, 0.35);
+  colour = Over(colour, {0.07, 0.08, 0.1, 1}, Coverage(d - 2));
+  const double t = std::clamp((y / kGlassScaleY - box.top) / (box.bottom - box.top), 0.0, 1.0);
+  const double v = light * (1 - 0.1 * t);
+  Rgba glass = Bevel({v * 0.97, v * 0.99, v, 1}, d + 1, gx, gy, 3, 0.25);
+  return Over(colour, glass, Coverage(d + 1));
+}
+
+// The sockets of the column lights at y 75: small lenses in the steel.
+Rgba ColumnSockets(Rgba colour, int columns, double width, double x0, double x, double y) {
   for (int i = 0; i < columns; ++i) {
-    const double cx = (i * width / (columns - 1) + x0) * kGlassScaleX - offset_x;
-    const double cy = 75 * kGlassScaleY - offset_y;
+    const double cx = (i * width / (columns - 1) + x0) * kGlassScaleX;
+    const double cy = 75 * kGlassScaleY;
     const double r = std::hypot(x - cx, y - cy);
-    colour = Over(colour, {0.3, 0.32, 0.4, 1}, Coverage(r - 20));
-    colour = Over(colour, {1, 1, 1, 1}, Coverage(r - 14));
+    if (r > 24) continue;
+    colour = Over(colour, {0.06, 0.07, 0.09, 1}, Coverage(r - 19));
+    colour = Bevel(colour, r - 19, (x - cx) / std::max(r, 1.0), (y - cy) / std::max(r, 1.0), 4, 0.4);
+    colour = Over(colour, {0.95, 0.93, 0.88, 1}, Coverage(r - 14));
   }
   return colour;
 }
 
+struct GlassWindow {
+  Box box;
+  double light;
+};
+
+// Dim glass where the game writes white text (it shows best on dark), clear
+// glass over the grid and the buttons.
+const std::vector<GlassWindow> kInGameWindows = {
+    {{70, 8, 345, 52}, 0.32},      // the rules' name
+    {{466, 8, 562, 52}, 0.32},     // white's score
+    {{694, 8, 792, 52}, 0.32},     // black's score
+    {{140, 92, 660, 594}, 0.75},   // the grid (seen through its holes)
+    {{700, 76, 796, 284}, 0.85},   // counter types
+    {{2, 180, 112, 392}, 0.32},    // time left (kClocksWindow)
+    {{672, 550, 796, 598}, 0.85},  // END GAME
+};
+
+constexpr std::size_t kClocksWindow = 5;
+
+// The in-game glass at image pixel (x, y), with the column lights of a grid
+// of 7 or 10 columns, and with or without the window of the clocks.
+Rgba InGameGlassAt(double x, double y, int columns, bool clocks = true) {
+  Rgba colour = Frame(x, y);
+  for (std::size_t i = 0; i < kInGameWindows.size(); ++i)
+    if (clocks || i != kClocksWindow) colour = Window(colour, kInGameWindows[i].box, x, y, kInGameWindows[i].light);
+  return columns == 10 ? ColumnSockets(colour, 10, 470, 165, x, y) : ColumnSockets(colour, 7, 435, 182.5, x, y);
+}
+
 Picture InGameGlass() {
-  const Rgba smoked{0.2, 0.24, 0.32, 1}, clear{0.85, 0.88, 0.95, 1};
-  const std::vector<std::pair<Box, Rgba>> windows = {
-      {{70, 14, 340, 56}, smoked},    // the rules' name
-      {{466, 14, 560, 56}, smoked},   // white's score
-      {{694, 14, 790, 56}, smoked},   // black's score
-      {{150, 94, 650, 590}, clear},   // the grid
-      {{700, 76, 795, 282}, clear},   // counter types
-      {{2, 180, 112, 390}, smoked},   // time left
-      {{672, 552, 795, 598}, clear},  // END GAME
-  };
-  return Paint(kGlassSize, kGlassSize, [&](double x, double y) {
-    const double t = y / kGlassSize;
-    Rgba colour{0.22 + 0.08 * t, 0.24 + 0.08 * t, 0.3 + 0.06 * t, 1};  // the frame
-    for (const auto& [box, glass] : windows) colour = Window(colour, box, x, y, glass);
-    return ColumnSockets(colour, 7, 435, 182.5, x, y);
-  });
+  return Paint(kGlassSize, kGlassSize, [](double x, double y) { return InGameGlassAt(x, y, 7); });
+}
+
+void WriteInGameGlass(const std::filesystem::path& path, const TextPainter& narrow_bold) {
+  const Picture glass = InGameGlass();
+  const Words end = {"END", "ENDE", "FIN", "FIN", "FINE", "EINDE"};
+  for (std::size_t language = 0; language < kLanguageCodes.size(); ++language) {
+    Picture picture = glass;
+    narrow_bold.DrawCentred(picture, end[language], 762 * kGlassScaleX, 584 * kGlassScaleY, 20 * kGlassScaleY,
+                            {0.08, 0.09, 0.12, 1}, 2);
+    WriteSprite(LanguageVariant(path, language), picture);
+  }
 }
 
 // Overlays blitted by the game at fixed image positions.
 constexpr int kTenColumnsX = 74, kTenColumnsY = 50;
 constexpr int kNoTimeX = 0, kNoTimeY = 168;
 
+// Ten column sockets over the seven: the strip of the glass they lie on,
+// the same glass as below it.
 Picture TenColumnsLights() {
-  constexpr int kWidth = 880, kHeight = 156;
-  return Paint(kWidth, kHeight, [](double x, double y) {
-    Rgba colour{0.25, 0.27, 0.34, 1};
-    return ColumnSockets(colour, 10, 470, 165, x + kTenColumnsX, y + kTenColumnsY, 0, 0);
-  });
+  constexpr int kWidth = 1024, kHeight = 128;
+  Picture picture = Paint(kWidth - kTenColumnsX, kHeight,
+                          [](double x, double y) { return InGameGlassAt(x + kTenColumnsX, y + kTenColumnsY, 10); });
+  // The overlay is blitted as it is; its size need not be a power of two,
+  // but every picture of the folder keeps that rule, so pad it.
+  Picture padded(kWidth, kHeight, 4);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < picture.width; ++x)
+      for (int c = 0; c < 4; ++c) padded.At(x, y)[c] = picture.At(x, y)[c];
+  return padded;
 }
 
+// The glass without the clocks' window, and a steel plate where they were;
+// the rest is the same glass as under it.
 Picture NoTimeLeft() {
-  constexpr int kWidth = 176, kHeight = 520;  // stops short of the grid's window
+  constexpr int kWidth = 256, kHeight = 512;
   return Paint(kWidth, kHeight, [](double x, double y) {
-    const double t = (y + kNoTimeY) / kGlassSize;
-    Rgba colour{0.22 + 0.08 * t, 0.24 + 0.08 * t, 0.3 + 0.06 * t, 1};
-    // A blank plate where the clocks were.
-    const double d = RoundedBoxDistance(x, y, 12, 30, 130, 380, 12);
-    return Over(colour, {0.3, 0.32, 0.38, 1}, Coverage(d));
+    const double gx = x + kNoTimeX, gy = y + kNoTimeY;
+    Rgba colour = InGameGlassAt(gx, gy, 7, false);
+    const double d = RoundedBoxDistance(x, y, 14, 60, 130, 340, 10);
+    if (d > 1) return colour;
+    colour = Over(colour, Steel(gx, gy, 0.46), Coverage(d));
+    return EdgeBevel(colour, x, y, 14, 60, 130, 340, 4);
   });
 }
 
-// Bluish light, brightest at the top middle; opaque.
+// Cool blue light, brightest at the top middle; opaque.
 Picture GlobalMenuLight() {
   constexpr int kSize = 512;
   return Paint(kSize, kSize, [](double x, double y) {
     const double u = x / kSize - 0.5, v = y / kSize - 0.2;
-    const double light = 0.55 + 0.45 * std::exp(-(u * u * 2.5 + v * v * 2.0));
-    return Rgba{0.75 * light, 0.85 * light, 1.0 * light, 1};
+    const double light = 0.7 + 0.3 * std::exp(-(u * u * 2.5 + v * v * 2.0));
+    return Rgba{0.8 * light, 0.88 * light, 1.0 * light, 1};
   });
 }
 
-// A soft white spot, black at the rim (drawn additively).
+// A broad, soft, warm spot (drawn additively): neighbouring spots merge into
+// an even band instead of hot blobs over the text they light.
 Picture SmallLight() {
   constexpr int kSize = 128;
   return Paint(kSize, kSize, [](double x, double y) {
     const double r = std::hypot(x / kSize - 0.5, y / kSize - 0.5) * 2.0;
-    const double light = std::exp(-r * r * 4.0) * std::clamp((1.0 - r) / 0.2, 0.0, 1.0);
-    return Rgba{light, light, light * 0.9, 1};
+    const double light = 0.42 * std::exp(-r * r * 3.0) * std::clamp((1.0 - r) / 0.25, 0.0, 1.0);
+    return Rgba{light, light * 0.92, light * 0.78, 1};
   });
 }
 
-// A glass lamp bulb seen from the front, with a highlight; alpha-blended.
+// A glass lamp bulb seen from the front in its steel ring, dark amber when
+// off; alpha-blended.
 Picture LampBulb() {
   constexpr int kSize = 64;
   return Paint(kSize, kSize, [](double x, double y) {
     const double r = std::hypot(x - 32, y - 32);
-    Rgba colour;
-    colour = Over(colour, {0.12, 0.12, 0.15, 1}, Coverage(r - 28));
-    colour = Over(colour, {0.45, 0.3, 0.15, 1}, Coverage(r - 24));
-    const double shine = std::hypot(x - 24, y - 22);
-    return Over(colour, {1, 1, 1, 0.6}, Coverage(shine - 6));
+    Rgba colour = Over(Rgba{}, {0, 0, 0, 0.4}, Coverage(std::hypot(x - 34, y - 35) - 29));
+    colour = Over(colour, Steel(x, y, 0.5), Coverage(r - 29));
+    colour = Bevel(colour, r - 29, (x - 32) / std::max(r, 1.0), (y - 32) / std::max(r, 1.0), 4, 0.5);
+    const double glass = std::clamp(1 - std::hypot(x - 27, y - 27) / 30, 0.0, 1.0);
+    colour = Over(colour, {0.35 + 0.25 * glass, 0.2 + 0.15 * glass, 0.07, 1}, Coverage(r - 23));
+    const double shine = std::hypot((x - 24) / 1.3, y - 21);
+    return Over(colour, {1, 1, 1, 1}, 0.7 * std::clamp(1 - shine / 6, 0.0, 1.0));
   });
 }
 
@@ -132,22 +186,13 @@ Picture LampGlow() {
   constexpr int kSize = 64;
   return Paint(kSize, kSize, [](double x, double y) {
     const double r = std::hypot(x - 32, y - 32) / 32.0;
-    const double glow = std::exp(-r * r * 3.0) * std::clamp((1.0 - r) / 0.15, 0.0, 1.0);
-    return Rgba{glow, 0.75 * glow, 0.3 * glow, 1};
+    const double glow = std::exp(-r * r * 3.5) * std::clamp((1.0 - r) / 0.15, 0.0, 1.0);
+    return Rgba{glow, 0.72 * glow, 0.3 * glow, 1};
   });
 }
 
-// Control k is the exact colour whose base-3 digits (red, green, blue; each
-// channel 100 × digit + 50) spell k + 1. Black is no control. No anti-aliasing.
-std::array<std::uint8_t, 3> ControlColour(int control) {
-  const int code = control + 1;
-  auto channel = [](int digit) { return static_cast<std::uint8_t>(100 * digit + 50); };
-  const int red = code % 3, green = code / 3 % 3, blue = code / 9 % 3;
-  return {red ? channel(red) : std::uint8_t{0}, green ? channel(green) : std::uint8_t{0},
-          blue ? channel(blue) : std::uint8_t{0}};
-}
-
-// 800 × 600 pixels, one per glass unit, rows from the top.
+// The control map, 1024 pixels square for the 800 × 600 units: exact
+// colours, no anti-aliasing.
 Picture InGameControls() {
   struct Area {
     int control;
@@ -157,12 +202,15 @@ Picture InGameControls() {
       {0, {700, 76, 796, 120}},  {1, {700, 124, 796, 170}}, {2, {700, 174, 796, 222}},
       {3, {700, 230, 796, 280}}, {4, {672, 552, 796, 598}},
   };
-  Picture picture(800, 600, 3);
+  Picture picture(kGlassSize, kGlassSize, 3);
   for (const Area& area : areas) {
     const auto colour = ControlColour(area.control);
-    for (int y = static_cast<int>(area.box.top); y < static_cast<int>(area.box.bottom); ++y)
-      for (int x = static_cast<int>(area.box.left); x < static_cast<int>(area.box.right); ++x)
+    for (int y = 0; y < kGlassSize; ++y)
+      for (int x = 0; x < kGlassSize; ++x) {
+        const double gx = (x + 0.5) / kGlassScaleX, gy = (y + 0.5) / kGlassScaleY;
+        if (gx < area.box.left || gx >= area.box.right || gy < area.box.top || gy >= area.box.bottom) continue;
         for (int i = 0; i < 3; ++i) picture.At(x, y)[i] = colour[static_cast<std::size_t>(i)];
+      }
   }
   return picture;
 }
@@ -170,16 +218,15 @@ Picture InGameControls() {
 }  // namespace
 
 void MakeGlassTextures(const MediaContext& context) {
-  const std::filesystem::path& media = context.media;
-  const std::filesystem::path gui = media / "Textures/GUI";
-  WriteFile(gui / "Global Menu Light.png", EncodePng(GlobalMenuLight()));
-  WriteFile(gui / "Small Light.png", EncodePng(SmallLight()));
-  WriteFile(gui / "Lamp Bulb.png", EncodePng(LampBulb()));
-  WriteFile(gui / "Lamp Glow.png", EncodePng(LampGlow()));
+  const std::filesystem::path gui = context.media / "Textures/GUI";
+  WriteSprite(gui / "Global Menu Light.png", GlobalMenuLight());
+  WriteSprite(gui / "Small Light.png", SmallLight());
+  WriteSprite(gui / "Lamp Bulb.png", LampBulb());
+  WriteSprite(gui / "Lamp Glow.png", LampGlow());
   const std::filesystem::path hud = gui / "InGame HUD";
-  WriteFile(hud / "In Game Glass.png", EncodePng(InGameGlass()));
-  WriteFile(hud / "In Game Glass - 10 Columns Lights.png", EncodePng(TenColumnsLights()));
-  WriteFile(hud / "In Game Glass - No Time Left.png", EncodePng(NoTimeLeft()));
+  WriteInGameGlass(hud / "In Game Glass.png", TextPainter(BoldFontBeside(context.font), 0.75));
+  WriteSprite(hud / "In Game Glass - 10 Columns Lights.png", TenColumnsLights());
+  WriteSprite(hud / "In Game Glass - No Time Left.png", NoTimeLeft());
   WriteFile(hud / "In Game Controls.png", EncodePng(InGameControls()));
 }
 

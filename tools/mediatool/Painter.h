@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <functional>
 
 #include "MediaWriters.h"
@@ -54,6 +56,62 @@ inline Picture Paint(int width, int height, const std::function<Rgba(double, dou
         picture.At(x, y)[i] = static_cast<std::uint8_t>(std::lround(std::clamp(channels[i], 0.0, 1.0) * 255.0));
     }
   return picture;
+}
+
+// Turns straight colour into premultiplied colour (colour × alpha), as the
+// sprite program expects. Pictures without alpha are left as they are.
+inline void Premultiply(Picture& picture) {
+  if (picture.channels != 4) return;
+  for (std::size_t i = 0; i < picture.pixels.size(); i += 4) {
+    const int alpha = picture.pixels[i + 3];
+    for (std::size_t c = 0; c < 3; ++c)
+      picture.pixels[i + c] = static_cast<std::uint8_t>((picture.pixels[i + c] * alpha + 127) / 255);
+  }
+}
+
+// Writes a picture drawn by the sprite program: premultiplied, as PNG.
+inline void WriteSprite(const std::filesystem::path& path, Picture picture) {
+  Premultiply(picture);
+  WriteFile(path, EncodePng(picture));
+}
+
+// A repeatable pseudo-random value in [0, 1) for the integer point (x, y):
+// grain and speckle without any generator state.
+inline double Hash(int x, int y, int seed = 0) {
+  std::uint32_t h = static_cast<std::uint32_t>(x) * 374761393u + static_cast<std::uint32_t>(y) * 668265263u +
+                    static_cast<std::uint32_t>(seed) * 2246822519u;
+  h = (h ^ (h >> 13)) * 1274126177u;
+  return ((h ^ (h >> 16)) & 0xFFFFFF) / 16777216.0;
+}
+
+// Brushed steel: the body colour with a fine horizontal grain. The grain
+// runs along whole rows, which also keeps the pictures small.
+inline Rgba Steel(double /*x*/, double y, double shade) {
+  const double grain = 0.025 * (Hash(0, static_cast<int>(y)) - 0.5);
+  const double v = shade + grain;
+  return {v * 0.92, v * 0.97, v * 1.08, 1};
+}
+
+// A raised bevel: light on the upper-left edge, dark on the lower-right, of
+// a shape at signed distance `d` whose gradient is (gx, gy); `width` pixels.
+inline Rgba Bevel(Rgba colour, double d, double gx, double gy, double width, double strength = 0.5) {
+  if (d > 0 || d < -width) return colour;
+  const double facing = -(gx + gy) * 0.7071;  // +1 facing the upper-left light
+  const double t = 1.0 - (-d / width);
+  if (facing > 0) return Over(colour, {1, 1, 1, 1}, strength * facing * t);
+  return Over(colour, {0, 0, 0, 1}, strength * -facing * t);
+}
+
+// The bevel of a rectangle's outer edge (left, top, right, bottom in
+// pixels): each side takes the light by the way it faces.
+inline Rgba EdgeBevel(Rgba colour, double x, double y, double left, double top, double right, double bottom,
+                      double width, double strength = 0.4) {
+  const double to_left = x - left, to_top = y - top, to_right = right - x, to_bottom = bottom - y;
+  const double nearest = std::min(std::min(to_left, to_top), std::min(to_right, to_bottom));
+  if (nearest > width) return colour;
+  const double gx = nearest == to_left ? -1.0 : nearest == to_right ? 1.0 : 0.0;
+  const double gy = gx != 0 ? 0.0 : nearest == to_top ? -1.0 : 1.0;
+  return Bevel(colour, -nearest, gx * 1.4142, gy * 1.4142, width, strength);
 }
 
 }  // namespace Zelvane::MediaTool

@@ -36,20 +36,24 @@ Picture MessageBox(const BoxPlan& plan) {
     const double shadow =
         RoundedBoxDistance(x - 8, y - 10, px(plan.left), py(plan.top), px(plan.right), py(plan.bottom), radius);
     colour = Over(colour, {0, 0, 0, 0.45}, std::clamp(1.0 - shadow / 14.0, 0.0, 1.0) * (shadow > 0 ? 1.0 : 1.0));
-    // Frame: dark steel.
-    colour = Over(colour, {0.16, 0.2, 0.28, 1.0}, Coverage(box));
+    // Frame: brushed steel, bevelled towards the light at the upper left.
+    const double gx =
+        RoundedBoxDistance(x + 1, y, px(plan.left), py(plan.top), px(plan.right), py(plan.bottom), radius) - box;
+    const double gy =
+        RoundedBoxDistance(x, y + 1, px(plan.left), py(plan.top), px(plan.right), py(plan.bottom), radius) - box;
+    colour = Over(colour, Bevel(Steel(x, y, 0.34), box, gx, gy, 5, 0.5), Coverage(box));
     // Face: pale parchment with a gentle vertical gradient, inset from the frame.
     const double face = box + 7 * sx;
     const double t = std::clamp((y - py(plan.top)) / (py(plan.bottom) - py(plan.top)), 0.0, 1.0);
-    colour = Over(colour, Lerp({0.96, 0.94, 0.86, 1}, {0.86, 0.84, 0.76, 1}, t), Coverage(face));
+    colour = Over(colour, Lerp({0.95, 0.95, 0.93, 1}, {0.84, 0.86, 0.88, 1}, t), Coverage(face));
     // A thin highlight along the inner edge.
     colour = Over(colour, {1, 1, 1, 0.5}, Coverage(std::abs(face + 1.5) - 0.8));
     // The OK button: a dark rounded key with a lighter rim.
     const double ok =
         RoundedBoxDistance(x, y, px(plan.ok_left), py(plan.ok_top), px(plan.ok_right), py(plan.ok_bottom), 10 * sx);
     const double ok_t = std::clamp((y - py(plan.ok_top)) / (py(plan.ok_bottom) - py(plan.ok_top)), 0.0, 1.0);
-    colour = Over(colour, {0.55, 0.62, 0.75, 1}, Coverage(ok));
-    colour = Over(colour, Lerp({0.25, 0.36, 0.58, 1}, {0.12, 0.18, 0.32, 1}, ok_t), Coverage(ok + 3 * sx));
+    colour = Over(colour, {0.9, 0.68, 0.3, 1}, Coverage(ok));
+    colour = Over(colour, Lerp({1.0, 0.74, 0.33, 1}, {0.78, 0.45, 0.12, 1}, ok_t), Coverage(ok + 3 * sx));
     return colour;
   });
 }
@@ -83,15 +87,15 @@ Picture ConsoleAnimation() {
 
 void MakePanelTextures(const MediaContext& context) {
   const std::filesystem::path& media = context.media;
-  WriteFile(media / "Textures/Terminal/Console Back.png", EncodePng(ConsoleBack()));
-  WriteFile(media / "Textures/Terminal/Console Ani.png", EncodePng(ConsoleAnimation()));
+  WriteSprite(media / "Textures/Terminal/Console Back.png", ConsoleBack());
+  WriteSprite(media / "Textures/Terminal/Console Ani.png", ConsoleAnimation());
   // The game's short box: text from (184, 242) to (590, 338) and OK at x 336..440,
   // y 330..450 (screen units from the top); the long one: text from (160, 164)
   // to (630, 340), OK at x 344..440, y 450..492.
-  WriteFile(media / "Textures/GUI/Short MessageBox.png",
-            EncodePng(MessageBox({102.96, 396.0, 160, 218, 616, 452, 336, 388, 440, 440})));
-  WriteFile(media / "Textures/GUI/Long MessageBox.png",
-            EncodePng(MessageBox({96.0, 528.0, 136, 140, 654, 500, 344, 452, 440, 490})));
+  WriteSprite(media / "Textures/GUI/Short MessageBox.png",
+              MessageBox({102.96, 396.0, 160, 218, 616, 452, 336, 388, 440, 440}));
+  WriteSprite(media / "Textures/GUI/Long MessageBox.png",
+              MessageBox({96.0, 528.0, 136, 140, 654, 500, 344, 452, 440, 490}));
 }
 
 }  // namespace Zelvane::MediaTool
