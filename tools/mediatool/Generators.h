@@ -27,6 +27,10 @@ void MakePanelTextures(const MediaContext& context);
 void MakeGlassTextures(const MediaContext& context);
 // "Textures/InGame/Particles/...".
 void MakeParticleTextures(const MediaContext& context);
+// "Models/Grid/...": the 3D grids (7 by 6 and "10x10 ") and their counters.
+void MakeGridModels(const MediaContext& context);
+// "Textures/InGame/Grid/3D/...": the 3D grid's plastic and sphere maps.
+void MakeGridTextures(const MediaContext& context);
 // The screens' pictures (menus, loading, splash, credits, the 2D grid).
 void MakeScreenTextures(const MediaContext& context);
 // The screens' sounds and the credits music.

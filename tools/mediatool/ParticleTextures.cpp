@@ -39,22 +39,24 @@ double Rim(double r) {
 void MakeParticleTextures(const MediaContext& context) {
   const std::filesystem::path& media = context.media;
   const std::filesystem::path folder = media / "Textures/InGame/Particles";
+  // Every texture depends on the distance from the centre only, so that a
+  // sprite looks the same however it is turned.
   WriteFile(folder / "Basic Blur.png", EncodePng(Paint([](double u, double v) {
               const double r = std::hypot(u, v);
               return std::exp(-r * r * 5.0) * Rim(r);
             })));
+  // A hot core, a soft halo and a faint ring.
   WriteFile(folder / "Flare.png", EncodePng(Paint([](double u, double v) {
               const double r = std::hypot(u, v);
-              const double core = std::exp(-r * r * 30.0);
-              const double rays = std::exp(-std::abs(u) * 40.0) + std::exp(-std::abs(v) * 40.0);
-              return (core + 0.6 * rays * (1.0 - r) + 0.25 * std::exp(-r * r * 4.0)) * Rim(r);
+              const double core = std::exp(-r * r * 40.0);
+              const double halo = 0.35 * std::exp(-r * r * 6.0);
+              const double ring = 0.12 * std::exp(-std::pow((r - 0.62) / 0.07, 2.0));
+              return (core + halo + ring) * Rim(r);
             })));
+  // A sharp point with a long blurred fall-off.
   WriteFile(folder / "Blurred Sharp Star.png", EncodePng(Paint([](double u, double v) {
               const double r = std::hypot(u, v);
-              const double angle = std::atan2(v, u);
-              const double spikes = std::pow(std::abs(std::cos(angle * 2.0)), 8.0);
-              const double star = std::exp(-r * 6.0 / (0.25 + spikes));
-              return (star + 0.3 * std::exp(-r * r * 12.0)) * Rim(r);
+              return (std::exp(-r * 14.0) + 0.3 * std::exp(-r * r * 9.0)) * Rim(r);
             })));
 }
 
