@@ -48,26 +48,21 @@ void SetColour(ParticleSystem& system, const glm::vec3& colour) {
   SetConstant(system.blueOverLife, colour.b);
 }
 
-// The soft core and the flare of a landing; `emission` differs between a puff and a blast.
-void StartCore(ParticleSystem& core, float zoom, std::initializer_list<std::pair<float, float>> emission,
-               const glm::vec3& colour) {
-  SetConstant(core.lifetime, 2.0f);
-  SetCurve(core.emissionRate, emission);
-  SetConstant(core.size, 20.0f * zoom);
-  SetConstant(core.sizeVariation, 3.0f * zoom);
-  SetCurve(core.sizeOverLife, {{0.0f, 1.0f}, {1.0f, 0.5f}});
-  SetColour(core, colour);
+using Curve = std::initializer_list<std::pair<float, float>>;
+
+// One system of a landing (its soft core or its flare), living two seconds.
+void StartLanding(ParticleSystem& system, float size, float size_variation, Curve emission, Curve size_over_life,
+                  const glm::vec3& colour) {
+  SetConstant(system.lifetime, 2.0f);
+  SetCurve(system.emissionRate, emission);
+  SetConstant(system.size, size);
+  SetConstant(system.sizeVariation, size_variation);
+  SetCurve(system.sizeOverLife, size_over_life);
+  SetColour(system, colour);
 }
 
-void StartFlare(ParticleSystem& flare, float zoom, std::initializer_list<std::pair<float, float>> emission,
-                const glm::vec3& colour) {
-  SetConstant(flare.lifetime, 2.0f);
-  SetCurve(flare.emissionRate, emission);
-  SetConstant(flare.size, 50.0f * zoom);
-  SetConstant(flare.sizeVariation, 4.0f * zoom);
-  SetCurve(flare.sizeOverLife, {{0.0f, 0.1f}, {0.06f, 0.8f}, {1.0f, 0.04f}});
-  SetColour(flare, colour);
-}
+constexpr Curve kCoreSize{{0.0f, 1.0f}, {1.0f, 0.5f}};
+constexpr Curve kFlareSize{{0.0f, 0.1f}, {0.06f, 0.8f}, {1.0f, 0.04f}};
 
 void SetTrailSize(ParticleSystem& system) {
   SetCurve(system.sizeOverLife, {{0.0f, 1.6f}, {0.41f, 1.4f}, {0.62f, 1.2f}, {0.8f, 0.65f}, {1.0f, 0.0f}});
@@ -87,11 +82,13 @@ void StartHead(ParticleSystem& head, float size, std::initializer_list<std::pair
 void C3DGridObject::DrawPuff(float x, float y, const glm::vec3& colour) {
   const float zoom = GetZoomAmount();
   Reset(puff_core_, NameOf(blur_texture_), x, y);
-  StartCore(puff_core_, zoom, {{0.0f, 60.0f}, {0.1f, 45.0f}, {0.11f, 0.0f}}, 0.6f * colour);
+  StartLanding(puff_core_, 20.0f * zoom, 3.0f * zoom, {{0.0f, 60.0f}, {0.1f, 45.0f}, {0.11f, 0.0f}}, kCoreSize,
+               0.6f * colour);
   SetConstant(puff_core_.speed, 10.0f * zoom);
   puff_core_.Initialize(10);
   Reset(puff_flare_, NameOf(flare_texture_), x, y);
-  StartFlare(puff_flare_, zoom, {{0.0f, 75.0f}, {0.1f, 45.0f}, {0.11f, 0.0f}}, 0.7f * colour);
+  StartLanding(puff_flare_, 50.0f * zoom, 4.0f * zoom, {{0.0f, 75.0f}, {0.1f, 45.0f}, {0.11f, 0.0f}}, kFlareSize,
+               0.7f * colour);
   SetConstant(puff_flare_.speedVariation, 10.0f * zoom);
   puff_flare_.Initialize(10);
 }
@@ -99,10 +96,12 @@ void C3DGridObject::DrawPuff(float x, float y, const glm::vec3& colour) {
 void C3DGridObject::DrawBlast(float x, float y) {
   const float zoom = GetZoomAmount();
   Reset(blast_core_, NameOf(blur_texture_), x, y);
-  StartCore(blast_core_, zoom, {{0.0f, 25.0f}, {0.33f, 20.0f}, {0.34f, 0.0f}}, {1.0f, 0.27f, 0.27f});
+  StartLanding(blast_core_, 20.0f * zoom, 3.0f * zoom, {{0.0f, 25.0f}, {0.33f, 20.0f}, {0.34f, 0.0f}}, kCoreSize,
+               {1.0f, 0.27f, 0.27f});
   blast_core_.Initialize(10);
   Reset(blast_flare_, NameOf(flare_texture_), x, y);
-  StartFlare(blast_flare_, zoom, {{0.0f, 70.0f}, {0.33f, 50.0f}, {0.34f, 0.0f}}, {1.0f, 0.4f, 0.1f});
+  StartLanding(blast_flare_, 50.0f * zoom, 4.0f * zoom, {{0.0f, 70.0f}, {0.33f, 50.0f}, {0.34f, 0.0f}}, kFlareSize,
+               {1.0f, 0.4f, 0.1f});
   blast_flare_.Initialize(30);
 }
 

@@ -226,15 +226,8 @@ void C3DGridObject::PlayLandingSound() {
 
 void C3DGridObject::DropCounter(int type, int row, int column) {
   if (type < 0 || type > 3) return;
-  Counter counter;
-  counter.row = row;
-  counter.column = column;
-  counter.x = ColumnToXCoord(column);
-  counter.y = 60.0f;
-  counter.targetY = RowToYCoord(row);
-  counter.soundPending = true;
-  GetCounters()[static_cast<std::size_t>(type)].push_back(counter);
-  StartTrailSparks(counter, GetCountersColor(type));
+  GridObject::DropCounter(type, row, column);
+  StartTrailSparks(GetCounters()[static_cast<std::size_t>(type)].back(), GetCountersColor(type));
 }
 
 void C3DGridObject::ClearGrid() {

@@ -106,6 +106,7 @@ class C3DGridObject : public GridObject {
   void OnCounterDropped(int type, Counter& counter) override;
   float FallAcceleration() const override { return 1000.0f; }
   float OutOfPictureY() const override { return -100.0f; }
+  float DropStartY() const override { return 60.0f; }
   void PlayClearSound() override;
   void PlayLandingSound() override;
 

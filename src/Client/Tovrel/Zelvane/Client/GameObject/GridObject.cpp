@@ -65,7 +65,7 @@ void GridObject::DropCounter(int type, int row, int column) {
   counter.row = row;
   counter.column = column;
   counter.x = ColumnToXCoord(column);
-  counter.y = 1.0f;
+  counter.y = DropStartY();
   counter.targetY = RowToYCoord(row);
   counter.soundPending = true;
   counters_[static_cast<std::size_t>(type)].push_back(counter);

@@ -79,6 +79,8 @@ class GridObject : public Connect4Grid::IRenderGrid, public Tovrel::Game::Scene:
   virtual void OnCounterDropped(int type, Counter& counter);
   // Falling speed gained per second, in the object's units.
   virtual float FallAcceleration() const { return 10.0f; }
+  // Where a dropped counter starts its fall.
+  virtual float DropStartY() const { return 1.0f; }
   // Where a counter leaving the picture falls to.
   virtual float OutOfPictureY() const { return -1.5f; }
 
