@@ -1,5 +1,5 @@
-// Textures of the 3D grid's particle effects: white with premultiplied
-// alpha, drawn additively.
+// Textures of the 3D grid's particle effects: white light with premultiplied
+// alpha, drawn additively, black and transparent at the rim.
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -14,16 +14,23 @@ namespace {
 
 constexpr int kSize = 64;
 
-// `alpha(x, y)` with x and y from -1 to 1 across the picture.
-Picture Paint(const std::function<double(double, double)>& alpha) {
+// A picture of brightness `light(x, y)`, x and y from -1 to 1 across it.
+// The particle program divides colour by alpha before adding it, so the
+// colour holds the brightness times the alpha: alpha = sqrt(brightness)
+// keeps the quotient precise in 8 bits and goes to nothing with it at the rim.
+Picture Paint(const std::function<double(double, double)>& light) {
   Picture picture(kSize, kSize, 4);
   for (int y = 0; y < kSize; ++y) {
     for (int x = 0; x < kSize; ++x) {
       const double u = (x + 0.5) / kSize * 2.0 - 1.0;
       const double v = (y + 0.5) / kSize * 2.0 - 1.0;
-      const auto a = static_cast<std::uint8_t>(std::lround(std::clamp(alpha(u, v), 0.0, 1.0) * 255.0));
+      const double brightness = std::clamp(light(u, v), 0.0, 1.0);
+      const double alpha = std::sqrt(brightness);
+      const auto a = static_cast<std::uint8_t>(std::lround(alpha * 255.0));
+      const auto c = static_cast<std::uint8_t>(std::lround(brightness * alpha * 255.0));
       std::uint8_t* pixel = picture.At(x, y);
-      pixel[0] = pixel[1] = pixel[2] = pixel[3] = a;
+      pixel[0] = pixel[1] = pixel[2] = c;
+      pixel[3] = a;
     }
   }
   return picture;
