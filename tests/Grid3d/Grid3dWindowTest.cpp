@@ -101,7 +101,10 @@ glm::ivec2 SteadyPixel(float x, float y) {
 // under the software renderer.
 class Grid3d : public testing::Test {
  protected:
-  static void SetUpTestSuite() { context_ = new GlTestContext(kWidth, kHeight); }
+  static void SetUpTestSuite() {
+    context_ = new GlTestContext(kWidth, kHeight);
+    glEnable(GL_CULL_FACE);  // as the program draws: only faces wound towards the viewer show
+  }
   static void TearDownTestSuite() {
     delete context_;
     context_ = nullptr;

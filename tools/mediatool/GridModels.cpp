@@ -129,11 +129,13 @@ MeshBuilder GridMesh(const GridShape& shape) {
 // A counter: a disc facing the player with rounded rims, its axis along y.
 // `stretch` lengthens it upwards and downwards (the moving counter's blur).
 MeshBuilder CounterMesh(double radius, double stretch) {
-  constexpr int kSegments = 48;
+  // 32 segments and a short profile: every counter is drawn each frame, so
+  // its vertex count weighs on the frame time.
+  constexpr int kSegments = 32;
   const double thickness = radius * 0.42;
   // Profile from the front centre round the rim to the back centre: (radius, y).
-  const double profile[][2] = {{0.0, -0.5}, {0.55, -0.5}, {0.72, -0.47}, {0.86, -0.4}, {0.95, -0.28}, {1.0, -0.12},
-                               {1.0, 0.12}, {0.95, 0.28}, {0.86, 0.4},   {0.72, 0.47}, {0.55, 0.5},   {0.0, 0.5}};
+  const double profile[][2] = {{0.0, -0.5}, {0.62, -0.5}, {0.86, -0.42}, {1.0, -0.18},
+                               {1.0, 0.18}, {0.86, 0.42}, {0.62, 0.5},   {0.0, 0.5}};
   constexpr int kProfile = sizeof(profile) / sizeof(profile[0]);
   auto point = [&](int p, int s) {
     const double angle = 2 * std::numbers::pi * s / kSegments;
