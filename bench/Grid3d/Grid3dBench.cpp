@@ -116,11 +116,18 @@ void BM_FullGridFrame(benchmark::State& state) {
   // benchmark's CPU time (this thread's) leaves out: count the whole process.
   const double cpu_before = ProcessCpuSeconds();
   for (auto _ : state) scene.Frame();
-  state.counters["process_cpu_ms"] = (ProcessCpuSeconds() - cpu_before) * 1000.0 / static_cast<double>(state.iterations());
+  state.counters["process_cpu_ms"] =
+      (ProcessCpuSeconds() - cpu_before) * 1000.0 / static_cast<double>(state.iterations());
   state.counters["streaks"] = scene.object->CountActiveLineEffects();
 }
 // 120 frames are two seconds of effects, all of which last longer.
-BENCHMARK(BM_FullGridFrame)->ArgName("effects")->Arg(1)->Arg(0)->Iterations(120)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullGridFrame)
+    ->ArgName("effects")
+    ->Arg(1)
+    ->Arg(0)
+    ->Iterations(120)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

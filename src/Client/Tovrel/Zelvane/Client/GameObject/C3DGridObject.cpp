@@ -100,6 +100,11 @@ bool C3DGridObject::Initialize() {
   EmptyCounters();
   for (Spark& spark : sparks_) spark.life = 0;
   for (LineParticleSystem& line : lines_) line.active = false;
+  // Idle landing systems: no emission and a dead pool, so they draw nothing.
+  for (auto* system : {&puff_core_, &puff_flare_, &blast_core_, &blast_flare_}) {
+    system->emissionRate.Clear();
+    system->Initialize(1);
+  }
   sparks_alive_ = false;
   if (!sprite_shader_) sprite_shader_ = std::make_unique<Tovrel::Game::Res::SpriteShader>();
   auto& resources = LegacyResourceManager::GetInstance();

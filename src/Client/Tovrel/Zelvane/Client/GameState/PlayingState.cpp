@@ -62,10 +62,13 @@ bool PlayingState::CreateGrid() {
     return false;
   }
   // Read once per game: a change applies to the next game.
-  if (*config_.Render3D)
+  if (*config_.Render3D) {
+    LOGI("In-Game: Showing the 3D grid.");
     grid_object_ = std::make_shared<GameObject::C3DGridObject>(config_, services_.scene_size);
-  else
+  } else {
+    LOGI("In-Game: Showing the 2D grid.");
     grid_object_ = std::make_shared<GameObject::C2DGridObject>();
+  }
   if (!grid_object_->Create(grid_)) {
     LOGE("Grid object creation returned an error.");
     return false;
