@@ -57,7 +57,7 @@ double Studio(const Direction& d) {
 // The counters' glossy plastic: mostly its own colour, with a sharp highlight
 // from the key light and a darker rim that rounds it.
 double Gloss(const Direction& d) {
-  const double body = 0.86 + 0.08 * d.y;
+  const double body = 0.95 + 0.05 * d.y;
   const double highlight = 0.6 * std::pow(Towards(d, kLight), 30.0) + 0.15 * std::pow(Towards(d, kLight), 5.0);
   const double rim = 0.45 * std::pow(std::max(0.0, -d.z), 1.5);
   return std::clamp(body + highlight - rim, 0.0, 1.0);
