@@ -126,6 +126,7 @@ class Grid3d : public testing::Test {
   // A new round of `rule` shown by a new, initialised 3D grid.
   void Start(GameRule rule = GameRule::Classic, bool steady = true) {
     if (object_) object_->Destroy();
+    if (grid_) grid_->SetRenderGrid(nullptr);  // the grid and its renderer hold each other
     *config_.Steady = steady;
     grid_ = TestSupport::NewGrid(rule);
     object_ = std::make_shared<C3DGridObject>(config_, [] { return glm::ivec2(kWidth, kHeight); });
