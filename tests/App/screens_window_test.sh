@@ -120,6 +120,7 @@ for level in 1 2 3; do
   check "the game starts" start_game "\"/Game/RunCount\" \"20\"\n\"/Game/Local/Player2Type\" \"$level\"\n"
   check "the main menu comes first after ten runs" log_has "Entered MainMenu state."
   check "local menu and rules lead into a game" to_game
+  check "the game is played on the 3D grid" log_has "In-Game: Showing the 3D grid."
   [[ $level == 1 ]] && check "game shot" shot game_start
   check "the round ends" play_until_game_over 240
   check "the computer played" bash -c "test \$(grep -c 'In-Game: Drop counter 1 ' '$log') -ge 3"
@@ -131,9 +132,10 @@ for level in 1 2 3; do
   check "clean exit" clean_exit
 done
 
-echo "--> two people: White wins in one column; a shutdown in the middle of the game"
-check "the game starts" start_game '"/Game/RunCount" "20"\n"/Game/Local/Player2Type" "0"\n'
+echo "--> two people on the flat grid: White wins in one column; a shutdown in the middle of the game"
+check "the game starts" start_game '"/Game/RunCount" "20"\n"/Game/Local/Player2Type" "0"\n"/Grid/Render3D" "0"\n'
 check "into a game" to_game
+check "the game is played on the 2D grid" log_has "In-Game: Showing the 2D grid."
 # drop <move number> <key>: presses the key until the game takes the move.
 drop() {
   local deadline=$((SECONDS + 15))

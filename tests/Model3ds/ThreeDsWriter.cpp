@@ -1,22 +1,22 @@
 #include "ThreeDsWriter.h"
 
-#include <bit>
 #include <utility>
+
+#include "ThreeDsFile.h"
 
 namespace ThreeDsWriter {
 
+// The byte layout is the media tool's, which writes the game's models.
 void PutU16(Bytes& out, std::uint16_t value) {
-  out.push_back(static_cast<std::uint8_t>(value));
-  out.push_back(static_cast<std::uint8_t>(value >> 8));
+  Zelvane::MediaTool::PutU16(out, value);
 }
 
 void PutU32(Bytes& out, std::uint32_t value) {
-  PutU16(out, static_cast<std::uint16_t>(value));
-  PutU16(out, static_cast<std::uint16_t>(value >> 16));
+  Zelvane::MediaTool::PutU32(out, value);
 }
 
 void PutF32(Bytes& out, float value) {
-  PutU32(out, std::bit_cast<std::uint32_t>(value));
+  Zelvane::MediaTool::PutF32(out, value);
 }
 
 void PutString(Bytes& out, const std::string& text) {

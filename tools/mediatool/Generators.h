@@ -27,6 +27,10 @@ void MakePanelTextures(const MediaContext& context);
 void MakeGlassTextures(const MediaContext& context);
 // "Textures/InGame/Particles/...".
 void MakeParticleTextures(const MediaContext& context);
+// "Models/Grid/...": the 3D grids (7 by 6 and "10x10 ") and their counters.
+void MakeGridModels(const MediaContext& context);
+// "Textures/InGame/Grid/3D/...": the 3D grid's plastic and sphere maps.
+void MakeGridTextures(const MediaContext& context);
 // The menus' pictures: the main menu, the menu glass panels, the full-screen mark.
 void MakeMenuTextures(const MediaContext& context);
 // The other screens' pictures (loading, splash, credits, the 2D grid).

@@ -6,10 +6,6 @@ namespace Tovrel::Zelvane::Client::GameObject {
 
 using Connect4Grid::CounterType;
 
-namespace {
-constexpr float kOutOfPicture = -1.5f;
-}
-
 GridObject::GridObject()
     : colours_{glm::vec3(0.8f, 0.6f, 0.1f), glm::vec3(0.8f, 0.1f, 0.1f), glm::vec3(0.1f, 0.8f, 0.1f),
                glm::vec3(0.6f, 0.6f, 0.6f)} {}
@@ -69,35 +65,52 @@ void GridObject::DropCounter(int type, int row, int column) {
   counter.row = row;
   counter.column = column;
   counter.x = ColumnToXCoord(column);
-  counter.y = 1.0f;
+  counter.y = DropStartY();
   counter.targetY = RowToYCoord(row);
   counter.soundPending = true;
   counters_[static_cast<std::size_t>(type)].push_back(counter);
 }
 
-void GridObject::ClearGrid() {
+bool GridObject::DropAllCounters() {
   bool any = false;
   for (auto& sequence : counters_)
     for (Counter& counter : sequence) {
       counter.soundPending = false;
-      counter.targetY = kOutOfPicture;
+      counter.targetY = OutOfPictureY();
       any = true;
     }
-  if (any) PlayClearSound();
+  return any;
 }
 
-void GridObject::DropFirstLine() {
+void GridObject::ClearGrid() {
+  if (DropAllCounters()) PlayClearSound();
+}
+
+void GridObject::ShiftCountersDown() {
   for (auto& sequence : counters_)
     for (Counter& counter : sequence) {
       --counter.row;
       if (counter.row < 0) {
         counter.soundPending = false;
-        counter.targetY = kOutOfPicture;
+        counter.targetY = OutOfPictureY();
       } else {
         counter.targetY = RowToYCoord(counter.row);
       }
     }
+}
+
+void GridObject::DropFirstLine() {
+  ShiftCountersDown();
   PlayClearSound();
+}
+
+void GridObject::RemoveDeletedCounter(const Counter& deleter) {
+  for (auto& sequence : counters_)
+    for (Counter& other : sequence)
+      if (&other != &deleter && !other.removed && other.row == deleter.row && other.column == deleter.column) {
+        other.removed = true;
+        break;
+      }
 }
 
 void GridObject::OnCounterDropped(int type, Counter& counter) {
@@ -110,21 +123,16 @@ void GridObject::OnCounterDropped(int type, Counter& counter) {
   }
   if (type != static_cast<int>(CounterType::Delete)) return;
   counter.removed = true;
-  for (auto& sequence : counters_)
-    for (Counter& other : sequence)
-      if (&other != &counter && !other.removed && other.row == counter.row && other.column == counter.column) {
-        other.removed = true;
-        break;
-      }
+  RemoveDeletedCounter(counter);
 }
 
-void GridObject::Update(float delta_time) {
+bool GridObject::UpdateCounters(float delta_time) {
   for (std::size_t type = 0; type < counters_.size(); ++type)
     for (Counter& counter : counters_[type]) {
       counter.glow = counter.highlighted ? std::min(counter.glow + 0.1f * delta_time, 0.4f)
                                          : std::max(counter.glow - 0.5f * delta_time, 0.0f);
       if (counter.targetY < counter.y) {
-        counter.speed += 10.0f * delta_time;
+        counter.speed += FallAcceleration() * delta_time;
         counter.y -= counter.speed * delta_time;
         if (counter.targetY >= counter.y) OnCounterDropped(static_cast<int>(type), counter);
       }
@@ -133,7 +141,16 @@ void GridObject::Update(float delta_time) {
         counter.soundPending = false;
       }
     }
-  for (auto& sequence : counters_) std::erase_if(sequence, [](const Counter& counter) { return counter.removed; });
+  bool falling = false;
+  for (auto& sequence : counters_) {
+    std::erase_if(sequence, [](const Counter& counter) { return counter.removed; });
+    for (const Counter& counter : sequence) falling = falling || counter.targetY < counter.y;
+  }
+  return falling;
+}
+
+void GridObject::Update(float delta_time) {
+  UpdateCounters(delta_time);
   StartNextAction();
 }
 

@@ -69,14 +69,34 @@ class GridObject : public Connect4Grid::IRenderGrid, public Tovrel::Game::Scene:
   virtual void PlayLandingSound() {}
   void EmptyCounters();
   const std::array<std::vector<Counter>, 4>& GetCounters() const { return counters_; }
+  std::array<std::vector<Counter>, 4>& GetCounters() { return counters_; }
+
+  // The starts of the three animations and the landing of one counter; the
+  // concrete object gives its own heights, speeds and effects.
+  virtual void DropCounter(int type, int row, int column);
+  virtual void ClearGrid();
+  virtual void DropFirstLine();
+  virtual void OnCounterDropped(int type, Counter& counter);
+  // Falling speed gained per second, in the object's units.
+  virtual float FallAcceleration() const { return 10.0f; }
+  // Where a dropped counter starts its fall.
+  virtual float DropStartY() const { return 1.0f; }
+  // Where a counter leaving the picture falls to.
+  virtual float OutOfPictureY() const { return -1.5f; }
+
+  // Glow, fall and landing sound of every counter, then erases those marked
+  // removed. Returns whether a counter is still above its target.
+  bool UpdateCounters(float delta_time);
+  // Starts the oldest queued action once every counter has landed.
+  void StartNextAction();
+  // Marks removed the counter that a Delete counter landing at its cell deletes.
+  void RemoveDeletedCounter(const Counter& deleter);
+  // Moves every counter down one row; those of the bottom row fall out.
+  void ShiftCountersDown();
+  // Makes every counter fall out; false when none was shown.
+  bool DropAllCounters();
 
  private:
-  void DropCounter(int type, int row, int column);
-  void ClearGrid();
-  void DropFirstLine();
-  void OnCounterDropped(int type, Counter& counter);
-  void StartNextAction();
-
   std::shared_ptr<Connect4Grid::IGrid> grid_;
   std::array<glm::vec3, 4> colours_;
   std::array<std::vector<Counter>, 4> counters_;

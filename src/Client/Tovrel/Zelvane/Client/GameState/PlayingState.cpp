@@ -7,6 +7,7 @@
 #include "Tovrel/Zelvane/Client/Console/Commands/GridCommands.h"
 #include "Tovrel/Zelvane/Client/GUI/InGameGlass.h"
 #include "Tovrel/Zelvane/Client/GameObject/C2DGridObject.h"
+#include "Tovrel/Zelvane/Client/GameObject/C3DGridObject.h"
 #include "Tovrel/Zelvane/GridFactory.h"
 
 namespace Tovrel::Zelvane::Client::GameState {
@@ -60,8 +61,14 @@ bool PlayingState::CreateGrid() {
     LOGE("Grid creation failed: {}", error.what());
     return false;
   }
-  if (*config_.Render3D) LOGI("In-Game: The 3D grid is not available; showing the 2D grid.");
-  grid_object_ = std::make_shared<GameObject::C2DGridObject>();
+  // Read once per game: a change applies to the next game.
+  if (*config_.Render3D) {
+    LOGI("In-Game: Showing the 3D grid.");
+    grid_object_ = std::make_shared<GameObject::C3DGridObject>(config_, services_.scene_size);
+  } else {
+    LOGI("In-Game: Showing the 2D grid.");
+    grid_object_ = std::make_shared<GameObject::C2DGridObject>();
+  }
   if (!grid_object_->Create(grid_)) {
     LOGE("Grid object creation returned an error.");
     return false;

@@ -1,0 +1,121 @@
+// Drawing the 3D grid: the lit grid mesh, the counters in two instanced
+// calls (steady and moving) and the particles, all with one model transform.
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <vector>
+
+#include "Tovrel/Game/Res/LitTextureShader.h"
+#include "Tovrel/Game/Res/SpriteShader.h"
+#include "Tovrel/Game/Res/Texture.h"
+#include "Tovrel/Game/ScopedGl.h"
+#include "Tovrel/Zelvane/Client/Console/Config.h"
+#include "Tovrel/Zelvane/Client/GameObject/C3DGridObject.h"
+
+namespace Tovrel::Zelvane::Client::GameObject {
+
+using Tovrel::Game::ScopedCapability;
+using Tovrel::Game::Res::CounterInstance;
+using Tovrel::Game::Res::LitTextureShader;
+
+namespace {
+
+// The models are built with z upwards; the world has y upwards.
+const glm::mat4 kModelUpright = glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+
+void BindTexture(GLenum unit, const std::shared_ptr<Tovrel::Game::Res::Texture>& texture) {
+  glActiveTexture(unit);
+  glBindTexture(GL_TEXTURE_2D, texture ? texture->GetName() : 0);
+}
+
+}  // namespace
+
+glm::mat4 C3DGridObject::Projection() const {
+  if (SteadyView()) return glm::ortho(-70.0f * 4.0f / 3.0f, 70.0f * 4.0f / 3.0f, -70.0f, 70.0f, 1.0f, 2000.0f);
+  return glm::perspective(glm::radians(45.0f), 4.0f / 3.0f, 1.0f, 1000.0f);
+}
+
+glm::mat4 C3DGridObject::GridTransform() const {
+  glm::mat4 model(1.0f);
+  if (Rows() == 10) model = glm::translate(model, glm::vec3(0.0f, -7.0f, 0.0f));
+  // A steady view is drawn untilted, whatever tilt was left from before.
+  if (SteadyView()) return model;
+  model = glm::rotate(model, glm::radians(yaw_), glm::vec3(0.0f, 1.0f, 0.0f));
+  return glm::rotate(model, glm::radians(pitch_), glm::vec3(1.0f, 0.0f, 0.0f));
+}
+
+void C3DGridObject::Render() const {
+  const glm::mat4 projection = Projection();
+  const glm::mat4 view = glm::translate(glm::mat4(1.0f), -kCameraPosition);
+  const glm::mat4 model = GridTransform();
+  {
+    ScopedCapability depth(GL_DEPTH_TEST, true);
+    RenderGridMesh(view, projection, model);
+    RenderCounters(view, projection, model);
+  }
+  if (ParticlesOn()) RenderParticles(projection * view * model);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void C3DGridObject::RenderGridMesh(const glm::mat4& view, const glm::mat4& projection, const glm::mat4& model) const {
+  if (!lit_shader_ready_ || grid_mesh_.IsEmpty()) return;
+  const float reflection = *config_.Reflect ? 0.4f : 0.0f;
+  ScopedCapability no_blending(GL_BLEND, false);
+  lit_shader_->Use();
+  lit_shader_->SetLightPosition(kLightPosition);
+  lit_shader_->SetLightDiffuse(glm::vec3(1.0f));
+  lit_shader_->SetAmbientColor(glm::vec3(0.4f));
+  lit_shader_->SetCameraPosition(kCameraPosition);
+  lit_shader_->SetReflectionStrength(reflection);
+  lit_shader_->SetUseSphereMapForDiffuse(false);
+  lit_shader_->SetColor(glm::vec4(1.0f));
+  BindTexture(GL_TEXTURE1, reflection > 0.0f ? reflection_texture_ : nullptr);
+  BindTexture(GL_TEXTURE0, grid_texture_);
+  lit_shader_->SetMatrices(model * kModelUpright, view, projection);
+  DrawMesh(grid_mesh_);
+}
+
+void C3DGridObject::RenderCounters(const glm::mat4& view, const glm::mat4& projection, const glm::mat4& model) const {
+  if (!lit_shader_ready_ || (steady_counter_mesh_.IsEmpty() && moving_counter_mesh_.IsEmpty())) return;
+  ScopedCapability no_blending(GL_BLEND, false);
+  BindTexture(GL_TEXTURE1, nullptr);
+  BindTexture(GL_TEXTURE0, counter_texture_);
+  const float row_spacing = GetRowSpacing();
+  const float sx = procedural_counters_ ? (Columns() > 1 ? 0.35f * GetColumnSpacing() : 0.35f) : 1.0f;
+  const float sz = procedural_counters_ ? (Rows() > 1 ? 0.45f * row_spacing : 0.45f) : 1.0f;
+  std::vector<CounterInstance> steady, moving;
+  for (std::size_t type = 0; type < GetCounters().size(); ++type)
+    for (const Counter& counter : GetCounters()[type]) {
+      const bool is_moving = std::abs(counter.y - counter.targetY) > row_spacing / 10.0f;
+      glm::mat4 instance = glm::translate(model, glm::vec3(counter.x, counter.y, 0.0f)) * kModelUpright;
+      if (procedural_counters_) instance = glm::scale(instance, glm::vec3(sx, sx, is_moving ? sz * 1.1f : sz));
+      const glm::vec3 colour = glm::clamp(GetCountersColor(static_cast<int>(type)) + counter.glow, 0.0f, 1.0f);
+      (is_moving ? moving : steady).push_back({instance, glm::vec4(colour, 1.0f)});
+    }
+  const LitTextureShader::LightingParams lighting{
+      kLightPosition, glm::vec3(1.0f), glm::vec3(0.5f), kCameraPosition, 0.0f, true};
+  for (const auto& [instances, mesh] : {std::pair{&steady, &steady_counter_mesh_}, {&moving, &moving_counter_mesh_}})
+    lit_shader_->RenderInstanced(view, projection, lighting, mesh->vertexArray, mesh->vertexCount, *instances);
+}
+
+void C3DGridObject::RenderParticles(const glm::mat4& view_projection) const {
+  if (!sprite_shader_) return;
+  glActiveTexture(GL_TEXTURE0);
+  if (sparks_alive_) {
+    ScopedCapability depth(GL_DEPTH_TEST, true);
+    std::vector<Tovrel::Game::Res::SpriteShader::Particle> shown;
+    for (const Spark& spark : sparks_)
+      if (spark.life > 0.0f && spark.life < 1.0f)
+        shown.push_back({spark.position, glm::vec4(spark.colour, 1.0f), 4.0f * std::sqrt(spark.life)});
+    glBindTexture(GL_TEXTURE_2D, spark_texture_ ? spark_texture_->GetName() : 0);
+    sprite_shader_->RenderParticles(view_projection, shown);
+  }
+  ScopedCapability no_depth(GL_DEPTH_TEST, false);
+  for (const auto* system : {&puff_core_, &puff_flare_, &blast_core_, &blast_flare_})
+    system->Render(*sprite_shader_, view_projection);
+  for (const LineParticleSystem& line : lines_)
+    if (line.active)
+      for (const auto& system : line.systems) system.Render(*sprite_shader_, view_projection);
+}
+
+}  // namespace Tovrel::Zelvane::Client::GameObject
