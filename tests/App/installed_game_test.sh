@@ -16,20 +16,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-failures=0
-check() {  # check <description> <command...>
-  local what=$1
-  shift
-  "$@" || { echo "FAIL: $what" >&2; failures=$((failures + 1)); }
-}
-wait_for() {  # wait_for <seconds> <command...>
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS >= deadline)) && return 1
-    sleep 0.2
-  done
-}
+source "$(dirname "$0")/checks.sh"
 
 if [[ ${1:-} == --installed ]]; then
   prefix=$2
@@ -65,7 +52,7 @@ before=$(find "$prefix" -printf '%p %s %T@\n' | sort)
 log=$HOME/.local/state/Zelvane/zelvane.log
 (cd "$work/elsewhere" && exec "$game" >"$work/stdout.txt" 2>"$work/stderr.txt") &
 game_pid=$!
-check "the main menu is reached" wait_for 90 grep -qF "Entered MainMenu state." "$log"
+check "the main menu is reached" wait_for 90 grep -qsF "Entered MainMenu state." "$log"
 check "the media come from the data folder" grep -qF "Data folder: $prefix/share/zelvane/" "$log"
 kill -TERM "$game_pid" 2>/dev/null
 wait_for 30 bash -c "! kill -0 $game_pid 2>/dev/null"

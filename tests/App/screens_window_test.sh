@@ -18,12 +18,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
-failures=0
-check() {  # check <description> <command...>
-  local what=$1
-  shift
-  "$@" || { echo "FAIL: $what" >&2; failures=$((failures + 1)); }
-}
+source "$(dirname "$0")/checks.sh"
 
 for n in $(seq 171 199); do [[ ! -e /tmp/.X11-unix/X$n && ! -e /tmp/.X$n-lock ]] && break; done
 Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
@@ -41,14 +36,6 @@ game=$work/game
 mkdir -p "$game" && cp "$binary" "$game/zelvane" && ln -s "$media" "$game/media"
 log=$game/zelvane.log
 
-wait_for() {  # wait_for <seconds> <command...>
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS >= deadline)) && return 1
-    sleep 0.1
-  done
-}
 log_has() { grep -qF -- "$1" "$log" 2>/dev/null; }
 log_count() { grep -cF -- "$1" "$log" 2>/dev/null; }
 window_id() { xdotool search --name '^Zelvane$' 2>/dev/null | head -n1; }

@@ -20,6 +20,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+source "$(dirname "$0")/checks.sh"  # wait_for; the check below also counts passes
 failures=0
 passes=0
 check() {  # check <description> <command...>
@@ -58,15 +59,6 @@ install_game() {  # install_game <folder> [no-icon]
 }
 user_config=$XDG_CONFIG_HOME/Zelvane/config.cfg
 
-# wait_for <seconds> <command...>: polls until the command succeeds.
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS >= deadline)) && return 1
-    sleep 0.1
-  done
-}
 
 # Lines of $1 that are the version, start-up banners or the final verdict, in order.
 banners() {
