@@ -20,9 +20,11 @@ source "$(dirname "$0")/checks.sh"
 
 if [[ ${1:-} == --installed ]]; then
   prefix=$2
+  watched=("$prefix/bin" "$prefix/share/zelvane")  # a system prefix holds much else
 else
   prefix=$work/prefix
   cmake --install "$1" --prefix "$prefix" >"$work/install.log" 2>&1 || { cat "$work/install.log"; exit 1; }
+  watched=("$prefix")
 fi
 game=$prefix/bin/zelvane
 echo "--> the installed files"
@@ -48,7 +50,7 @@ unset XDG_CONFIG_HOME XDG_STATE_HOME XDG_DATA_HOME XDG_DATA_DIRS
 wait_for 20 xdpyinfo >/dev/null 2>&1
 mkdir -p "$HOME/.config/Zelvane" "$work/elsewhere"
 printf '"/Game/RunCount" "20"\n' >"$HOME/.config/Zelvane/config.cfg"  # no splash
-before=$(find "$prefix" -printf '%p %s %T@\n' | sort)
+before=$(find "${watched[@]}" -printf '%p %s %T@\n' | sort)
 log=$HOME/.local/state/Zelvane/zelvane.log
 (cd "$work/elsewhere" && exec "$game" >"$work/stdout.txt" 2>"$work/stderr.txt") &
 game_pid=$!
@@ -59,7 +61,7 @@ wait_for 30 bash -c "! kill -0 $game_pid 2>/dev/null"
 wait "$game_pid"
 check "the game ends cleanly" test $? -eq 0
 game_pid=
-after=$(find "$prefix" -printf '%p %s %T@\n' | sort)
+after=$(find "${watched[@]}" -printf '%p %s %T@\n' | sort)
 check "nothing was written below the prefix" test "$before" == "$after"
 check "nothing was written in the working folder" test -z "$(ls -A "$work/elsewhere")"
 if ((failures > 0)); then
