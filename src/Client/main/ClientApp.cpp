@@ -117,7 +117,6 @@ void GlobalInit(bool verbose, bool safe_mode) {
   StartLogging(verbose);
   // The data folder: the computer player reads its opening books by their bare names.
   std::filesystem::current_path(std::filesystem::path(GetDataPath()));
-  LOGI("Data folder: {}", GetDataPath());
   CreateConfiguration();
   LoadConfiguration(safe_mode);
   StartSdl();
