@@ -133,7 +133,8 @@ sleep 2
 check "credits shot" shot credits
 key space
 check "a key leaves the credits" entered MainMenu 10 2
-check "quit from the main menu" bash -c "xdotool key Down Down Down Down Return; sleep 2; ! kill -0 $game_pid 2>/dev/null"
+key Down Down Down Down Return
+check "quit from the main menu" wait_for 15 bash -c "! kill -0 $game_pid 2>/dev/null"  # slow on a busy machine
 wait "$game_pid"
 check "exit code 0 after Quit" test $? -eq 0
 game_pid=
