@@ -10,7 +10,8 @@ packages=(cmake ninja-build g++ pkg-config ccache
   libboost-dev libboost-program-options-dev libsqlite3-dev libsodium-dev)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
-    xvfb xauth x11-utils xdotool openbox openssl python3 python3-websockets)
+    xvfb xauth x11-utils xdotool openbox openssl python3 python3-websockets
+    desktop-file-utils appstream lintian dpkg-dev file)
 fi
 
 missing=()

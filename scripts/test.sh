@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, then builds and runs every test:
 #   1. Release build (gcc): unit and window tests under Xvfb with Mesa's software renderer;
+#      then its Debian package: lintian, dpkg -i, the installed game to its main menu, dpkg -r;
 #   2. sanitizer build (clang, AddressSanitizer + UndefinedBehaviorSanitizer): the same tests,
 #      then a short run of every fuzz target;
 #   3. ThreadSanitizer build (clang) of the threaded suites only (computer player, players,
@@ -37,6 +38,24 @@ echo "==> Release build and tests"
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DZELVANE_TESTS=ON -DZELVANE_BENCH=ON
 cmake --build build -j "$jobs"
 (cd build && ctest -j "$jobs" --timeout 600 -LE heavy)
+
+echo "==> Debian package: built, linted, installed, played, removed"
+sudo_cmd=()
+if [[ $(id -u) -ne 0 ]]; then sudo_cmd=(sudo); fi
+rm -f build/zelvane_*.deb
+(cd build && cpack -G DEB >/dev/null)
+deb=$(ls build/zelvane_*.deb)
+lintian --fail-on error,warning --tag-display-limit 0 "$deb"
+"${sudo_cmd[@]}" dpkg -i "$deb"
+installed_files=$(dpkg -L zelvane | while read -r f; do if [[ -f $f ]]; then echo "$f"; fi; done)
+bash tests/App/installed_game_test.sh --installed /usr
+"${sudo_cmd[@]}" dpkg -r zelvane
+left=$(for f in $installed_files /usr/share/zelvane; do if [[ -e $f ]]; then echo "$f"; fi; done)
+if [[ -n $left ]]; then
+  echo "FAILED: dpkg -r left files behind:" >&2
+  echo "$left" >&2
+  exit 1
+fi
 
 if [[ "${SKIP_SANITIZE:-0}" != 1 ]]; then
   echo "==> Sanitizer build (ASan + UBSan) with fuzz targets"

@@ -83,7 +83,8 @@ void BM_GameScreenFrame(benchmark::State& state) {
   for (auto _ : state) frame.Draw();
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_GameScreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The software renderer draws on its own threads: CPU time counts the whole process.
+BENCHMARK(BM_GameScreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 

@@ -11,12 +11,6 @@ set -uo pipefail
 binary=$1
 source "$(dirname "$0")/window_test_lib.sh"
 trap window_session_end EXIT
-failures=0
-check() {  # check <description> <command...>
-  local what=$1
-  shift
-  "$@" || { echo "FAIL: $what" >&2; failures=$((failures + 1)); }
-}
 
 window_session_start 171 199
 media=$(cd "$(dirname "$binary")" && pwd)/media
@@ -109,7 +103,8 @@ sleep 2
 check "credits shot" shot credits
 key space
 check "a key leaves the credits" entered MainMenu 10 2
-check "quit from the main menu" bash -c "xdotool key Down Down Down Down Return; sleep 2; ! kill -0 $game_pid 2>/dev/null"
+key Down Down Down Down Return
+check "quit from the main menu" wait_for 15 bash -c "! kill -0 $game_pid 2>/dev/null"  # slow on a busy machine
 wait "$game_pid"
 check "exit code 0 after Quit" test $? -eq 0
 game_pid=

@@ -34,15 +34,7 @@ window_session_end() {
   [[ -n $work ]] && rm -rf "$work"
 }
 
-# wait_for <seconds> <command...>: polls until the command succeeds.
-wait_for() {
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS >= deadline)) && return 1
-    sleep 0.1
-  done
-}
+source "$(dirname "${BASH_SOURCE[0]}")/checks.sh"  # check, wait_for
 
 window_id() { xdotool search --name '^Zelvane$' 2>/dev/null | head -n1; }
 has_window() { test -n "$(window_id)"; }

@@ -1,9 +1,11 @@
 // What the commands and panels draw and read back, in an offscreen GL context
 // with the generated media: screenshots, the frame-rate display, the console,
-// the message box and the in-game glass.
+// the message box, the glass kept offscreen and the in-game glass.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +21,7 @@
 #include "Tovrel/Zelvane/Client/Console/Config.h"
 #include "Tovrel/Zelvane/Client/Console/DrawFps.h"
 #include "Tovrel/Zelvane/Client/Console/ScreenShot.h"
+#include "Tovrel/Zelvane/Client/GUI/Glass.h"
 #include "Tovrel/Zelvane/Client/GUI/InGameGlass.h"
 #include "Tovrel/Zelvane/Client/GUI/MessageBoxObject.h"
 #include "Tovrel/Zelvane/GridFactory.h"
@@ -178,6 +181,38 @@ TEST(MessageBoxDrawing, TheBoxAndItsTextShow) {
   EXPECT_GT(dark, 10);
   drawing.Context().SavePng(LookAt("message_box_drawing"));
   box.Destroy();
+}
+
+std::size_t CountDifferentBytes(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  if (a.size() != b.size()) return std::max(a.size(), b.size());
+  std::size_t different = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) different += a[i] != b[i] ? 1 : 0;
+  return different;
+}
+
+TEST(GlassPicture, KeptOffscreenItShowsWhatIsDrawnDirectlyAndFollowsItsLights) {
+  Drawing drawing(800, 600);
+  Tovrel::Zelvane::Client::Console::Config config;
+  Glass glass(config, [] { return glm::ivec2(400, 300); });
+  ASSERT_TRUE(glass.Initialize(
+      LegacyResourceManager::GetInstance().LoadTexture("Textures/GUI/Rules Menu/Rules Menu Glass.png", false),
+      nullptr));
+  glass.AddSpotLight(200.0f, 150.0f, 1);
+  glViewport(100, 50, 400, 300);  // a viewport between bars, as in a wide window
+  const auto draw = [&](bool keep, std::uint32_t mask) {
+    glass.KeepPicture(keep);
+    glass.lit_mask = mask;
+    drawing.Context().Clear();
+    glass.Render();
+    return drawing.Context().ReadAll();
+  };
+  // Lit, then dark again: a picture kept for one mask is not shown for another.
+  for (const std::uint32_t mask : {0u, 1u, 0u})
+    EXPECT_EQ(CountDifferentBytes(draw(true, mask), draw(false, mask)), 0u) << "lit mask " << mask;
+  EXPECT_GT(CountDifferentBytes(draw(true, 1), draw(true, 0)), 1000u);                    // the spot light shows
+  EXPECT_EQ(drawing.Context().Pixel(50, 25), (std::array<std::uint8_t, 4>{0, 0, 0, 0}));  // the bar stays clear
+  EXPECT_NE(drawing.Context().Pixel(300, 200), (std::array<std::uint8_t, 4>{0, 0, 0, 0}));
+  glViewport(0, 0, 800, 600);
 }
 
 TEST(InGameGlassDrawing, ButtonsPressAndReleaseThroughTheControlMap) {

@@ -110,6 +110,46 @@ TEST_F(ConfigFolder, NothingWhenTheFolderCannotBeMade) {
   EXPECT_FALSE(Platform::GetUserConfigFolder());
 }
 
+TEST_F(ConfigFolder, StateAndDataFoldersFollowTheirVariables) {
+  struct Case {
+    const char* variable;
+    std::optional<fs::path> (*get)();
+    const char* under_home;
+  };
+  for (const Case& c : {Case{"XDG_STATE_HOME", Platform::GetUserStateFolder, ".local/state"},
+                        Case{"XDG_DATA_HOME", Platform::GetUserDataFolder, ".local/share"}}) {
+    env_.Set("HOME", (root_ / "home").c_str());
+    env_.Set(c.variable, (root_ / "xdg").c_str());
+    EXPECT_EQ(c.get(), root_ / "xdg" / "Zelvane") << c.variable;
+    env_.Set(c.variable, "relative");
+    EXPECT_EQ(c.get(), root_ / "home" / c.under_home / "Zelvane") << c.variable;
+    EXPECT_TRUE(fs::is_directory(root_ / "home" / c.under_home / "Zelvane"));
+    env_.Set(c.variable, nullptr);
+    env_.Set("HOME", nullptr);
+    EXPECT_FALSE(c.get()) << c.variable;
+  }
+}
+
+// Where the program's media and books are found, for the layouts a copy can have.
+TEST_F(ConfigFolder, DataBesideTheProgramWinsThenTheInstalledFolders) {
+  const fs::path prefix = root_ / "prefix", bin = prefix / "bin", shared = prefix / "share" / "zelvane";
+  const fs::path system = root_ / "system", system_data = system / "zelvane";
+  fs::create_directories(bin);
+  const auto with_media = [](const fs::path& folder) { fs::create_directories(folder / "media"); };
+  env_.Set("XDG_DATA_DIRS", ("relative:" + system.string()).c_str());
+  EXPECT_EQ(Platform::FindDataFolder(bin), bin);  // nothing anywhere: the caller reports it
+  with_media(system_data);
+  EXPECT_EQ(Platform::FindDataFolder(bin), system_data);
+  with_media(shared);
+  EXPECT_EQ(Platform::FindDataFolder(bin), shared);  // the program's own prefix first
+  with_media(bin);
+  EXPECT_EQ(Platform::FindDataFolder(bin), bin);  // beside the program always wins
+  fs::remove_all(bin / "media");
+  fs::remove_all(shared);
+  env_.Set("XDG_DATA_DIRS", nullptr);  // the default list has no "relative" entry
+  EXPECT_NE(Platform::FindDataFolder(bin), system_data);
+}
+
 TEST(Volume, SerialIsStable) {
   auto first = Platform::GetVolumeSerial();
   ASSERT_TRUE(first);

@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string_view>
@@ -103,8 +104,9 @@ class Screens : public ::testing::Test {
     }
     return Machine().GetCurrentState() == state;
   }
-  // From the main menu into a local game of the two player types.
-  void StartLocalGame(int white, int black) {
+  // From the main menu onto the loading screen of a local game of the two
+  // player types; the step that enters it lasts `entry_step` seconds.
+  void EnterLoading(int white, int black, float entry_step = 1.0f / 60.0f) {
     *config_.Player1Type = static_cast<float>(white);
     *config_.Player2Type = static_cast<float>(black);
     Press(SDLK_RETURN);  // "local"
@@ -113,7 +115,14 @@ class Screens : public ::testing::Test {
     Press(SDLK_RETURN);
     ASSERT_EQ(Machine().GetCurrentState(), Screen::RulesMenu);
     Press(SDLK_TAB, KMOD_SHIFT);  // Validate
-    Press(SDLK_RETURN);
+    SDL_Event event = KeyDown(SDLK_RETURN, KMOD_NONE);
+    scene_.OnEvent(&event);
+    Step(entry_step);
+    ASSERT_EQ(Machine().GetCurrentState(), Screen::LoadingLocal);
+  }
+  // From the main menu into a local game of the two player types.
+  void StartLocalGame(int white, int black) {
+    EnterLoading(white, black);
     ASSERT_TRUE(RunUntil(Screen::PlayingLocal, 2.0f)) << GetStateName(Machine().GetCurrentState());
   }
 
@@ -183,6 +192,53 @@ TEST_F(Screens, InternetLeadsBackToTheMainMenuWithAMessage) {
   Step();
   EXPECT_EQ(Machine().GetCurrentState(), Screen::MainMenu);
   EXPECT_EQ(messages_.size(), 1u);
+}
+
+TEST_F(Screens, TheLoadingPictureStaysHalfASecondAfterALongMenuStep) {
+  // The step that enters the loading screen carries the menu's pause; it does
+  // not count towards the half second.
+  EnterLoading(0, 0, 0.45f);
+  Step(0.3f);
+  Step(0.1f);
+  EXPECT_EQ(Machine().GetCurrentState(), Screen::LoadingLocal);
+  EXPECT_EQ(Machine().GetPlayingState()->GetGrid(), nullptr);  // the game is not built yet
+  EXPECT_TRUE(RunUntil(Screen::PlayingLocal, 0.5f));
+}
+
+TEST_F(Screens, ARetryAfterAFailedLoadStartsTheGame) {
+  Scripted players;
+  maker_ = players.Maker();
+  EnterLoading(0, 0);
+  // The game's pictures are missing while it is built.
+  std::filesystem::copy_file("media/locale.json", folder_.Path() / "locale.json");
+  auto media = std::move(LegacyResourceManager::singleton_);
+  LegacyResourceManager::singleton_ = std::make_unique<Tovrel::Game::Res::ResourceManager>(
+      std::make_shared<Tovrel::Game::Res::DiskFileSystem>(folder_.Path().string()), "");
+  Step(0.6f);
+  Machine().Do();  // builds the game, which fails
+  LegacyResourceManager::singleton_ = std::move(media);
+  Step();
+  ASSERT_EQ(Machine().GetCurrentState(), Screen::RulesMenu);
+  Press(SDLK_RETURN);  // Validate again, with the same players
+  ASSERT_TRUE(RunUntil(Screen::PlayingLocal, 2.0f)) << GetStateName(Machine().GetCurrentState());
+  EXPECT_GE(players.white->asks, 1);
+}
+
+TEST_F(Screens, AFailedEntryIntoTheGameGoesBackToTheMainMenu) {
+  Scripted players;
+  maker_ = players.Maker();
+  EnterLoading(0, 0);
+  Step(0.6f);
+  Machine().Do();  // builds the game and fires "loaded"
+  auto& playing = *Machine().GetPlayingState();
+  std::weak_ptr<Tovrel::Zelvane::Connect4Grid::IGrid> grid = playing.WatchGrid();
+  ASSERT_FALSE(grid.expired());
+  playing.SetPlayer(PlayerColour::Black, nullptr);  // the game can no longer be entered
+  Step();
+  EXPECT_TRUE(RunUntil(Screen::MainMenu, 0.5f)) << GetStateName(Machine().GetCurrentState());
+  EXPECT_EQ(messages_, std::vector<std::string>{"The game could not be started."});
+  EXPECT_TRUE(grid.expired());
+  EXPECT_EQ(scene_.GetCount(), 1);  // the main menu alone
 }
 
 TEST_F(Screens, ComputerAgainstComputerPlaysRoundsAndCanBeLeft) {

@@ -50,5 +50,9 @@ void MakeEmoticonSounds(const MediaContext& context);
 // is the transparent colour. It lives beside the executable, in the folder
 // that holds the media folder.
 void MakeIcon(const MediaContext& context);
+// The desktop's icons, not media: "hicolor/<n>x<n>/apps/zelvane.png" for the
+// theme's usual sizes and "hicolor/scalable/apps/zelvane.svg", below the
+// folder given as `context.media` (an icon theme folder).
+void MakeDesktopIcons(const MediaContext& context);
 
 }  // namespace Zelvane::MediaTool

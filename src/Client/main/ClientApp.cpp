@@ -27,6 +27,7 @@ const char* OrNull(const void* text) {
 void StartLogging(bool verbose) {
   Log::Settings settings;
   settings.max_severity = verbose ? Log::Severity::Debug : Log::Severity::Info;
+  settings.file_name = GetLogFilename();
   Log::Init(settings);
 }
 
@@ -114,7 +115,8 @@ bool StartGameSystems() {
 
 void GlobalInit(bool verbose, bool safe_mode) {
   StartLogging(verbose);
-  std::filesystem::current_path(std::filesystem::path(GetBasePath()));
+  // The data folder: the computer player reads its opening books by their bare names.
+  std::filesystem::current_path(std::filesystem::path(GetDataPath()));
   CreateConfiguration();
   LoadConfiguration(safe_mode);
   StartSdl();
@@ -156,7 +158,7 @@ void GlobalCleanUp() {
 }
 
 void SetWindowIcon(SDL_Window* window) {
-  SDL_Surface* icon = SDL_LoadBMP(GetPathOfRelativeFilename("icon.bmp").c_str());
+  SDL_Surface* icon = SDL_LoadBMP(GetPathOfDataFile("icon.bmp").c_str());
   if (!icon) {
     LOGW("Failed to load the icon.");
     return;

@@ -80,7 +80,7 @@ void AddGameCommands(Console::CommandList& root) {
   root.AddCommand(bind);
   g_scene_manager.AddObject(bind.get());  // the root list keeps it alive
   root.AddCommand(std::make_shared<GameConsole::DrawFps>(&g_scene_manager));
-  root.AddCommand(std::make_shared<GameConsole::ScreenShot>([] { DrawFrame(); }));
+  root.AddCommand(std::make_shared<GameConsole::ScreenShot>([] { DrawFrame(); }, GetScreenShotFolder()));
 }
 
 void MakeMessageBox(GameSystems& systems) {

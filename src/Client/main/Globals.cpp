@@ -41,10 +41,40 @@ std::string GetPathOfRelativeFilename(const std::string& relative_name) {
   return (std::filesystem::path(GetBasePath()) / std::filesystem::path(relative_name)).string();
 }
 
+const std::string& GetDataPath() {
+  static const std::string data_path = [] {
+    const std::filesystem::path base(GetBasePath());
+    const std::filesystem::path data = Platform::FindDataFolder(base);
+    return data == base ? GetBasePath() : (data / "").string();
+  }();
+  return data_path;
+}
+
+std::string GetPathOfDataFile(const std::string& relative_name) {
+  return (std::filesystem::path(GetDataPath()) / std::filesystem::path(relative_name)).string();
+}
+
+bool IsInstalledCopy() {
+  return GetDataPath() != GetBasePath();
+}
+
+std::string GetLogFilename() {
+  if (!IsInstalledCopy()) return GetPathOfRelativeFilename("zelvane.log");
+  std::error_code error;
+  const auto folder = Platform::GetUserStateFolder();
+  return ((folder ? *folder : std::filesystem::temp_directory_path(error)) / "zelvane.log").string();
+}
+
+std::string GetScreenShotFolder() {
+  if (!IsInstalledCopy()) return {};
+  const auto folder = Platform::GetUserDataFolder();
+  return folder ? folder->string() : std::string();
+}
+
 std::string GetConfigFilename() {
   const std::string beside = GetPathOfRelativeFilename("config.cfg");
   std::error_code error;
-  if (std::filesystem::exists("config.cfg", error)) return beside;
+  if (std::filesystem::exists(beside, error)) return beside;
   if (auto folder = Platform::GetUserConfigFolder()) return (*folder / "config.cfg").string();
   return beside;
 }

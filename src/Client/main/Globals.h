@@ -1,8 +1,9 @@
 // The application frame's process-wide state and the free functions the rest
 // of the program calls (paths, the message box, the viewport).
 //
-// Main thread only, except GetBasePath and GetPathOfRelativeFilename, which
-// may be called from any thread once the frame has started.
+// Main thread only, except the path functions (GetBasePath to
+// GetScreenShotFolder), which may be called from any thread once the frame
+// has started.
 #pragma once
 
 #include <memory>
@@ -42,6 +43,23 @@ extern bool g_is_fullscreen, g_is_boss_mode, g_is_minimized, g_bGotFocus;
 const std::string& GetBasePath();
 // The base path joined with `relative_name` (file names are UTF-8 bytes on this platform).
 std::string GetPathOfRelativeFilename(const std::string& relative_name);
+// The folder of the program's read-only data (media, opening books, icon),
+// ending with a separator: the executable's folder when "media" sits beside
+// it, else the installed data folder (Platform::FindDataFolder). Cached on
+// first call.
+const std::string& GetDataPath();
+// The data path joined with `relative_name`.
+std::string GetPathOfDataFile(const std::string& relative_name);
+// True when the data is not beside the executable (an installed copy): the
+// log and screenshots then go to the per-user folders, never to the
+// program's own, read-only folders.
+bool IsInstalledCopy();
+// "zelvane.log" beside the executable, or for an installed copy in the
+// per-user state folder (the temporary folder when that cannot be made).
+std::string GetLogFilename();
+// Where ScreenShot writes: empty (the current folder) beside the executable,
+// the per-user data folder for an installed copy.
+std::string GetScreenShotFolder();
 // "config.cfg" beside the executable when that file exists, else the one in
 // the per-user folder (created if needed), else the one beside the executable.
 std::string GetConfigFilename();

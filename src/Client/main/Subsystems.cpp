@@ -89,7 +89,8 @@ void InstallVolumeCallbacks() {
 }
 
 std::unique_ptr<Game::Res::ResourceManager> MakeResourceManager() {
-  const std::string media_folder = GetPathOfRelativeFilename("media");
+  const std::string media_folder = GetPathOfDataFile("media");
+  LOGI("Data folder: {}", GetDataPath());
   LOGD("Loading media from {}", media_folder);
   auto disk = std::make_shared<Game::Res::DiskFileSystem>(media_folder);
   g_multilingual_fs = std::make_shared<Game::Res::MultilingualFileSystem>(disk);

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <system_error>
+#include <vector>
 
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Platform/Platform.h"
@@ -25,15 +26,15 @@ bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
   return true;
 }
 
-}  // namespace
-
-std::optional<std::filesystem::path> GetUserConfigFolder() {
+// $<variable>/Zelvane when the variable holds an absolute path, else
+// $HOME/<home_relative>/Zelvane; created with its parents.
+std::optional<std::filesystem::path> UserFolder(const char* variable, const char* home_relative) {
   std::filesystem::path base;
-  const char* xdg = NonEmptyEnv("XDG_CONFIG_HOME");
+  const char* xdg = NonEmptyEnv(variable);
   if (xdg && xdg[0] == '/') {
     base = xdg;
   } else if (const char* home = NonEmptyEnv("HOME")) {
-    base = std::filesystem::path(home) / ".config";
+    base = std::filesystem::path(home) / home_relative;
   } else {
     return std::nullopt;
   }
@@ -45,6 +46,41 @@ std::optional<std::filesystem::path> GetUserConfigFolder() {
     return std::nullopt;
   }
   return folder;
+}
+
+bool HoldsMedia(const std::filesystem::path& folder) {
+  std::error_code error;
+  return std::filesystem::is_directory(folder / "media", error);
+}
+
+}  // namespace
+
+std::optional<std::filesystem::path> GetUserConfigFolder() {
+  return UserFolder("XDG_CONFIG_HOME", ".config");
+}
+
+std::optional<std::filesystem::path> GetUserStateFolder() {
+  return UserFolder("XDG_STATE_HOME", ".local/state");
+}
+
+std::optional<std::filesystem::path> GetUserDataFolder() {
+  return UserFolder("XDG_DATA_HOME", ".local/share");
+}
+
+std::filesystem::path FindDataFolder(const std::filesystem::path& executable_folder) {
+  if (HoldsMedia(executable_folder)) return executable_folder;
+  std::vector<std::filesystem::path> candidates = {(executable_folder / ".." / "share" / "zelvane").lexically_normal()};
+  const char* dirs = NonEmptyEnv("XDG_DATA_DIRS");
+  std::string_view list = dirs ? dirs : "/usr/local/share:/usr/share";
+  while (!list.empty()) {
+    const std::size_t colon = list.find(':');
+    const std::string_view entry = list.substr(0, colon);
+    if (!entry.empty() && entry.front() == '/') candidates.push_back(std::filesystem::path(entry) / "zelvane");
+    list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
+  }
+  for (const auto& candidate : candidates)
+    if (HoldsMedia(candidate)) return candidate;
+  return executable_folder;
 }
 
 std::string LanguageCodeOfLocale(std::string_view locale) {

@@ -24,6 +24,25 @@ namespace Tovrel::Platform {
 // or the folder cannot be created; the caller then falls back to its own folder.
 std::optional<std::filesystem::path> GetUserConfigFolder();
 
+// The per-user folder for the log of an installed copy: $XDG_STATE_HOME/Zelvane
+// when that variable holds an absolute path, else $HOME/.local/state/Zelvane;
+// created like the config folder, empty on the same failures.
+std::optional<std::filesystem::path> GetUserStateFolder();
+
+// The per-user folder for files the user keeps (screenshots) of an installed
+// copy: $XDG_DATA_HOME/Zelvane, else $HOME/.local/share/Zelvane; created like
+// the config folder, empty on the same failures.
+std::optional<std::filesystem::path> GetUserDataFolder();
+
+// The folder that holds the program's read-only data (the "media" folder, the
+// opening books, "icon.bmp"): `executable_folder` itself when "media" sits
+// there (a copy run from its build or unpacked folder; this always wins),
+// else the first that holds "media" of <executable_folder>/../share/zelvane
+// (an installed copy, wherever its prefix) and "zelvane" in each absolute
+// entry of $XDG_DATA_DIRS (default "/usr/local/share:/usr/share"); else
+// `executable_folder`, where the caller then reports the missing media.
+std::filesystem::path FindDataFolder(const std::filesystem::path& executable_folder);
+
 // The two-letter code of the user's interface language, taken from the first
 // non-empty of LC_ALL, LC_MESSAGES and LANG: one of "de", "en", "es", "fr",
 // "it", "nl"; any other language (or none, "C", "POSIX") gives "en".

@@ -31,13 +31,13 @@ std::vector<std::uint8_t> ReadViewport(const GLint viewport[4]) {
 
 }  // namespace
 
-std::string NextScreenShotName() {
+std::string NextScreenShotName(const std::filesystem::path& folder) {
   std::error_code error;
   for (int i = 0; i < kNameCount; ++i) {
-    std::string name = fmt::format("ScreenShot{}.ppm", i);
+    std::string name = (folder / fmt::format("ScreenShot{}.ppm", i)).string();
     if (!std::filesystem::exists(name, error)) return name;
   }
-  return fmt::format("ScreenShot{}.ppm", kNameCount - 1);
+  return (folder / fmt::format("ScreenShot{}.ppm", kNameCount - 1)).string();
 }
 
 std::vector<std::uint8_t> EncodePpm(const std::vector<std::uint8_t>& bottom_up_rgb, int width, int height) {
@@ -63,7 +63,8 @@ int ScreenShot::Execute(int argc, char** argv, Tovrel::Console::ITerminal& termi
     terminal.PrintError("Too many arguments, see help.", ErrorLevel::Error);
     return kTooManyArguments;
   }
-  const std::string name = argc == 2 ? fmt::format("{}.ppm", argv[1]) : NextScreenShotName();
+  const std::string name =
+      argc == 2 ? (folder_ / fmt::format("{}.ppm", argv[1])).string() : NextScreenShotName(folder_);
   std::ofstream file(name, std::ios::binary);
   if (!file) {
     terminal.PrintError(fmt::format("Cannot open file `{}`.", name), ErrorLevel::Error);

@@ -1,11 +1,13 @@
 #include "Tovrel/Zelvane/Client/GUI/Glass.h"
 
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "Tovrel/Game/Res/LegacyResourceManager.h"
 #include "Tovrel/Game/Res/SpriteShader.h"
 #include "Tovrel/Game/ScopedGl.h"
 #include "Tovrel/Zelvane/Client/Console/Config.h"
+#include "Tovrel/Zelvane/Client/GUI/CachedLayer.h"
 #include "Tovrel/Zelvane/Client/GUI/ControlMap.h"
 #include "Tovrel/Zelvane/Client/GUI/Sprites.h"
 
@@ -49,11 +51,13 @@ void Glass::SetGlassSize(float left, float right, float bottom, float top) {
   right_ = right;
   bottom_ = bottom;
   top_ = top;
+  picture_.reset();
   projection_ = glm::ortho(left, right, bottom, top, -1.0f, 1.0f);
 }
 
 void Glass::AddSpotLight(float x, float y, std::uint32_t mask) {
   spot_lights_.push_back(SpotLight{x, top_ - y, mask});
+  picture_.reset();
 }
 
 void Glass::DrawQuad(const Tovrel::Game::Res::Texture& texture, float x, float y, float width, float height,
@@ -63,6 +67,18 @@ void Glass::DrawQuad(const Tovrel::Game::Res::Texture& texture, float x, float y
 
 void Glass::Render() const {
   if (!shader_) return;
+  if (keep_picture_) {
+    if (!picture_) picture_ = std::make_unique<CachedLayer>();
+    std::uint32_t gamma_bits = 0;
+    const float gamma = *config_.Gamma;
+    std::memcpy(&gamma_bits, &gamma, sizeof gamma_bits);
+    const std::uint64_t key = (static_cast<std::uint64_t>(gamma_bits) << 32) | lit_mask;
+    if (picture_->Draw(key, [this] { DrawPicture(); })) return;
+  }
+  DrawPicture();
+}
+
+void Glass::DrawPicture() const {
   ScopedCapability no_depth(GL_DEPTH_TEST, false);
   ScopedCapability no_culling(GL_CULL_FACE, false);
   ScopedCapability blending(GL_BLEND, true);
@@ -128,6 +144,7 @@ int Glass::GetControlAt(int x, int y) const {
 }
 
 void Glass::Free() {
+  picture_.reset();
   shader_.reset();
   light_.reset();
   spot_.reset();

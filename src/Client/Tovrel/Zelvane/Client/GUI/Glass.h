@@ -29,6 +29,8 @@ class Config;
 
 namespace Tovrel::Zelvane::Client::GUI {
 
+class CachedLayer;
+
 class Glass {
  public:
   struct LightBulb {
@@ -55,6 +57,10 @@ class Glass {
   // The light (tinted by Gamma), the spot lights whose mask meets the lit
   // mask, and the panel multiplied over them. GL state is restored.
   void Render() const;
+  // For a glass drawn first over the cleared screen on every frame: its
+  // picture is kept offscreen and redrawn only when the lit mask or Gamma
+  // change (see CachedLayer).
+  void KeepPicture(bool keep) { keep_picture_ = keep; }
   void RenderSprite(float x, float y, float width, float height, const Tovrel::Game::Res::Texture& texture) const;
   void RenderLightBulbs(const std::vector<LightBulb>& bulbs) const;
   void RenderText(const std::string& text, float x, float y, float scale, const glm::vec3& colour) const;
@@ -81,6 +87,7 @@ class Glass {
     float x, y;  // y stored from the bottom
     std::uint32_t mask;
   };
+  void DrawPicture() const;
   void DrawQuad(const Tovrel::Game::Res::Texture& texture, float x, float y, float width, float height,
                 const glm::vec4& colour, const glm::mat4& tex_matrix = glm::mat4(1.0f)) const;
 
@@ -89,6 +96,8 @@ class Glass {
   std::shared_ptr<Tovrel::Game::Res::Texture> light_, spot_, panel_, bulb_, glow_;
   std::shared_ptr<Tovrel::Game::Res::Image> control_map_;
   std::unique_ptr<Tovrel::Game::Res::SpriteShader> shader_;
+  bool keep_picture_ = false;
+  mutable std::unique_ptr<CachedLayer> picture_;  // made on the first Render
   std::vector<SpotLight> spot_lights_;
   float left_ = 0.0f, right_ = 682.6667f, bottom_ = 0.0f, top_ = 512.0f;
   glm::mat4 projection_;

@@ -126,6 +126,7 @@ bool InGameGlass::Initialize() {
   auto controls = LegacyResourceManager::GetInstance().LoadImage("Textures/GUI/InGame HUD/In Game Controls.png");
   SetGlassSize(0.0f, 800.0f, 0.0f, 600.0f);
   Glass::Initialize(std::move(panel), std::move(controls));
+  KeepPicture(true);  // the game screen's first layer, redrawn only when its lights change
   AddSpotLights();
   SetCurrentPlayer(PlayerColour::White);
   for (std::size_t i = 0; i < sounds_.size(); ++i)

@@ -17,6 +17,7 @@ LoadingState::~LoadingState() = default;
 
 void LoadingState::OnEntry() {
   elapsed_ = 0;
+  first_update_ = true;
   done_ = false;
   if (!scene_.AddObject(this)) LOGE("Could not add the loading screen object to the scene manager.");
 }
@@ -34,6 +35,14 @@ bool LoadingState::Initialize() {
 void LoadingState::Destroy() {
   picture_.reset();
   shader_.reset();
+}
+
+void LoadingState::Update(float delta_time) {
+  if (first_update_) {
+    first_update_ = false;
+    return;
+  }
+  elapsed_ += delta_time;
 }
 
 void LoadingState::Do() {

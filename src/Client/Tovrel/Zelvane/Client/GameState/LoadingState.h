@@ -1,6 +1,10 @@
 // Shows the "loading" picture for half a second, then builds the game
 // (PlayingState::PreInitialize) while the picture stays on screen, and fires
 // "loaded" or "error".
+//
+// The half second counts from the second update after entry: the first one
+// carries the time the previous screen spent before leaving (the rules
+// menu's 450 ms pause blocks the loop), during which nothing was drawn.
 #pragma once
 
 #include <memory>
@@ -30,7 +34,7 @@ class LoadingState : public ScreenObject {
   void Do() override;
   bool Initialize() override;
   void Destroy() override;
-  void Update(float delta_time) override { elapsed_ += delta_time; }
+  void Update(float delta_time) override;
   void Render() const override;
   void OnEvent(SDL_Event*) override {}
 
@@ -38,6 +42,7 @@ class LoadingState : public ScreenObject {
   Tovrel::Game::Scene::SceneManager& scene_;
   std::shared_ptr<Tovrel::Game::Res::Texture> picture_;
   float elapsed_ = 0;
+  bool first_update_ = true;
   bool done_ = false;
   std::shared_ptr<PlayingState> playing_;
   std::unique_ptr<Tovrel::Game::Res::SpriteShader> shader_;
