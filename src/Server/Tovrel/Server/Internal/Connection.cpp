@@ -56,7 +56,7 @@ void Connection::OnAccept(const boost::system::error_code& error) {
   opened_ = true;
   events_.Opened(id_);
   if (!closing_) Read();
-  if (!queue_.empty() && !writing_) Write();
+  if (!queue_.empty()) ScheduleWrite();
 }
 
 void Connection::Read() {
@@ -90,16 +90,50 @@ bool Connection::CutPackets() {
   return inbox_.size() <= kMaxPacketBytes;
 }
 
-void Connection::Send(const SharedPacket& packet) {
-  if (closing_ || finished_) return;
+bool Connection::Queue(const SharedPacket& packet) {
+  if (closing_ || finished_) return false;
   queued_bytes_ += packet->size() + 1;
   if (queued_bytes_ > limits_.send_queue_bytes) {
     LOGW("Client {}: reads too slowly ({} bytes waiting; disconnecting)", id_, queued_bytes_);
     Abort();
-    return;
+    return false;
   }
   queue_.push_back(packet);
-  if (opened_ && !writing_) Write();
+  return true;
+}
+
+void Connection::Send(const SharedPacket& packet) {
+  if (Queue(packet) && opened_) ScheduleWrite();
+}
+
+bool Connection::SendLater(const SharedPacket& packet) {
+  if (!Queue(packet) || flush_owed_) return false;
+  flush_owed_ = true;
+  return true;
+}
+
+void Connection::Flush() {
+  flush_owed_ = false;
+  if (CanWrite()) Write();
+}
+
+bool Connection::CanWrite() {
+  // An aborted connection's socket is closed: nothing more may start on it.
+  return opened_ && !writing_ && !finished_ && !queue_.empty() && beast::get_lowest_layer(ws_).socket().is_open();
+}
+
+void Connection::ScheduleWrite() {
+  // Not at once: a broadcast reaches every connection, and the handlers
+  // ready to run now (other clients' packets) often add more to the same
+  // queues. Writing once they have run puts all of it in one frame, one TLS
+  // record and one system call, where writing at once costs them for the
+  // first packet alone and again for the rest.
+  if (writing_ || write_scheduled_) return;
+  write_scheduled_ = true;
+  asio::post(ws_.get_executor(), [self = shared_from_this()] {
+    self->write_scheduled_ = false;
+    if (self->CanWrite()) self->Write();
+  });
 }
 
 void Connection::Write() {
@@ -136,7 +170,8 @@ void Connection::CloseAfterSending() {
   if (closing_ || finished_) return;
   closing_ = true;
   if (!opened_) return Abort();
-  if (!writing_ && queue_.empty()) {
+  if (!queue_.empty()) return ScheduleWrite();
+  if (!writing_) {
     ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](const auto&) { self->Finish(); });
   }
 }
