@@ -56,7 +56,7 @@ void Connection::OnAccept(const boost::system::error_code& error) {
   opened_ = true;
   events_.Opened(id_);
   if (!closing_) Read();
-  if (!queue_.empty()) ScheduleWrite();
+  if (CanWrite()) Write();
 }
 
 void Connection::Read() {
@@ -103,7 +103,7 @@ bool Connection::Queue(const SharedPacket& packet) {
 }
 
 void Connection::Send(const SharedPacket& packet) {
-  if (Queue(packet) && opened_) ScheduleWrite();
+  if (Queue(packet) && CanWrite()) Write();
 }
 
 bool Connection::SendLater(const SharedPacket& packet) {
@@ -120,20 +120,6 @@ void Connection::Flush() {
 bool Connection::CanWrite() {
   // An aborted connection's socket is closed: nothing more may start on it.
   return opened_ && !writing_ && !finished_ && !queue_.empty() && beast::get_lowest_layer(ws_).socket().is_open();
-}
-
-void Connection::ScheduleWrite() {
-  // Not at once: a broadcast reaches every connection, and the handlers
-  // ready to run now (other clients' packets) often add more to the same
-  // queues. Writing once they have run puts all of it in one frame, one TLS
-  // record and one system call, where writing at once costs them for the
-  // first packet alone and again for the rest.
-  if (writing_ || write_scheduled_) return;
-  write_scheduled_ = true;
-  asio::post(ws_.get_executor(), [self = shared_from_this()] {
-    self->write_scheduled_ = false;
-    if (self->CanWrite()) self->Write();
-  });
 }
 
 void Connection::Write() {
@@ -170,8 +156,9 @@ void Connection::CloseAfterSending() {
   if (closing_ || finished_) return;
   closing_ = true;
   if (!opened_) return Abort();
-  if (!queue_.empty()) return ScheduleWrite();
-  if (!writing_) {
+  // News may wait in the queue: it goes first.
+  if (CanWrite()) return Write();
+  if (!writing_ && queue_.empty()) {
     ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](const auto&) { self->Finish(); });
   }
 }

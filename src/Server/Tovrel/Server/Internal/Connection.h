@@ -66,8 +66,6 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void Read();
   void OnRead(const boost::system::error_code& error);
   bool CutPackets();
-  // Writes what is queued once the handlers ready now have run.
-  void ScheduleWrite();
   bool Queue(const SharedPacket& packet);
   bool CanWrite();
   void Write();
@@ -86,7 +84,6 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::vector<boost::asio::const_buffer> frame_;
   std::size_t queued_bytes_ = 0;
   bool writing_ = false;
-  bool write_scheduled_ = false;
   bool flush_owed_ = false;
   bool opened_ = false;
   bool closing_ = false;
