@@ -146,7 +146,7 @@ void Lobby::Send(ClientId id, Action action, const ActionArgs& args) {
 void Lobby::Broadcast(Action action, const ActionArgs& args, ClientId except) {
   const auto packet = std::make_shared<const std::string>(EncodePacket(action, args));
   for (const auto& [key, id] : users_) {
-    if (id != except) outbox_.SendSoon(id, packet);
+    if (id != except) outbox_.Send(id, packet);
   }
   UpdateLists(action, args, packet);
 }
@@ -400,7 +400,7 @@ void Lobby::OnChat(ClientId id, Client& client, const ActionArgs& args, Clock::t
   const auto packet =
       std::make_shared<const std::string>(EncodePacket(Action::Chat, {{"message", text}, {"from", client.name}}));
   for (const auto& [key, other] : users_) {
-    if (other != id && std::string_view(Status(clients_.at(other))) != "playing") outbox_.SendSoon(other, packet);
+    if (other != id && std::string_view(Status(clients_.at(other))) != "playing") outbox_.Send(other, packet);
   }
 }
 

@@ -17,11 +17,6 @@ class IOutbox {
   // packets joined by NULs (without the last one); unknown or closing clients
   // drop it.
   virtual void Send(ClientId client, const SharedPacket& packet) = 0;
-  // The same for news that may wait a few tens of milliseconds to travel
-  // with more (lobby lists, public chat), so that a burst of them costs each
-  // connection one write instead of one per packet. Order is kept: anything
-  // sent to the client afterwards takes it along.
-  virtual void SendSoon(ClientId client, const SharedPacket& packet) { Send(client, packet); }
   // Sends what is queued for the client, then closes its connection. The
   // lobby has already forgotten the client.
   virtual void Close(ClientId client) = 0;

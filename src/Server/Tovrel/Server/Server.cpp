@@ -7,7 +7,6 @@
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
-#include <deque>
 #include <functional>
 #include <unordered_map>
 
@@ -20,10 +19,6 @@ namespace {
 namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 using namespace std::chrono_literals;
-
-// How long lobby news waits to be joined by more; people do not notice it.
-constexpr auto kNewsDelay = 30ms;
-constexpr std::size_t kFlushesAtOnce = 64;
 
 asio::ssl::context MakeTlsContext(const ServerSettings& settings) {
   asio::ssl::context tls(asio::ssl::context::tls_server);
@@ -44,7 +39,6 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
         tls_(MakeTlsContext(settings)),
         acceptor_(io_),
         ticker_(io_),
-        flusher_(io_),
         lobby_(settings.lobby, accounts, *this,
                [this](std::function<void()> work, std::function<void()> done) {
                  // The result goes back to the I/O thread, which alone touches the lobby.
@@ -76,8 +70,6 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
       boost::system::error_code ignored;
       acceptor_.close(ignored);
       ticker_.cancel();
-      flusher_.cancel();
-      owed_flushes_.clear();
       for (auto& [id, connection] : connections_) connection->Abort();
       stopping_ = true;
     });
@@ -86,17 +78,6 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
   // IOutbox
   void Send(ClientId client, const SharedPacket& packet) override {
     if (const auto found = connections_.find(client); found != connections_.end()) found->second->Send(packet);
-  }
-  void SendSoon(ClientId client, const SharedPacket& packet) override {
-    const auto found = connections_.find(client);
-    if (found == connections_.end() || !found->second->SendLater(packet)) return;
-    owed_flushes_.push_back(found->second);
-    if (owed_flushes_.size() == 1) {
-      flusher_.expires_after(kNewsDelay);
-      flusher_.async_wait([this](const boost::system::error_code& error) {
-        if (!error) FlushSome();
-      });
-    }
   }
   void Close(ClientId client) override {
     if (const auto found = connections_.find(client); found != connections_.end()) found->second->CloseAfterSending();
@@ -142,16 +123,6 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
     connection->Start();
   }
 
-  // A few connections at a time, so that moves that arrive meanwhile are
-  // relayed between them, not after a thousand writes.
-  void FlushSome() {
-    for (std::size_t done = 0; done < kFlushesAtOnce && !owed_flushes_.empty(); ++done) {
-      owed_flushes_.front()->Flush();
-      owed_flushes_.pop_front();
-    }
-    if (!owed_flushes_.empty()) asio::post(io_, [this] { FlushSome(); });
-  }
-
   void Tick() {
     ticker_.expires_after(1s);
     ticker_.async_wait([this](const boost::system::error_code& error) {
@@ -168,10 +139,6 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
   asio::ssl::context tls_;
   tcp::acceptor acceptor_;
   asio::steady_timer ticker_;
-  // Connections with news waiting (SendSoon), in the order it came; flushed
-  // kNewsDelay after the first.
-  std::deque<std::shared_ptr<Internal::Connection>> owed_flushes_;
-  asio::steady_timer flusher_;
   Lobby lobby_;
   // Password hashes. Last, so that it is joined first: a check still running
   // then posts its result to an io_context that never runs it.

@@ -56,7 +56,7 @@ void Connection::OnAccept(const boost::system::error_code& error) {
   opened_ = true;
   events_.Opened(id_);
   if (!closing_) Read();
-  if (CanWrite()) Write();
+  if (!queue_.empty() && !writing_) Write();
 }
 
 void Connection::Read() {
@@ -90,36 +90,16 @@ bool Connection::CutPackets() {
   return inbox_.size() <= kMaxPacketBytes;
 }
 
-bool Connection::Queue(const SharedPacket& packet) {
-  if (closing_ || finished_) return false;
+void Connection::Send(const SharedPacket& packet) {
+  if (closing_ || finished_) return;
   queued_bytes_ += packet->size() + 1;
   if (queued_bytes_ > limits_.send_queue_bytes) {
     LOGW("Client {}: reads too slowly ({} bytes waiting; disconnecting)", id_, queued_bytes_);
     Abort();
-    return false;
+    return;
   }
   queue_.push_back(packet);
-  return true;
-}
-
-void Connection::Send(const SharedPacket& packet) {
-  if (Queue(packet) && CanWrite()) Write();
-}
-
-bool Connection::SendLater(const SharedPacket& packet) {
-  if (!Queue(packet) || flush_owed_) return false;
-  flush_owed_ = true;
-  return true;
-}
-
-void Connection::Flush() {
-  flush_owed_ = false;
-  if (CanWrite()) Write();
-}
-
-bool Connection::CanWrite() {
-  // An aborted connection's socket is closed: nothing more may start on it.
-  return opened_ && !writing_ && !finished_ && !queue_.empty() && beast::get_lowest_layer(ws_).socket().is_open();
+  if (opened_ && !writing_) Write();
 }
 
 void Connection::Write() {
@@ -156,8 +136,6 @@ void Connection::CloseAfterSending() {
   if (closing_ || finished_) return;
   closing_ = true;
   if (!opened_) return Abort();
-  // News may wait in the queue: it goes first.
-  if (CanWrite()) return Write();
   if (!writing_ && queue_.empty()) {
     ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](const auto&) { self->Finish(); });
   }

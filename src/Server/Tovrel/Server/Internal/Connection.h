@@ -46,15 +46,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
              IConnectionEvents& events, ConnectionLimits limits);
 
   void Start();
-  // Queues a packet and writes it soon; a full queue disconnects the (too
-  // slow) reader.
+  // Queues a packet; a full queue disconnects the (too slow) reader.
   void Send(const SharedPacket& packet);
-  // Queues a packet that waits for Flush or for the next write. True when it
-  // is the first one waiting since the last Flush: the caller then owes a
-  // Flush.
-  bool SendLater(const SharedPacket& packet);
-  // Writes what waits.
-  void Flush();
   // Sends what is queued, then closes.
   void CloseAfterSending();
   // Closes at once; Closed follows from a later handler.
@@ -66,8 +59,6 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void Read();
   void OnRead(const boost::system::error_code& error);
   bool CutPackets();
-  bool Queue(const SharedPacket& packet);
-  bool CanWrite();
   void Write();
   void OnWrite(const boost::system::error_code& error);
   void CloseSocket();
@@ -84,7 +75,6 @@ class Connection : public std::enable_shared_from_this<Connection> {
   std::vector<boost::asio::const_buffer> frame_;
   std::size_t queued_bytes_ = 0;
   bool writing_ = false;
-  bool flush_owed_ = false;
   bool opened_ = false;
   bool closing_ = false;
   bool finished_ = false;
