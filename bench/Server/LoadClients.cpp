@@ -120,7 +120,15 @@ class Client : public std::enable_shared_from_this<Client> {
       std::string_view text(static_cast<const char*>(data.data()), data.size());
       while (!text.empty()) {
         const std::size_t end = std::min(text.find('\0'), text.size());
-        if (const auto actions = Tovrel::Server::ParsePacket(text.substr(0, end))) {
+        const std::string_view packet = text.substr(0, end);
+        // "users" sorts after every other action name, so such a packet holds
+        // nothing a simulated player reads; skipping it keeps the tool's own
+        // share of each measured delay small.
+        if (packet.starts_with(R"({"users":)")) {
+          text.remove_prefix(std::min(end + 1, text.size()));
+          continue;
+        }
+        if (const auto actions = Tovrel::Server::ParsePacket(packet)) {
           for (const auto& action : *actions) self->Handle(action.action, action.args);
         }
         text.remove_prefix(std::min(end + 1, text.size()));
@@ -202,8 +210,9 @@ class Client : public std::enable_shared_from_this<Client> {
   void OnOpponentMove(const ActionArgs& args) {
     if (!pair_.playing) return;
     ++shared_.figures.moves_received;
-    shared_.figures.latencies_ms.push_back(
-        std::chrono::duration<double, std::milli>(Clock::now() - pair_.move_sent).count());
+    const double latency = std::chrono::duration<double, std::milli>(Clock::now() - pair_.move_sent).count();
+    shared_.figures.latencies_ms.push_back(latency);
+    if (2 * shared_.games >= shared_.plan.clients) shared_.figures.all_playing_ms.push_back(latency);
     auto& grid = *pair_.grid;
     grid.DropCounter(static_cast<CounterType>(std::stoi(args.at("type"))),
                      static_cast<std::uint8_t>(std::stoi(args.at("column"))));
@@ -231,8 +240,11 @@ class Client : public std::enable_shared_from_this<Client> {
 }  // namespace
 
 double Figures::Percentile(double p) const {
-  if (latencies_ms.empty()) return 0;
-  std::vector<double> sorted = latencies_ms;
+  return LoadRun::Percentile(latencies_ms, p);
+}
+
+double Percentile(std::vector<double> sorted, double p) {
+  if (sorted.empty()) return 0;
   const auto at = static_cast<std::size_t>(p / 100 * static_cast<double>(sorted.size() - 1));
   std::nth_element(sorted.begin(), sorted.begin() + static_cast<std::ptrdiff_t>(at), sorted.end());
   return sorted[at];
@@ -270,6 +282,7 @@ Figures Run(const Plan& plan) {
   // Latencies count from here, once every client is in; moves are counted
   // over the whole run, so that none in flight is taken for lost.
   shared.figures.latencies_ms.clear();
+  shared.figures.all_playing_ms.clear();
   io.run_for(plan.play_time);
   shared.stopping = true;
   // Moves in flight still arrive.

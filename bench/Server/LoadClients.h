@@ -29,8 +29,13 @@ struct Figures {
   std::uint64_t rounds = 0;
   std::uint64_t errors = 0;          // "error" actions and failed connections
   std::vector<double> latencies_ms;  // one per move received after every client logged in
+  // The same, once every pair plays: the lobby's start-up traffic is over.
+  std::vector<double> all_playing_ms;
   double Percentile(double p) const;
 };
+
+// The p-th percentile (0 to 100) of `values`; 0 when there are none.
+double Percentile(std::vector<double> values, double p);
 
 // Runs the plan to its end; bounded by connect_limit + play_time + a few
 // seconds. Throws std::runtime_error when nothing can connect.

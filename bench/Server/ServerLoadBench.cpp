@@ -14,6 +14,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -48,6 +50,21 @@ double StatusMegabytes(int pid, const std::string& key) {
   return 0;
 }
 
+// Seconds of CPU (user and system) that process `pid` has used so far; its
+// own figure, whatever else runs on the machine.
+double CpuSeconds(int pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+  // Fields after the command name, which ends with the last ')'.
+  std::istringstream fields(text.substr(text.rfind(')') + 2));
+  std::string field;
+  double ticks = 0;
+  for (int number = 3; number <= 15 && fields >> field; ++number) {
+    if (number >= 14) ticks += std::stod(field);  // utime, stime
+  }
+  return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 // zelvane-server with a fresh self-signed certificate and accounts file.
 class ServerProcess {
  public:
@@ -61,7 +78,9 @@ class ServerProcess {
         key + " -out " + cert + " 2>/dev/null";
     if (std::system(make.c_str()) != 0) throw std::runtime_error("openssl could not make a certificate");
     port_ = FreePort();
-    std::vector<std::string> args{ZELVANE_SERVER_PROGRAM,
+    // Another build may be compared under the same load: ZELVANE_SERVER_PROGRAM.
+    const char* program = std::getenv("ZELVANE_SERVER_PROGRAM");
+    std::vector<std::string> args{program ? program : ZELVANE_SERVER_PROGRAM,
                                   "--address",
                                   "127.0.0.1",
                                   "--port",
@@ -125,6 +144,9 @@ void BM_ServerLoad(benchmark::State& state) {
     state.counters["p50_ms"] = figures.Percentile(50);
     state.counters["p99_ms"] = figures.Percentile(99);
     state.counters["max_ms"] = figures.Percentile(100);
+    state.counters["p99_all_playing_ms"] = LoadRun::Percentile(figures.all_playing_ms, 99);
+    state.counters["server_cpu_s"] = CpuSeconds(server.Pid());
+    state.counters["tool_cpu_s"] = CpuSeconds(::getpid());
     state.counters["server_peak_MB"] = StatusMegabytes(server.Pid(), "VmHWM:");
     state.counters["server_now_MB"] = StatusMegabytes(server.Pid(), "VmRSS:");
   }
