@@ -12,6 +12,7 @@
 #include "Tovrel/Game/ScopedGl.h"
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Zelvane/Client/GUI/Sprites.h"
+#include "Tovrel/Zelvane/Client/GUI/TextFieldKeys.h"
 
 namespace Tovrel::Zelvane::Client::GameObject {
 
@@ -135,8 +136,6 @@ void ChatObject::OnEvent(SDL_Event* event) {
 
 void ChatObject::OnKeyDown(const SDL_KeyboardEvent& key) {
   const SDL_Keycode code = key.keysym.sym;
-  const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
-  const bool left_alt = (key.keysym.mod & KMOD_LALT) != 0;
   switch (code) {
     case SDLK_DELETE:
       channel_.Input().Clear();
@@ -154,18 +153,14 @@ void ChatObject::OnKeyDown(const SDL_KeyboardEvent& key) {
     default:
       break;
   }
-  if (code == SDLK_v && ctrl && !left_alt)
-    Paste();
-  else if (ctrl != left_alt && code != SDLK_LCTRL && code != SDLK_RCTRL && code != SDLK_LALT)
-    Tovrel::Game::OS::EmitBeep();
+  GUI::OnShortcutKey(key.keysym, [this] { Paste(); });
 }
 
 void ChatObject::Paste() {
-  if (char* text = SDL_GetClipboardText()) {
-    channel_.Input().MoveEnd();
-    if (!channel_.Input().Insert(text)) Tovrel::Game::OS::EmitBeep();
-    SDL_free(text);
-  }
+  const std::string text = GUI::ClipboardText();
+  if (text.empty()) return;
+  channel_.Input().MoveEnd();
+  if (!channel_.Input().Insert(text)) Tovrel::Game::OS::EmitBeep();
 }
 
 void ChatObject::Render() const {
