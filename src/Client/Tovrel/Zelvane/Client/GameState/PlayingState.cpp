@@ -202,8 +202,9 @@ bool PlayingState::Initialize() {
 }
 
 void PlayingState::Destroy() {
-  RemoveChat();
+  // The scene lists the chat: it goes before the chat is released.
   own_scene_->RemoveAllObjects();
+  RemoveChat();
   // The grid holds its object as renderer and the object holds the grid.
   if (grid_) grid_->SetRenderGrid(nullptr);
   if (grid_object_) grid_object_->Release();
