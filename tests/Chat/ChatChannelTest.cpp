@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "../Server/ServerTestSupport.h"
+#include "ScriptedServer.h"
 #include "Support/TempFolder.h"
-#include "Tovrel/Net/WebSocketSession.h"
-#include "Tovrel/Platform/Socket.h"
 #include "Tovrel/Zelvane/Client/GameObject/ChatChannel.h"
 
 namespace {
@@ -158,39 +157,17 @@ TEST_F(ChatInGame, ALostServerCountsAsALogout) {
   EXPECT_EQ(shown, 1u);
 }
 
-// A server-side session of our own on loopback that sends whatever a test
-// asks, as a hostile server could.
+// The chat of a client whose server is scripted by the test.
 class ChatFromScriptedServer : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(net->ConnectTo("127.0.0.1", listener.Port(), false));
-    const int socket = listener.Accept();
-    ASSERT_GE(socket, 0);
-    ASSERT_TRUE(Tovrel::Platform::SetNonBlocking(socket, true));
-    server =
-        std::make_unique<Tovrel::Net::WebSocketSession>([](auto*, Action, const ActionArgs&) {}, socket, "127.0.0.1");
+    ASSERT_TRUE(server.Connect());
     ASSERT_TRUE(chat.channel.Open());
   }
-  // One round on both ends; the server side answers the client's handshake.
-  void Pump() {
-    server->TrySendData();
-    const std::string packet = server->ReceivePacket();
-    if (!packet.empty()) server->NotifyPacketReceived(packet);
-    net->Poll();
-  }
-  // Sends `args` as a "chat" and waits until the client has dispatched it.
-  void Deliver(Action action, const ActionArgs& args) {
-    const std::size_t before = seen;
-    server->Send(action, args);
-    ASSERT_TRUE(NetTest::PumpUntil([&] { return seen > before; }, [&] { Pump(); }));
-  }
+  void Deliver(Action action, const ActionArgs& args) { ASSERT_TRUE(server.Deliver(action, args)); }
 
-  NetTest::Listener listener;
-  std::shared_ptr<Tovrel::Net::ClientSessionManager> net = std::make_shared<Tovrel::Net::ClientSessionManager>();
-  std::size_t seen = 0;
-  Tovrel::Net::HandlerId counter = net->AddMessagesHandler([this](auto*, Action, const ActionArgs&) { ++seen; });
-  std::unique_ptr<Tovrel::Net::WebSocketSession> server;
-  Chat chat{net, "ann", "bob"};
+  ChatTest::ScriptedServer server;
+  Chat chat{server.net, "ann", "bob"};
 };
 
 struct ReceivedCase {
@@ -245,8 +222,8 @@ TEST_F(ChatFromScriptedServer, AChatWithoutMessageIsLoggedAndIgnored) {
 }
 
 TEST_F(ChatFromScriptedServer, AFloodKeepsFortyLines) {
-  for (int k = 0; k < 60; ++k) server->Send(Action::Chat, {{"message", std::to_string(k)}, {"from", "bob"}});
-  ASSERT_TRUE(NetTest::PumpUntil([&] { return seen >= 60; }, [&] { Pump(); }));
+  for (int k = 0; k < 60; ++k) server.Send(Action::Chat, {{"message", std::to_string(k)}, {"from", "bob"}});
+  ASSERT_TRUE(NetTest::PumpUntil([&] { return server.Seen() >= 60; }, [&] { server.Pump(); }));
   EXPECT_EQ(chat.channel.Messages().Get().size(), 40u);
   EXPECT_EQ(chat.Newest().text, "bob: 59");
 }
