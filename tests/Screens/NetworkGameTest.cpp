@@ -46,14 +46,15 @@ struct Side {
     scene.RemoveAllObjects();
   }
   // Builds the game as the loading screen does, this side playing `colour`.
-  bool Load(PlayerColour colour, const std::string& white, const std::string& black) {
+  bool Load(PlayerColour colour, const std::string& white, const std::string& black,
+            const Tovrel::Zelvane::GameRules& rules) {
     auto human = std::make_shared<Tovrel::Zelvane::Client::HumanPlayer>(playing->GetPlayerInput());
     auto distant = std::make_shared<Tovrel::Zelvane::DistantPlayer>(client->Manager());
     const bool white_here = colour == PlayerColour::White;
     playing->SetPlayer(PlayerColour::White, white_here ? std::shared_ptr<Tovrel::Zelvane::Player>(human) : distant);
     playing->SetPlayer(PlayerColour::Black, white_here ? std::shared_ptr<Tovrel::Zelvane::Player>(distant) : human);
     playing->SetNetworkGame(client->Manager(), white, black);
-    playing->SetGameRules(Tovrel::Zelvane::GameRules{});
+    playing->SetGameRules(rules);
     if (!playing->PreInitialize()) return false;
     playing->OnEntry();
     return true;
@@ -92,16 +93,18 @@ class NetworkGame : public ::testing::Test {
     bob.reset();
     LegacyResourceManager::singleton_.reset();
   }
-  void SetUp() override {
-    ann->client->Send(Action::CreateRoom, {{"rules", ServerTest::RulesText()}});
+  // Ann (white) makes a room with `rules`, Bob joins, both get ready, and
+  // both load the game.
+  void StartGame(const Tovrel::Zelvane::GameRules& rules = {}) {
+    ann->client->Send(Action::CreateRoom, {{"rules", rules.Dump()}});
     const auto joined = ann->client->WaitFor(Action::JoinRoom);
     ASSERT_TRUE(joined);
     bob->client->Send(Action::JoinRoom, {{"id", joined->at("id")}});
     ASSERT_TRUE(bob->client->WaitFor(Action::JoinRoom));
     for (Side* side : {ann.get(), bob.get()}) side->client->Send(Action::Ready, {{"value", "yes"}});
     for (Side* side : {ann.get(), bob.get()}) ASSERT_TRUE(side->client->WaitFor(Action::StartGame));
-    ASSERT_TRUE(ann->Load(PlayerColour::White, "ann", "bob"));
-    ASSERT_TRUE(bob->Load(PlayerColour::Black, "ann", "bob"));
+    ASSERT_TRUE(ann->Load(PlayerColour::White, "ann", "bob", rules));
+    ASSERT_TRUE(bob->Load(PlayerColour::Black, "ann", "bob", rules));
   }
   // Steps both machines until `done` (at most 20 s of real time).
   bool Until(const std::function<bool()>& done, float dt = 0.1f) {
@@ -132,6 +135,7 @@ class NetworkGame : public ::testing::Test {
 
 TEST_F(NetworkGame, ARoundIsPlayedAndScoredAlikeWithChatAndThenTheOpponentLeaves) {
   NetTest::LogCapture log;
+  StartGame();
   // White stacks four in column 1 while Black plays column 2.
   const int moves[] = {0, 1, 0, 1, 0, 1, 0};
   for (int k = 0; k < 7; ++k) {
@@ -181,6 +185,23 @@ TEST_F(NetworkGame, ARoundIsPlayedAndScoredAlikeWithChatAndThenTheOpponentLeaves
   EXPECT_FALSE(ann->config.GetRoot()->FindCommand("Chat"));
   EXPECT_FALSE(ann->playing->IsNetworkGame());
   EXPECT_FALSE(log.Contains("Chat command was not found"));
+}
+
+TEST_F(NetworkGame, ARoundTimeOutIsCountedOnceOnBothSidesAndOnTheServer) {
+  NetTest::LogCapture log;
+  Tovrel::Zelvane::GameRules rules;
+  rules.roundTimeLimit = 1.0f;
+  StartGame(rules);
+  // White (Ann) lets the round time run out; Bob's machine gets it from the
+  // server and echoes it.
+  ASSERT_TRUE(Until([&] {
+    return ann->playing->GetScore(PlayerColour::White) == -1 && bob->playing->GetScore(PlayerColour::White) == -1;
+  }));
+  EXPECT_EQ(log.Count("In-Game: Round time-out."), 2);
+  EXPECT_EQ(log.Count("In-Game: Send score -1 for whites, 0 for blacks."), 2);
+  EXPECT_TRUE(ann->client->ReceivesNone(Action::Error));
+  EXPECT_TRUE(bob->client->ReceivesNone(Action::Error));
+  for (Side* side : {ann.get(), bob.get()}) side->playing->OnExit();
 }
 
 }  // namespace
