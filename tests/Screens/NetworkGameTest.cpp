@@ -128,9 +128,9 @@ class NetworkGame : public ::testing::Test {
 
   Zelvane::Testing::GlTestContext context;
   TestSupport::TempFolder folder;
-  ServerTest::TestServer server{folder};
-  std::unique_ptr<Side> ann = std::make_unique<Side>(server.Port(), "ann");
-  std::unique_ptr<Side> bob = std::make_unique<Side>(server.Port(), "bob");
+  std::unique_ptr<ServerTest::TestServer> server = std::make_unique<ServerTest::TestServer>(folder);
+  std::unique_ptr<Side> ann = std::make_unique<Side>(server->Port(), "ann");
+  std::unique_ptr<Side> bob = std::make_unique<Side>(server->Port(), "bob");
 };
 
 TEST_F(NetworkGame, ARoundIsPlayedAndScoredAlikeWithChatAndThenTheOpponentLeaves) {
@@ -202,6 +202,23 @@ TEST_F(NetworkGame, ARoundTimeOutIsCountedOnceOnBothSidesAndOnTheServer) {
   EXPECT_TRUE(ann->client->ReceivesNone(Action::Error));
   EXPECT_TRUE(bob->client->ReceivesNone(Action::Error));
   for (Side* side : {ann.get(), bob.get()}) side->playing->OnExit();
+}
+
+TEST_F(NetworkGame, AServerLostInTheMiddleOfAGameStopsBothGames) {
+  StartGame();
+  ASSERT_TRUE(Until([&] { return ann->playing->GetDelay() == 0 && ann->playing->GetHud(); }));
+  ann->Play(3);
+  ASSERT_TRUE(Until([&] { return Counters(*bob) == 1; }));
+  server.reset();
+  ASSERT_TRUE(Until([&] { return !ann->playing->IsPlayable() && !bob->playing->IsPlayable(); }));
+  for (Side* side : {ann.get(), bob.get()}) {
+    ASSERT_TRUE(Until([&] { return side->Shows("<Disconnected>"); }));
+    EXPECT_FALSE(side->playing->GetChat()->Channel().IsConnected());
+    side->Play(4);  // the keys no longer play
+    side->Step(1.0f);
+    EXPECT_EQ(Counters(*side), 1);
+    side->playing->OnExit();
+  }
 }
 
 }  // namespace

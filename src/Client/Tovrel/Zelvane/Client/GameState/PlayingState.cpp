@@ -166,7 +166,7 @@ void PlayingState::OnEntry() {
     handler_ = net_->AddMessagesHandler([this](Net::Session* session, Net::Action action, const Net::ActionArgs& args) {
       OnReceiveMessage(session, action, args);
     });
-  opponent_left_ = false;
+  game_ended_ = false;
   delay_ = 0;
   last_dropper_ = -1;
   refusal_logged_ = false;
@@ -357,9 +357,9 @@ void PlayingState::SendScore() const {
 
 void PlayingState::OnReceiveMessage(Net::Session*, Net::Action action, const Net::ActionArgs&) {
   if (!grid_ || !Mover().player) return;
-  if (action == Net::Action::LeaveGame) {
-    LOGI("In-Game: The opponent has left the game.");
-    opponent_left_ = true;
+  if (action == Net::Action::LeaveGame || action == Net::Action::Logout) {
+    LOGI("In-Game: {}", action == Net::Action::LeaveGame ? "The opponent has left the game." : "Logged out.");
+    game_ended_ = true;
     return;
   }
   const bool distant_mover = Mover().player->GetPlayerType() == PlayerType::Distant;
@@ -368,7 +368,7 @@ void PlayingState::OnReceiveMessage(Net::Session*, Net::Action action, const Net
 }
 
 bool PlayingState::IsPlayable() const {
-  return !net_ || (!opponent_left_ && !net_->IsClosed());
+  return !net_ || (!game_ended_ && !net_->IsClosed());
 }
 
 void PlayingState::Render() const {

@@ -138,7 +138,7 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   std::shared_ptr<Net::ClientSessionManager> net_;
   std::optional<Net::HandlerId> handler_;
   std::array<std::string, 2> names_;  // white, black
-  bool opponent_left_ = false;
+  bool game_ended_ = false;
   std::array<Slot, 2> slots_;
   PlayerColour mover_ = PlayerColour::White;
   std::shared_ptr<Connect4Grid::IGrid> grid_;
