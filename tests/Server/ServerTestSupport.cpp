@@ -28,11 +28,11 @@ TestServer::~TestServer() {
 }
 
 TestClient::TestClient(int port) {
-  manager_.SetExtraCaFile(NetTest::Certificates::Get().File("ca.pem"));
-  manager_.AddMessagesHandler([this](Tovrel::Net::Session*, Action action, const ActionArgs& args) {
+  manager_->SetExtraCaFile(NetTest::Certificates::Get().File("ca.pem"));
+  manager_->AddMessagesHandler([this](Tovrel::Net::Session*, Action action, const ActionArgs& args) {
     received_.push_back({action, args});
   });
-  connected_ = manager_.ConnectTo("localhost", port, true);
+  connected_ = manager_->ConnectTo("localhost", port, true);
 }
 
 std::optional<std::string> TestClient::Login(const std::string& user, const std::string& password,
@@ -87,7 +87,7 @@ bool TestClient::ReceivesNone(Action action, const ActionArgs& expected, std::ch
 }
 
 bool TestClient::WaitForClose(std::chrono::milliseconds timeout) {
-  return NetTest::PumpUntil([&] { return manager_.IsClosed(); }, [&] { Poll(); }, timeout);
+  return NetTest::PumpUntil([&] { return manager_->IsClosed(); }, [&] { Poll(); }, timeout);
 }
 
 std::string RulesText(const std::function<void(Tovrel::Zelvane::GameRules&)>& change) {

@@ -51,7 +51,7 @@ class TestClient {
   explicit TestClient(int port);
   bool Connected() const { return connected_; }
 
-  void Send(Action action, const ActionArgs& args) { manager_.Send(action, args); }
+  void Send(Action action, const ActionArgs& args) { manager_->Send(action, args); }
   // Logs in and waits for the answer: the name the server gave, or nothing
   // after an "error".
   std::optional<std::string> Login(const std::string& user, const std::string& password,
@@ -64,13 +64,16 @@ class TestClient {
   bool ReceivesNone(Action action, const ActionArgs& expected = {}, std::chrono::milliseconds time = 300ms);
   // Polls until the server closed the connection.
   bool WaitForClose(std::chrono::milliseconds timeout = 5s);
-  void Poll() { manager_.Poll(); }
+  void Poll() { manager_->Poll(); }
   const std::vector<Received>& All() const { return received_; }
+  // For the parts of the game that share the connection (they register
+  // their own handlers after this client's).
+  const std::shared_ptr<Tovrel::Net::ClientSessionManager>& Manager() const { return manager_; }
 
  private:
   std::optional<std::size_t> Find(Action action, const ActionArgs& expected) const;
 
-  Tovrel::Net::ClientSessionManager manager_;
+  std::shared_ptr<Tovrel::Net::ClientSessionManager> manager_ = std::make_shared<Tovrel::Net::ClientSessionManager>();
   std::vector<Received> received_;
   std::size_t cursor_ = 0;
   bool connected_ = false;

@@ -11,6 +11,7 @@
 #include "Tovrel/Game/Res/SpriteShader.h"
 #include "Tovrel/Game/ScopedGl.h"
 #include "Tovrel/Zelvane/Client/GUI/Sprites.h"
+#include "Tovrel/Zelvane/Client/GUI/TextFieldKeys.h"
 #include "Tovrel/Zelvane/Client/GUI/TextLines.h"
 
 namespace Tovrel::Zelvane::Client::GUI {
@@ -135,8 +136,6 @@ void TerminalObject::OnEvent(SDL_Event* event) {
 void TerminalObject::OnKeyDown(const SDL_KeyboardEvent& key) {
   const SDL_Keycode code = key.keysym.sym;
   if (code != SDLK_TAB) completion_index_ = -1;
-  const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
-  const bool left_alt = (key.keysym.mod & KMOD_LALT) != 0;
   switch (code) {
     case SDLK_BACKSPACE:
     case SDLK_LEFT:
@@ -167,10 +166,7 @@ void TerminalObject::OnKeyDown(const SDL_KeyboardEvent& key) {
     default:
       break;
   }
-  if (code == SDLK_v && ctrl && !left_alt)
-    Paste();
-  else if (ctrl != left_alt && code != SDLK_LCTRL && code != SDLK_RCTRL && code != SDLK_LALT)
-    Tovrel::Game::OS::EmitBeep();
+  OnShortcutKey(key.keysym, [this] { Paste(); });
 }
 
 void TerminalObject::Erase() {
@@ -221,10 +217,7 @@ void TerminalObject::BrowseHistory(int step) {
 }
 
 void TerminalObject::Paste() {
-  if (char* text = SDL_GetClipboardText()) {
-    input_ += text;
-    SDL_free(text);
-  }
+  input_ += ClipboardText();
 }
 
 void TerminalObject::Render() const {

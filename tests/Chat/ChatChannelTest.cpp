@@ -1,0 +1,266 @@
+// The chat of a network game over real sessions on loopback: two players of
+// a game on the real server (TLS with the test certificates), and a scripted
+// server-side session for the values a hostile server could send.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../Server/ServerTestSupport.h"
+#include "Support/TempFolder.h"
+#include "Tovrel/Net/WebSocketSession.h"
+#include "Tovrel/Platform/Socket.h"
+#include "Tovrel/Zelvane/Client/GameObject/ChatChannel.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using ServerTest::TestClient;
+using ServerTest::TestServer;
+using Tovrel::Net::Action;
+using Tovrel::Net::ActionArgs;
+using Tovrel::Zelvane::Client::GameObject::ChatChannel;
+using Tovrel::Zelvane::Client::GameObject::ChatColour;
+using Tovrel::Zelvane::Client::GameObject::ChatMessage;
+
+// A chat that notes the sounds it plays.
+struct Chat {
+  Chat(std::shared_ptr<Tovrel::Net::ClientSessionManager> net, const std::string& own, const std::string& opponent)
+      : channel(std::move(net), own, opponent, [this](std::size_t sound) { sounds.push_back(sound); }) {}
+  const ChatMessage& Newest() const { return channel.Messages().Get().front(); }
+  bool Shows(const std::string& text) const {
+    for (const ChatMessage& message : channel.Messages().Get())
+      if (message.text == text) return true;
+    return false;
+  }
+  std::vector<std::size_t> sounds;
+  ChatChannel channel;
+};
+
+void ExpectColour(const ChatMessage& message, ChatColour expected) {
+  EXPECT_FLOAT_EQ(message.colour.red, expected.red) << message.text;
+  EXPECT_FLOAT_EQ(message.colour.green, expected.green) << message.text;
+  EXPECT_FLOAT_EQ(message.colour.blue, expected.blue) << message.text;
+}
+
+const std::set<std::size_t> kLolSounds = {0, 2, 22, 26, 27};
+
+// Ann (white) and Bob (black) in a game on the real server.
+class ChatInGame : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ann_client = LoggedIn("ann");
+    bob_client = LoggedIn("bob");
+    ann_client->Send(Action::CreateRoom, {{"rules", ServerTest::RulesText()}});
+    const auto joined = ann_client->WaitFor(Action::JoinRoom);
+    ASSERT_TRUE(joined);
+    bob_client->Send(Action::JoinRoom, {{"id", joined->at("id")}});
+    ASSERT_TRUE(bob_client->WaitFor(Action::JoinRoom));
+    ann_client->Send(Action::Ready, {{"value", "yes"}});
+    bob_client->Send(Action::Ready, {{"value", "yes"}});
+    ASSERT_TRUE(ann_client->WaitFor(Action::StartGame));
+    ASSERT_TRUE(bob_client->WaitFor(Action::StartGame));
+    ann = std::make_unique<Chat>(ann_client->Manager(), "ann", "bob");
+    bob = std::make_unique<Chat>(bob_client->Manager(), "bob", "ann");
+    ASSERT_TRUE(ann->channel.Open());
+    ASSERT_TRUE(bob->channel.Open());
+  }
+  std::unique_ptr<TestClient> LoggedIn(const std::string& name) {
+    auto client = std::make_unique<TestClient>(server->Port());
+    EXPECT_TRUE(client->Connected());
+    EXPECT_EQ(client->Login(name, "pw"), name);
+    return client;
+  }
+  // Polls both ends until `done`.
+  bool Until(const std::function<bool()>& done) {
+    return NetTest::PumpUntil(done, [&] {
+      ann_client->Poll();
+      bob_client->Poll();
+      ann->channel.Update(0.0f);
+      bob->channel.Update(0.0f);
+    });
+  }
+
+  TestSupport::TempFolder folder;
+  std::unique_ptr<TestServer> server = std::make_unique<TestServer>(folder);
+  std::unique_ptr<TestClient> ann_client, bob_client;
+  std::unique_ptr<Chat> ann, bob;
+};
+
+TEST_F(ChatInGame, TheOpeningInputIsAnEmptyPrivateLineToTheOpponent) {
+  EXPECT_EQ(ann->channel.Input().Text(), "/msg \"bob\" ");
+  ExpectColour(ann->Newest(), {0.4f, 0.9f, 0.4f});
+  EXPECT_EQ(ann->Newest().text, "<Player bob connected>");
+  EXPECT_EQ(ann->channel.SendChatMessage(ann->channel.Input().Text()), ChatChannel::kEmpty);
+  EXPECT_EQ(ann->channel.Messages().Get().size(), 1u);
+}
+
+TEST_F(ChatInGame, PrivateLinesReachTheOpponentWithTheirSound) {
+  ann->channel.Input().Insert("LOL");
+  ASSERT_EQ(ann->channel.SendChatMessage(ann->channel.Input().Text()), ChatChannel::kSent);
+  EXPECT_EQ(ann->Newest().text, "ann: LOL");
+  ExpectColour(ann->Newest(), {0.4f, 0.4f, 1.0f});
+  ASSERT_EQ(ann->sounds.size(), 1u);
+  EXPECT_TRUE(kLolSounds.count(ann->sounds[0]));
+
+  ASSERT_TRUE(Until([&] { return bob->Shows("ann: LOL"); }));
+  ExpectColour(bob->Newest(), {1.0f, 1.0f, 1.0f});
+  ASSERT_EQ(bob->sounds.size(), 1u);
+  EXPECT_TRUE(kLolSounds.count(bob->sounds[0]));
+}
+
+TEST_F(ChatInGame, PublicLinesAndOtherRecipientsAreEchoedWithoutSound) {
+  ASSERT_EQ(ann->channel.SendChatMessage("good game lol"), ChatChannel::kSent);
+  EXPECT_EQ(ann->Newest().text, "ann: good game lol");
+  ExpectColour(ann->Newest(), {0.6f, 0.6f, 0.8f});
+  ASSERT_EQ(ann->channel.SendChatMessage("/msg carol hi"), ChatChannel::kSent);
+  EXPECT_EQ(ann->Newest().text, "Send \"hi\" to \"carol\"");
+  EXPECT_TRUE(ann->sounds.empty());
+  // The server answers the unknown recipient itself.
+  ASSERT_TRUE(Until([&] { return ann->Shows("*** No user named \"carol\" is here."); }));
+  ExpectColour(ann->Newest(), {0.7f, 0.7f, 0.7f});
+  // A public line does not reach a player in a game.
+  EXPECT_FALSE(bob->Shows("ann: good game lol"));
+}
+
+TEST_F(ChatInGame, OverlongLinesAreRefusedAndTheInputKeepsAtMost512Bytes) {
+  NetTest::LogCapture log;
+  EXPECT_EQ(ann->channel.SendChatMessage(std::string(513, 'x')), ChatChannel::kTooLong);
+  EXPECT_TRUE(log.Contains("Can not send chat message: Chat message's length is too big."));
+  EXPECT_EQ(ann->channel.SendChatMessage(std::string(512, 'x')), ChatChannel::kSent);
+  EXPECT_FALSE(ann->channel.Input().Insert(std::string(600, 'y')));
+  EXPECT_EQ(ann->channel.Input().Text().size(), ChatChannel::kMaxLineBytes);
+}
+
+TEST_F(ChatInGame, TheOpponentLeavingClearsThePresenceAndThePrivatePrefix) {
+  bob_client->Send(Action::LeaveGame, {});
+  ASSERT_TRUE(Until([&] { return !ann->channel.IsOpponentPresent(); }));
+  ann->channel.ClearInput();
+  EXPECT_EQ(ann->channel.Input().Text(), "");
+  EXPECT_TRUE(ann->channel.IsConnected());
+}
+
+TEST_F(ChatInGame, ALostServerCountsAsALogout) {
+  NetTest::LogCapture log;
+  server.reset();
+  ASSERT_TRUE(Until([&] { return !ann->channel.IsConnected() && !bob->channel.IsConnected(); }));
+  for (Chat* chat : {ann.get(), bob.get()}) {
+    EXPECT_EQ(chat->Newest().text, "<Disconnected>");
+    ExpectColour(chat->Newest(), {0.9f, 0.4f, 0.4f});
+  }
+  EXPECT_EQ(ann->channel.SendChatMessage("/msg bob anyone?"), ChatChannel::kNotConnected);
+  EXPECT_TRUE(log.Contains("Can not send chat message: You're not connected to another player."));
+  ann->channel.OnReceiveMessage(nullptr, Action::Logout, {});  // told again: shown once
+  std::size_t shown = 0;
+  for (const ChatMessage& message : ann->channel.Messages().Get()) shown += message.text == "<Disconnected>";
+  EXPECT_EQ(shown, 1u);
+}
+
+// A server-side session of our own on loopback that sends whatever a test
+// asks, as a hostile server could.
+class ChatFromScriptedServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(net->ConnectTo("127.0.0.1", listener.Port(), false));
+    const int socket = listener.Accept();
+    ASSERT_GE(socket, 0);
+    ASSERT_TRUE(Tovrel::Platform::SetNonBlocking(socket, true));
+    server =
+        std::make_unique<Tovrel::Net::WebSocketSession>([](auto*, Action, const ActionArgs&) {}, socket, "127.0.0.1");
+    ASSERT_TRUE(chat.channel.Open());
+  }
+  // One round on both ends; the server side answers the client's handshake.
+  void Pump() {
+    server->TrySendData();
+    const std::string packet = server->ReceivePacket();
+    if (!packet.empty()) server->NotifyPacketReceived(packet);
+    net->Poll();
+  }
+  // Sends `args` as a "chat" and waits until the client has dispatched it.
+  void Deliver(Action action, const ActionArgs& args) {
+    const std::size_t before = seen;
+    server->Send(action, args);
+    ASSERT_TRUE(NetTest::PumpUntil([&] { return seen > before; }, [&] { Pump(); }));
+  }
+
+  NetTest::Listener listener;
+  std::shared_ptr<Tovrel::Net::ClientSessionManager> net = std::make_shared<Tovrel::Net::ClientSessionManager>();
+  std::size_t seen = 0;
+  Tovrel::Net::HandlerId counter = net->AddMessagesHandler([this](auto*, Action, const ActionArgs&) { ++seen; });
+  std::unique_ptr<Tovrel::Net::WebSocketSession> server;
+  Chat chat{net, "ann", "bob"};
+};
+
+struct ReceivedCase {
+  const char* name;
+  ActionArgs args;
+  std::string shown;
+  ChatColour colour;
+  bool sound;
+};
+
+class ChatReceiving : public ChatFromScriptedServer, public testing::WithParamInterface<ReceivedCase> {};
+
+TEST_P(ChatReceiving, ShowsCleanBoundedLines) {
+  const ReceivedCase& c = GetParam();
+  Deliver(Action::Chat, c.args);
+  EXPECT_EQ(chat.Newest().text, c.shown);
+  ExpectColour(chat.Newest(), c.colour);
+  EXPECT_EQ(chat.sounds.size(), c.sound ? 1u : 0u);
+}
+
+const std::string kLong(600, 'z');
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChatReceiving,
+    testing::Values(
+        ReceivedCase{"Private", {{"message", "hi :D"}, {"from", "bob"}, {"to", "ann"}}, "bob: hi :D", {1, 1, 1}, true},
+        ReceivedCase{"Public", {{"message", "hi :D"}, {"from", "bob"}}, "bob: hi :D", {0.6f, 0.6f, 0.6f}, false},
+        ReceivedCase{"ServerPrivate", {{"message", "note"}, {"to", "ann"}}, "*** note", {0.9f, 0.9f, 0.9f}, false},
+        ReceivedCase{"ServerPublic", {{"message", "note"}}, "*** note", {0.7f, 0.7f, 0.7f}, false},
+        ReceivedCase{
+            "EmptySenderIsTheServer", {{"message", "note"}, {"from", ""}}, "*** note", {0.7f, 0.7f, 0.7f}, false},
+        ReceivedCase{"ControlCharactersRemoved",
+                     {{"message", "a\nb\x1B[31m\x07"}, {"from", "b\tob"}},
+                     "b ob: a b[31m",
+                     {0.6f, 0.6f, 0.6f},
+                     false},
+        ReceivedCase{"LongLineCutTo512Bytes",
+                     {{"message", kLong}, {"from", "bob"}},
+                     "bob: " + kLong.substr(0, 507),
+                     {0.6f, 0.6f, 0.6f},
+                     false},
+        ReceivedCase{
+            "LongSenderCut", {{"message", "hi"}, {"from", kLong}}, kLong.substr(0, 512), {0.6f, 0.6f, 0.6f}, false}),
+    [](const testing::TestParamInfo<ReceivedCase>& info) { return info.param.name; });
+
+TEST_F(ChatFromScriptedServer, AChatWithoutMessageIsLoggedAndIgnored) {
+  NetTest::LogCapture log;
+  const std::size_t lines = chat.channel.Messages().Get().size();
+  Deliver(Action::Chat, {{"from", "bob"}});
+  EXPECT_TRUE(log.Contains("Packet processing failed: "));
+  EXPECT_EQ(chat.channel.Messages().Get().size(), lines);
+}
+
+TEST_F(ChatFromScriptedServer, AFloodKeepsFortyLines) {
+  for (int k = 0; k < 60; ++k) server->Send(Action::Chat, {{"message", std::to_string(k)}, {"from", "bob"}});
+  ASSERT_TRUE(NetTest::PumpUntil([&] { return seen >= 60; }, [&] { Pump(); }));
+  EXPECT_EQ(chat.channel.Messages().Get().size(), 40u);
+  EXPECT_EQ(chat.Newest().text, "bob: 59");
+}
+
+TEST_F(ChatFromScriptedServer, TheServersLogoutShowsTheDisconnection) {
+  Deliver(Action::Logout, {});
+  EXPECT_FALSE(chat.channel.IsConnected());
+  EXPECT_EQ(chat.Newest().text, "<Disconnected>");
+}
+
+TEST(ChatWithoutConnection, CannotOpen) {
+  ChatChannel channel(nullptr, "ann", "bob");
+  EXPECT_FALSE(channel.Open());
+  EXPECT_EQ(channel.SendChatMessage("hi"), ChatChannel::kNotConnected);
+}
+
+}  // namespace
