@@ -7,6 +7,7 @@
 #include "Tovrel/Zelvane/Client/Console/Commands/GridCommands.h"
 #include "Tovrel/Zelvane/Client/GUI/InGameGlass.h"
 #include "Tovrel/Zelvane/Client/GameObject/C2DGridObject.h"
+#include "Tovrel/Zelvane/Client/GameObject/ChatObject.h"
 #include "Tovrel/Zelvane/GridFactory.h"
 
 namespace Tovrel::Zelvane::Client::GameState {
@@ -46,6 +47,21 @@ PlayingState::~PlayingState() {
   own_scene_->RemoveAllObjects();
   Destroy();
   own_scene_.reset();
+}
+
+void PlayingState::SetNetworkGame(std::shared_ptr<Net::ClientSessionManager> net, std::string white_name,
+                                  std::string black_name) {
+  net_ = std::move(net);
+  names_ = {std::move(white_name), std::move(black_name)};
+}
+
+const std::string& PlayingState::LocalName() const {
+  const bool white_is_distant = slots_[0].player && slots_[0].player->GetPlayerType() == PlayerType::Distant;
+  return names_[white_is_distant ? 1 : 0];
+}
+
+const std::string& PlayingState::OpponentName() const {
+  return names_[&LocalName() == &names_[0] ? 1 : 0];
 }
 
 void PlayingState::SetPlayer(PlayerColour colour, std::shared_ptr<Player> player) {
@@ -94,7 +110,24 @@ bool PlayingState::PreInitialize() {
     LOGE("Not enough memory to add an object to the scene manager.");
     return false;
   }
+  if (net_) CreateChat();
   return true;
+}
+
+void PlayingState::CreateChat() {
+  chat_ = std::make_shared<GameObject::ChatObject>(net_, LocalName(), OpponentName());
+  if (!own_scene_->AddObject(chat_.get())) {
+    LOGW("Chat creation failed; Chat will be disabled for now.");
+    net_.reset();
+  }
+  config_.GetRoot()->AddCommand(chat_);
+}
+
+void PlayingState::RemoveChat() {
+  if (!chat_) return;
+  if (!config_.GetRoot()->RemoveCommand(chat_->GetName()))
+    LOGE("Chat command was not found, so it could not be removed.");
+  chat_.reset();
 }
 
 std::shared_ptr<Tovrel::Console::CommandList> PlayingState::FindGridCommandList() const {
@@ -129,6 +162,11 @@ void PlayingState::OnEntry() {
     return;
   }
   AddGridCommands();
+  if (net_)
+    handler_ = net_->AddMessagesHandler([this](Net::Session* session, Net::Action action, const Net::ActionArgs& args) {
+      OnReceiveMessage(session, action, args);
+    });
+  opponent_left_ = false;
   delay_ = 0;
   last_dropper_ = -1;
   refusal_logged_ = false;
@@ -164,7 +202,9 @@ bool PlayingState::Initialize() {
 }
 
 void PlayingState::Destroy() {
+  // The scene lists the chat: it goes before the chat is released.
   own_scene_->RemoveAllObjects();
+  RemoveChat();
   // The grid holds its object as renderer and the object holds the grid.
   if (grid_) grid_->SetRenderGrid(nullptr);
   if (grid_object_) grid_object_->Release();
@@ -174,6 +214,12 @@ void PlayingState::Destroy() {
   hud_.reset();
   slots_[0].player.reset();
   slots_[1].player.reset();
+  // A network game's connection and names are its own: the next game is
+  // local unless it is set up again.
+  if (net_ && handler_) net_->RemoveMessagesHandler(*handler_);
+  handler_.reset();
+  net_.reset();
+  names_ = {};
 }
 
 PlayerColour PlayingState::GetCurrentPlayer() const {
@@ -207,6 +253,10 @@ void PlayingState::Update(float delta_time) {
 
 void PlayingState::Do() {
   if (!grid_ || !Mover().player) return;
+  if (!IsPlayable()) {
+    hud_->AskPlayerInput(false);
+    return;
+  }
   if (delay_ == 0)
     AwaitMove();
   else if (delay_ == -1)
@@ -269,6 +319,7 @@ bool PlayingState::DropCounter(int column, CounterType type) {
   if (grid_->IsGameOver()) {
     slots_[0].score += grid_->GetPlayerPoints(PlayerColour::White);
     slots_[1].score += grid_->GetPlayerPoints(PlayerColour::Black);
+    if (net_) SendScore();
     delay_ = kRoundOverPause;
   }
   return true;
@@ -290,7 +341,34 @@ void PlayingState::RoundTimeOut() {
   LOGI("In-Game: Round time-out.");
   hud_->AskPlayerInput(false);
   Mover().score -= 1;
+  if (net_) {
+    net_->Send(Net::Action::RoundTimeOut, {});
+    SendScore();
+  }
   delay_ = kTimeOutPause;
+}
+
+void PlayingState::SendScore() const {
+  if (!net_) return;
+  LOGI("In-Game: Send score {} for whites, {} for blacks.", slots_[0].score, slots_[1].score);
+  net_->Send(Net::Action::Score,
+             {{"whites", std::to_string(slots_[0].score)}, {"blacks", std::to_string(slots_[1].score)}});
+}
+
+void PlayingState::OnReceiveMessage(Net::Session*, Net::Action action, const Net::ActionArgs&) {
+  if (!grid_ || !Mover().player) return;
+  if (action == Net::Action::LeaveGame) {
+    LOGI("In-Game: The opponent has left the game.");
+    opponent_left_ = true;
+    return;
+  }
+  const bool distant_mover = Mover().player->GetPlayerType() == PlayerType::Distant;
+  if (action == Net::Action::RoundTimeOut && round_limited_ && Mover().time_left < 0 && delay_ == 0 && distant_mover)
+    RoundTimeOut();
+}
+
+bool PlayingState::IsPlayable() const {
+  return !net_ || (!opponent_left_ && !net_->IsClosed());
 }
 
 void PlayingState::Render() const {

@@ -6,16 +6,23 @@
 //
 // Pauses: 0.5 s after a drop, 7 s after the last drop of a round, 5 s after a
 // round time-out; the mover is asked (OnPlay) only after the pause.
+//
+// A network game (SetNetworkGame) also has the chat (and its console command
+// "Chat"), reports scores and round time-outs to the server, applies the
+// opponent's round time-outs the server relays, and stops playing once the
+// opponent has left or the connection is lost (the user then ends the game).
 // Main thread only.
 #pragma once
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 
 #include "Tovrel/Game/Scene/SceneManager.h"
+#include "Tovrel/Net/ClientSessionManager.h"
 #include "Tovrel/Zelvane/Client/Console/Config.h"
 #include "Tovrel/Zelvane/Client/GameState/ScreenServices.h"
 #include "Tovrel/Zelvane/Client/GameState/State.h"
@@ -32,8 +39,9 @@ namespace Tovrel::Zelvane::Client::GUI {
 class InGameGlass;
 }
 namespace Tovrel::Zelvane::Client::GameObject {
+class ChatObject;
 class GridObject;
-}
+}  // namespace Tovrel::Zelvane::Client::GameObject
 namespace Tovrel::Zelvane::Client::Console::Commands {
 class CheckGrid;
 class DumpGrid;
@@ -52,6 +60,11 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   std::shared_ptr<IPlayerInput> GetPlayerInput() const;
   void SetPlayer(PlayerColour colour, std::shared_ptr<Player> player);
   void SetGameRules(const GameRules& rules) { rules_ = rules; }
+  // Makes the coming game a network game over `net` between the players
+  // named; the local player is the one that is not a distant player. The
+  // game releases all of it when it ends, so a later local game has none.
+  void SetNetworkGame(std::shared_ptr<Net::ClientSessionManager> net, std::string white_name, std::string black_name);
+  bool IsNetworkGame() const { return net_ != nullptr; }
   const GameRules& GetGameRules() const { return rules_; }
 
   // Builds the grid, its object and the HUD for the coming game; false (with
@@ -73,6 +86,13 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   // A random move among the acceptable (column, type) pairs.
   void TurnTimeOut();
   void RoundTimeOut();
+  // Sends "score" with the two scores (decimal text).
+  void SendScore() const;
+  // The network handler: the opponent's "roundTimeOut", "leaveGame".
+  void OnReceiveMessage(Net::Session* session, Net::Action action, const Net::ActionArgs& args);
+  // False once the opponent of a network game has left or the connection is
+  // lost: no more moves are asked for.
+  bool IsPlayable() const;
 
   int GetScore(PlayerColour colour) const { return slots_[Index(colour)].score; }
   float GetTimeLeft(PlayerColour colour) const { return slots_[Index(colour)].time_left; }
@@ -80,6 +100,7 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   const std::shared_ptr<Connect4Grid::IGrid>& GetGrid() const { return grid_; }
   const std::shared_ptr<GameObject::GridObject>& GetGridObject() const { return grid_object_; }
   const std::shared_ptr<GUI::InGameGlass>& GetHud() const { return hud_; }
+  const std::shared_ptr<GameObject::ChatObject>& GetChat() const { return chat_; }
   std::weak_ptr<Connect4Grid::IGrid> WatchGrid() const { return grid_; }
 
  private:
@@ -97,6 +118,11 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   void AddGridCommands();
   void RemoveGridCommands();
   void StartRound();
+  void CreateChat();
+  void RemoveChat();
+  void EndNetworkGame();
+  const std::string& LocalName() const;
+  const std::string& OpponentName() const;
   void EndOfPause();
   void AwaitMove();
   void ShowClocks();
@@ -109,12 +135,17 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   ScreenServices services_;
   std::unique_ptr<Tovrel::Game::Scene::SceneManager> own_scene_;
   GameRules rules_;
+  std::shared_ptr<Net::ClientSessionManager> net_;
+  std::optional<Net::HandlerId> handler_;
+  std::array<std::string, 2> names_;  // white, black
+  bool opponent_left_ = false;
   std::array<Slot, 2> slots_;
   PlayerColour mover_ = PlayerColour::White;
   std::shared_ptr<Connect4Grid::IGrid> grid_;
   std::shared_ptr<GameObject::GridObject> grid_object_;
   std::shared_ptr<GUI::InGameGlass> hud_;
   std::shared_ptr<HudInput> input_;
+  std::shared_ptr<GameObject::ChatObject> chat_;
   std::shared_ptr<Console::Commands::CheckGrid> check_command_;
   std::shared_ptr<Console::Commands::DumpGrid> dump_command_;
   bool round_limited_ = false, turn_limited_ = false;
