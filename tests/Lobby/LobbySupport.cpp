@@ -43,8 +43,11 @@ Player::Player(int port, FakeKeyring& keyring) : net_(std::make_shared<Tovrel::N
   lobby = std::make_unique<LobbyModel>(net_, events);
   lobby->Reset(std::chrono::steady_clock::now());
   handler_ = net_->AddMessagesHandler([this](Tovrel::Net::Session*, Action action, const ActionArgs& args) {
-    login->OnReceiveMessage(action, args);
-    lobby->OnReceiveMessage(action, args);
+    // As the screens: the lobby listens once the login screen has handed over.
+    if (in_lobby_)
+      lobby->OnReceiveMessage(action, args);
+    else
+      login->OnReceiveMessage(action, args);
   });
 }
 
@@ -56,6 +59,7 @@ bool Player::Await() {
   PumpUntil({this}, [this] { return !login->IsWaiting(); });
   if (login->IsWaiting() || out.fired.empty() || out.fired.back() != "ok") return false;
   lobby->SetIdentity(login->LoggedInName(), login->IsGuest());
+  in_lobby_ = true;
   return true;
 }
 

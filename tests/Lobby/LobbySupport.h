@@ -51,6 +51,8 @@ class Player {
   bool LogInAsGuest();
 
   Tovrel::Net::ClientSessionManager& Net() { return *net_; }
+  // Messages go to the lobby's logic from now on, as after a login.
+  void EnterLobby() { in_lobby_ = true; }
   Tovrel::Zelvane::Client::Console::Config config;
   Outbox out;
   std::unique_ptr<LoginModel> login;
@@ -60,6 +62,7 @@ class Player {
   bool Await();
   std::shared_ptr<Tovrel::Net::ClientSessionManager> net_;
   Tovrel::Net::HandlerId handler_;
+  bool in_lobby_ = false;
 };
 
 // Polls every player until `done` or the timeout.

@@ -1,6 +1,7 @@
 // The lobby's logic: two players on the real server meet, chat, make a room
 // and start a game; then tables of hostile and malformed server messages
 // fed straight to the logic, and its bounds.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,7 +52,7 @@ TEST_F(Lobby, TwoPlayersMeetChatMakeARoomAndStartAGame) {
   EXPECT_TRUE(HasLine(*guest.lobby, "Send \"hi ann\" to \"ann\""));
 
   Tovrel::Zelvane::GameRules rules;
-  rules.gameRule = Tovrel::Zelvane::GameRule::TenByTen;
+  rules.gameRule = Tovrel::Zelvane::GameRule::Grid10x10C;
   rules.turnTimeLimit = 30;
   ann.lobby->CreateRoom(rules);
   ASSERT_TRUE(PumpUntil(all, [&] { return ann.lobby->CurrentRoom() && guest.lobby->Rooms().size() == 1; }));
@@ -85,7 +86,8 @@ TEST_F(Lobby, TwoPlayersMeetChatMakeARoomAndStartAGame) {
 TEST_F(Lobby, FloodingIsRefusedUntilTheLevelFalls) {
   Player ann(server_.Port(), keyring_);
   ASSERT_TRUE(ann.LogIn("ann", "secret1"));
-  ann.lobby->OnReceiveMessage(Action::Rooms, {{"action", "add"}, {"id", "7"}, {"rules", "{}"}, {"white", "x"}});
+  ann.lobby->OnReceiveMessage(Action::Rooms,
+                              {{"action", "add"}, {"id", "7"}, {"rules", ServerTest::RulesText()}, {"white", "x"}});
   ann.lobby->Select(0);
   int executed = 0;
   for (int click = 0; click < 3; ++click)
@@ -107,10 +109,12 @@ class Hostile : public ::testing::Test {
  protected:
   Hostile() : player_(1, keyring_) {
     player_.lobby->SetIdentity("me", false);
+    player_.EnterLobby();
     lobby_ = player_.lobby.get();
   }
   void Receive(Action action, const ActionArgs& args) { lobby_->OnReceiveMessage(action, args); }
-  void AddRoom(int id, const std::string& white, const std::string& black, const std::string& rules = "{}") {
+  void AddRoom(int id, const std::string& white, const std::string& black,
+               const std::string& rules = ServerTest::RulesText()) {
     ActionArgs args{{"action", "add"}, {"id", std::to_string(id)}, {"rules", rules}};
     if (!white.empty()) args["white"] = white;
     if (!black.empty()) args["black"] = black;
@@ -157,14 +161,15 @@ TEST_F(Hostile, StartGameIsObeyedOnlyWithTwoSeatsOneOfThemOurs) {
     bool starts;
   };
   const std::string bad_rules = R"({"gameRule":"Nonsense"})";
+  const std::string good = ServerTest::RulesText();
   const Case cases[] = {
-      {"no room", "me", "you", "{}", false, false},
-      {"our name in neither seat", "you", "them", "{}", true, false},
+      {"no room", "me", "you", good, false, false},
+      {"our name in neither seat", "you", "them", good, true, false},
       {"unsupported rules", "me", "you", bad_rules, true, false},
-      {"one seat empty", "me", "", "{}", true, false},
-      {"both seats ours", "me", "ME", "{}", true, false},
-      {"white", "me", "you", "{}", true, true},
-      {"black, other case", "you", "Me", "{}", true, true},
+      {"one seat empty", "me", "", good, true, false},
+      {"both seats ours", "me", "ME", good, true, false},
+      {"white", "me", "you", good, true, true},
+      {"black, other case", "you", "Me", good, true, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -192,7 +197,7 @@ TEST_F(Hostile, RoomsAreRefreshedFromTheirRecords) {
   lobby_->Select(0);
   lobby_->Join();
   EXPECT_TRUE(player_.out.Shown("Your game version does not support the game rules present in this room."));
-  AddRoom(4, "owner", "", "{}");
+  AddRoom(4, "owner", "");
   EXPECT_TRUE(room.supported) << "readable rules make the room supported again";
   EXPECT_EQ(LobbyModel::RoomLine(room).find("supported"), std::string::npos);
 
@@ -201,7 +206,8 @@ TEST_F(Hostile, RoomsAreRefreshedFromTheirRecords) {
   EXPECT_TRUE(lobby_->WhiteReady());
   Receive(Action::Ready, {{"user", "stranger"}, {"value", "yes"}});
   EXPECT_FALSE(lobby_->BlackReady()) << "neither seat: nothing changes";
-  Receive(Action::Rooms, {{"action", "set"}, {"id", "4"}, {"rules", "{}"}, {"white", "owner"}, {"black", "me"}});
+  Receive(Action::Rooms,
+          {{"action", "set"}, {"id", "4"}, {"rules", ServerTest::RulesText()}, {"white", "owner"}, {"black", "me"}});
   EXPECT_TRUE(lobby_->WhiteReady()) << "a new description keeps the lamps";
   EXPECT_NE(LobbyModel::RoomLine(room).find("owner/me"), std::string::npos) << "the full room is described anew";
   Receive(Action::Rooms, {{"action", "remove"}, {"id", "4"}});
@@ -212,7 +218,7 @@ TEST_F(Hostile, RoomsAreRefreshedFromTheirRecords) {
 TEST_F(Hostile, ListsAreBoundedAndSorted) {
   TestSupport::LogCapture log;
   for (int i = 0; i < 10005; ++i) {
-    const std::string name = "u" + std::to_string(i);
+    const std::string name = fmt::format("u{}", i);
     Receive(Action::Users, {{"action", "add"}, {"user", name}, {"status", "chatting"}, {"afk", "no"}});
     AddRoom(10005 - i, name, "");
   }
@@ -225,8 +231,9 @@ TEST_F(Hostile, ListsAreBoundedAndSorted) {
   Receive(Action::Users, {{"action", "set"}, {"user", "u1"}, {"status", "dancing"}, {"afk", "no"}});
   EXPECT_EQ(lobby_->Users().at("u1").status, LobbyModel::Status::Playing) << "an unknown status changes nothing";
   const auto lines = log.Lines();
-  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                          [](const std::string& line) { return line.find("more than 10000 users") != std::string::npos; }));
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find("more than 10000 users") != std::string::npos;
+  }));
   lobby_->ScrollUsers(1 << 30, 160);
   EXPECT_EQ(lobby_->UserScroll(), 10000 * 16 - 160);
   lobby_->ScrollUsers(-(1 << 30), 160);

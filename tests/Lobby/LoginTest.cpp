@@ -43,7 +43,8 @@ TEST_F(Login, AnswersOfTheServer) {
     EXPECT_EQ(static_cast<std::string>(*player.config.Password), "") << "config.cfg never holds the password";
     if (c.accepted) {
       EXPECT_EQ(player.login->LoggedInName(), c.user);
-      EXPECT_EQ(keyring_.passwords[{"localhost", c.user}], c.password);
+      const std::pair<std::string, std::string> key("localhost", c.user);
+      EXPECT_EQ(keyring_.passwords[key], c.password);
       EXPECT_EQ(static_cast<std::string>(*player.config.UserName), c.user);
     } else {
       EXPECT_EQ(keyring_.stores, stores) << "a refused password is not remembered";
@@ -183,8 +184,12 @@ TEST(Scrambling, OldFormReadsBack) {
     const char* text;
     std::optional<std::string> password;
   };
-  const Case cases[] = {{"obf1:", ""}, {"obf1", std::nullopt}, {"obf1:0", std::nullopt},
-                        {"obf2:00", std::nullopt}, {"obf1:g0", std::nullopt}, {"", std::nullopt}};
+  const Case cases[] = {{"obf1:", ""},
+                        {"obf1", std::nullopt},
+                        {"obf1:0", std::nullopt},
+                        {"obf2:00", std::nullopt},
+                        {"obf1:g0", std::nullopt},
+                        {"", std::nullopt}};
   for (const Case& c : cases) EXPECT_EQ(DeobfuscatePassword(c.text), c.password) << c.text;
   for (const std::string password : {"", "abc", "a password of thirty-one bytes!"}) {
     const std::string text = ObfuscatePassword(password);

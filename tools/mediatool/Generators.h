@@ -31,6 +31,9 @@ void MakeParticleTextures(const MediaContext& context);
 void MakeScreenTextures(const MediaContext& context);
 // The screens' sounds and the credits music.
 void MakeScreenSounds(const MediaContext& context);
+// "Textures/GUI/Internet Menu/...": the connection screen's and the lobby's
+// panels, control maps and small pictures.
+void MakeInternetTextures(const MediaContext& context);
 // The window icon "icon.bmp", an 8-bit palette bitmap whose palette index 2
 // is the transparent colour. It lives beside the executable, in the folder
 // that holds the media folder.

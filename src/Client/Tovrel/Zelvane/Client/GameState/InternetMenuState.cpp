@@ -90,24 +90,68 @@ bool InternetMenuState::Initialize() {
   chatting_ = resources.LoadTexture("Textures/GUI/Internet Menu/Status/Chatting.png", true);
   playing_ = resources.LoadTexture("Textures/GUI/Internet Menu/Status/Playing.png", true);
   away_ = resources.LoadTexture("Textures/GUI/Internet Menu/Status/AFK.png", true);
-  for (int i = 0; i < 6; ++i) sounds_[i] = resources.LoadSound(kSoundNames[i]);
+  for (int i = 0; i < 6; ++i) {
+    // A missing sound leaves the lobby silent there, not unusable.
+    try {
+      sounds_[i] = resources.LoadSound(kSoundNames[i]);
+    } catch (const std::exception& e) {
+      LOGW("{}", e.what());
+    }
+  }
   for (GUI::Glass* glass : {&outside_, &inside_})
-    AddLights(*glass, {{54.61f, 235.52f, 480}, {75.09f, 404.48f, 0}, {184.32f, 404.48f, 0}, {314.03f, 404.48f, 0},
-                       {81.92f, 286.72f, 224}, {245.76f, 337.92f, 224}, {375.47f, 286.72f, 224}, {430.08f, 399.36f, 0},
-                       {532.48f, 235.52f, 0}, {546.13f, 281.6f, 0}, {552.96f, 384, 0}, {320.85f, 476.16f, 0}});
-  AddLights(outside_, {{54.61f, 25.6f, 31}, {116.05f, 56.32f, 0}, {293.55f, 56.32f, 0}, {450.56f, 56.32f, 0},
-                       {580.27f, 56.32f, 0}, {68.27f, 92.16f, 7}, {163.84f, 92.16f, 7}, {279.89f, 92.16f, 7},
-                       {443.73f, 92.16f, 7}, {580.27f, 92.16f, 7}, {68.27f, 138.24f, 7}, {163.84f, 138.24f, 7},
-                       {279.89f, 138.24f, 7}, {443.73f, 138.24f, 7}, {580.27f, 138.24f, 7}, {457.39f, 184.32f, 0},
+    AddLights(*glass, {{54.61f, 235.52f, 480},
+                       {75.09f, 404.48f, 0},
+                       {184.32f, 404.48f, 0},
+                       {314.03f, 404.48f, 0},
+                       {81.92f, 286.72f, 224},
+                       {245.76f, 337.92f, 224},
+                       {375.47f, 286.72f, 224},
+                       {430.08f, 399.36f, 0},
+                       {532.48f, 235.52f, 0},
+                       {546.13f, 281.6f, 0},
+                       {552.96f, 384, 0},
+                       {320.85f, 476.16f, 0}});
+  AddLights(outside_, {{54.61f, 25.6f, 31},
+                       {116.05f, 56.32f, 0},
+                       {293.55f, 56.32f, 0},
+                       {450.56f, 56.32f, 0},
+                       {580.27f, 56.32f, 0},
+                       {68.27f, 92.16f, 7},
+                       {163.84f, 92.16f, 7},
+                       {279.89f, 92.16f, 7},
+                       {443.73f, 92.16f, 7},
+                       {580.27f, 92.16f, 7},
+                       {68.27f, 138.24f, 7},
+                       {163.84f, 138.24f, 7},
+                       {279.89f, 138.24f, 7},
+                       {443.73f, 138.24f, 7},
+                       {580.27f, 138.24f, 7},
+                       {457.39f, 184.32f, 0},
                        {607.57f, 184.32f, 0}});
-  AddLights(inside_, {{68.27f, 25.6f, 31},          {109.23f, 61.44f, 0},        {215, 64, 0},
-                      {320, 61.95f, 0},             {430, 62.46f, 0},            {543, 58.88f, 0},
-                      {95.57f, 102.4f, 0},          {215, 102.91f, 0},           {320, 99.84f, 0},
-                      {425, 104.96f, 0},            {539.31f, 102.4f, 0x8000},   {559.79f, 97.28f, 0x8000},
-                      {587.09f, 102.4f, 0x8000},    {607.57f, 97.28f, 0x8000},   {109.23f, 148.48f, 0},
-                      {217, 150.53f, 0},            {319, 146.94f, 0},           {424, 148.99f, 0},
-                      {539.31f, 146.43f, 0x10000},  {559.79f, 144.9f, 0x10000},  {587.09f, 141.31f, 0x10000},
-                      {607.57f, 145.41f, 0x10000},  {457.39f, 184.32f, 0},       {600.75f, 184.32f, 0}});
+  AddLights(inside_, {{68.27f, 25.6f, 31},
+                      {109.23f, 61.44f, 0},
+                      {215, 64, 0},
+                      {320, 61.95f, 0},
+                      {430, 62.46f, 0},
+                      {543, 58.88f, 0},
+                      {95.57f, 102.4f, 0},
+                      {215, 102.91f, 0},
+                      {320, 99.84f, 0},
+                      {425, 104.96f, 0},
+                      {539.31f, 102.4f, 0x8000},
+                      {559.79f, 97.28f, 0x8000},
+                      {587.09f, 102.4f, 0x8000},
+                      {607.57f, 97.28f, 0x8000},
+                      {109.23f, 148.48f, 0},
+                      {217, 150.53f, 0},
+                      {319, 146.94f, 0},
+                      {424, 148.99f, 0},
+                      {539.31f, 146.43f, 0x10000},
+                      {559.79f, 144.9f, 0x10000},
+                      {587.09f, 141.31f, 0x10000},
+                      {607.57f, 145.41f, 0x10000},
+                      {457.39f, 184.32f, 0},
+                      {600.75f, 184.32f, 0}});
   rules_menu_ = std::make_shared<RulesMenuState>(scene_, config_, services_);
   rules_menu_->Initialize();
   rules_menu_->AddActionListener(this);
@@ -136,8 +180,9 @@ void InternetMenuState::OnEntry() {
   rules_open_ = false;
   focus_ = kInput;
   UpdateLights();
-  handler_ = net_->AddMessagesHandler(
-      [this](Net::Session*, Net::Action action, const Net::ActionArgs& args) { model_->OnReceiveMessage(action, args); });
+  handler_ = net_->AddMessagesHandler([this](Net::Session*, Net::Action action, const Net::ActionArgs& args) {
+    model_->OnReceiveMessage(action, args);
+  });
   registered_ = true;
   if (!scene_.AddObject(this)) LOGE("Could not add the main menu object to the scene manager.");
 }
@@ -159,7 +204,8 @@ void InternetMenuState::PlaySlash() const {
 void InternetMenuState::UpdateLights() {
   const std::uint32_t focus = focus_ >= 0 ? 1u << focus_ : 0;
   outside_.lit_mask = focus;
-  inside_.lit_mask = focus | (model_->WhiteReady() ? kWhiteReadyLight : 0) | (model_->BlackReady() ? kBlackReadyLight : 0);
+  inside_.lit_mask =
+      focus | (model_->WhiteReady() ? kWhiteReadyLight : 0) | (model_->BlackReady() ? kBlackReadyLight : 0);
 }
 
 void InternetMenuState::SetFocus(int focus) {
@@ -459,7 +505,7 @@ void InternetMenuState::RenderUsers() const {
   for (const auto& [name, user] : model_->Users()) {
     const float y = kUsersTop + 12 + static_cast<float>(row++ * kRowPixels - model_->UserScroll());
     if (y < kUsersTop + 8 || y > kUsersBottom) continue;
-    const auto& icon = user.status == LobbyModel::Status::Playing ? playing_
+    const auto& icon = user.status == LobbyModel::Status::Playing   ? playing_
                        : user.status == LobbyModel::Status::Unknown ? nullptr
                                                                     : chatting_;
     if (icon) outside_.RenderSprite(kUsersLeft + 2, y - 12, 32, 16, *icon);

@@ -58,9 +58,7 @@ class InternetMenuState : public ScreenObject, private Tovrel::Event::IActionLis
   // Given by the state machine when the login succeeded.
   void SetIdentity(std::string own_name, bool guest) { model_->SetIdentity(std::move(own_name), guest); }
   // Set while a network game is played: nothing drawn, no input, no sounds.
-  void SetInGame(bool in_game) {
-    model_->SetHidden(in_game);
-  }
+  void SetInGame(bool in_game) { model_->SetHidden(in_game); }
   LobbyModel& GetModel() { return *model_; }
   int GetFocus() const { return focus_; }
 

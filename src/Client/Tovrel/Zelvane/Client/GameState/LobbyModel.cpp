@@ -251,8 +251,9 @@ std::vector<std::string> LobbyModel::WrapChatMessage(const std::string& text) {
   std::vector<std::string> lines = GUI::WrapUtf8(text, kFirstLineCodePoints);
   if (lines.size() <= 1) return lines;
   // The following lines are indented: wrap what follows the first line again, narrower.
-  std::string rest;
-  for (std::size_t i = 1; i < lines.size(); ++i) rest += (i > 1 ? " " : "") + lines[i];
+  // The first line is the start of the text, less the blanks it ended on.
+  std::string_view rest = std::string_view(text).substr(std::min(text.size(), lines[0].size()));
+  while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
   std::vector<std::string> result{lines[0]};
   for (const std::string& line : GUI::WrapUtf8(rest, kNextLineCodePoints)) result.push_back("  " + line);
   return result;
@@ -421,7 +422,7 @@ const LobbyModel::Room* LobbyModel::CurrentRoom() const {
 }
 
 std::string LobbyModel::RoomLine(const Room& room) {
-  if (!room.supported) return fmt::format("{:<16} Game rules not supported by your game", room.Owner());
+  if (!room.supported) return fmt::format("{:<16} Game rules not  supported by your game", room.Owner());
   const std::string players = room.white.empty() || room.black.empty() ? room.Owner() : room.white + "/" + room.black;
   return fmt::format("{:<16} {:<15} {:<11} {:<11}", players, GameRules::GetGameRuleName(room.rules.gameRule),
                      GameRules::ConvertTimeToString(room.rules.turnTimeLimit),

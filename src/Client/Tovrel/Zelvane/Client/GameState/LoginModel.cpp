@@ -48,7 +48,8 @@ std::optional<std::string> DeobfuscatePassword(const std::string& text) {
 std::string ObfuscatePassword(const std::string& password) {
   std::string text(kObfuscationTag);
   for (std::size_t i = 0; i < password.size(); ++i)
-    text += fmt::format("{:02x}", static_cast<unsigned char>(password[i] ^ kObfuscationKey[i % kObfuscationKey.size()]));
+    text +=
+        fmt::format("{:02x}", static_cast<unsigned char>(password[i] ^ kObfuscationKey[i % kObfuscationKey.size()]));
   return text;
 }
 
@@ -110,8 +111,8 @@ void LoginModel::Guest() {
 
 bool LoginModel::ConnectToServer(const std::string& user, const std::string& password) {
   const int port = CheckedPort(*config_.ServerPort);
-  for (const std::string host : {static_cast<std::string>(*config_.ServerHost),
-                                 static_cast<std::string>(*config_.ServerAddress)}) {
+  for (const std::string host :
+       {static_cast<std::string>(*config_.ServerHost), static_cast<std::string>(*config_.ServerAddress)}) {
     if (host.empty()) continue;
     Show(fmt::format("Connecting to {}:{}", host, port));
     if (net_->ConnectTo(host, port, true)) break;

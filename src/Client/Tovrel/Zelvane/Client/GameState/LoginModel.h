@@ -38,8 +38,7 @@ struct LoginServices {
   std::function<void(const std::string&)> open_url;
   std::function<void(const std::string&)> fire;  // an action for the state machine
   std::function<void()> save_settings;           // writes config.cfg
-  std::function<bool(const std::string& server, const std::string& user, const std::string& password)>
-      store_password;
+  std::function<bool(const std::string& server, const std::string& user, const std::string& password)> store_password;
   std::function<std::optional<std::string>(const std::string& server, const std::string& user)> lookup_password;
   std::function<void(const std::string& server, const std::string& user)> clear_password;
   std::string machine_id;

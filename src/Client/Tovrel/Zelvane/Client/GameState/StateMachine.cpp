@@ -223,8 +223,8 @@ void StateMachine::GoToState(GameState target) {
   Prepare(previous, target);
   // The lobby stays in the scene, hidden, while its game is loaded and played.
   const bool into_game = previous == GameState::InternetMenu && target == GameState::LoadingNet;
-  const bool out_of_game = (previous == GameState::PlayingNet || previous == GameState::LoadingNet) &&
-                           target == GameState::InternetMenu;
+  const bool out_of_game =
+      (previous == GameState::PlayingNet || previous == GameState::LoadingNet) && target == GameState::InternetMenu;
   if (current_ && !into_game) current_->OnExit();
   current_state_ = target;
   current_ = std::move(screen);
