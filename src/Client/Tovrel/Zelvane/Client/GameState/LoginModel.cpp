@@ -111,8 +111,8 @@ void LoginModel::Guest() {
 
 bool LoginModel::ConnectToServer(const std::string& user, const std::string& password) {
   const int port = CheckedPort(*config_.ServerPort);
-  for (const std::string host :
-       {static_cast<std::string>(*config_.ServerHost), static_cast<std::string>(*config_.ServerAddress)}) {
+  const std::string hosts[] = {*config_.ServerHost, *config_.ServerAddress};
+  for (const std::string& host : hosts) {
     if (host.empty()) continue;
     Show(fmt::format("Connecting to {}:{}", host, port));
     if (net_->ConnectTo(host, port, true)) break;
