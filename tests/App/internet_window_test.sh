@@ -199,20 +199,47 @@ end_game() {  # END GAME, bottom right of the HUD
 }
 end_game "$pid_a"
 check "alice is back in the lobby" entered alice InternetMenu 20 0
-check "the guest is back in the lobby" wait_for 20 bash -c "test \$(grep -cF 'Leaving PlayingNet state' '$(log_of guest)') -ge 1"
+check "the guest is told that alice left" wait_for 20 bash -c "grep -q 'The opponent has left the game' '$(log_of guest)'"
+keys "$pid_b" Return  # the notice
+end_game "$pid_b"
+check "the guest is back in the lobby" entered guest InternetMenu 20 0
 for who in alice guest; do
   check "$who logged every move once, in order" bash -c "test \"\$(grep -o 'Drop counter [0-9] in column [0-9]*' '$(log_of $who)' | tr '\n' ' ')\" = 'Drop counter 0 in column 1 Drop counter 1 in column 2 Drop counter 0 in column 1 Drop counter 1 in column 2 Drop counter 0 in column 1 Drop counter 1 in column 2 Drop counter 0 in column 1 '"
 done
 check "the server logged every move once, in order" bash -c "test \"\$(grep -o 'drops type [0-9] in column [0-9]*' '$server_log' | tr '\n' ' ')\" = 'drops type 0 in column 0 drops type 1 in column 1 drops type 0 in column 0 drops type 1 in column 1 drops type 0 in column 0 drops type 1 in column 1 drops type 0 in column 0 '"
+check "lobby after the game shot" shot "$pid_a" alice lobby_after_game
 
-echo "--> the server dies in the middle of a game"
+echo "--> a second game; the server dies in the middle of it"
+sleep 2
+keys "$pid_a" Tab Tab Return  # Create (the focus is on the room list)
+sleep 1
+keys "$pid_a" shift+Tab Return  # Validate
+sleep 1.5
+keys "$pid_b" Down Tab Return  # the new room, Join
+sleep 2.5
+keys "$pid_a" Tab Return
+sleep 2.5
+keys "$pid_b" Tab Return
+check "alice plays again" entered alice PlayingNet 30 1
+check "the guest plays again" entered guest PlayingNet 30 1
+sleep 1
+keys "$pid_a" F4 F4
+sleep 1
 kill "$server_pid"
 wait "$server_pid" 2>/dev/null
 server_pid=
-check "alice sees the loss" wait_for 20 bash -c "grep -q 'Entered InternetConnexionMenu state' '$(log_of alice)' || grep -qi 'lost\|disconnect' '$(log_of alice)'"
-sleep 2
-check "the lost-connection shot" shot "$pid_a" alice connection_lost
-keys "$pid_a" Return
+sleep 3
+check "the lost-connection shot" shot "$pid_b" guest connection_lost_in_game
+for who in "$pid_a" "$pid_b"; do
+  keys "$who" Return  # a notice, if one is shown
+  end_game "$who"
+done
+check "alice is back on the connection screen" entered alice InternetConnexionMenu 20 1
+check "the guest is back on the connection screen" entered guest InternetConnexionMenu 20 1
+keys "$pid_a" Return  # a notice, if one is shown
+check "connection screen after the loss shot" shot "$pid_a" alice connection_after_loss
+keys "$pid_a" Return  # Connect again: refused, the screen stays usable
+check "a new attempt is refused and reported" wait_for 20 bash -c "grep -q 'Could not connect to the server' '$(log_of alice)'"
 for who in "$pid_a" "$pid_b"; do check "the client still runs" kill -0 "$who"; done
 for who in alice guest; do
   check "$who has no sanitizer report" bash -c "! grep -qE 'AddressSanitizer|runtime error' '$work/$who/stderr.txt'"

@@ -180,11 +180,20 @@ void InternetMenuState::OnEntry() {
   rules_open_ = false;
   focus_ = kInput;
   UpdateLights();
+  logged_out_ = false;
   handler_ = net_->AddMessagesHandler([this](Net::Session*, Net::Action action, const Net::ActionArgs& args) {
+    if (action == Net::Action::Logout) logged_out_ = true;
     model_->OnReceiveMessage(action, args);
   });
   registered_ = true;
   if (!scene_.AddObject(this)) LOGE("Could not add the main menu object to the scene manager.");
+}
+
+void InternetMenuState::Do() {
+  if (logged_out_ || !net_->IsClosed()) return;
+  logged_out_ = true;
+  LOGW("The connection to the server ended without a word.");
+  model_->OnReceiveMessage(Net::Action::Logout, {});
 }
 
 void InternetMenuState::OnExit() {

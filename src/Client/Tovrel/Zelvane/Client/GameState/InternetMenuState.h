@@ -64,7 +64,8 @@ class InternetMenuState : public ScreenObject, private Tovrel::Event::IActionLis
 
   void OnEntry() override;
   void OnExit() override;
-  void Do() override {}
+  // A connection that ended without a word counts as "logout".
+  void Do() override;
   bool Initialize() override;
   void Destroy() override;
   void Update(float delta_time) override;
@@ -98,6 +99,7 @@ class InternetMenuState : public ScreenObject, private Tovrel::Event::IActionLis
   std::unique_ptr<LobbyModel> model_;
   Net::HandlerId handler_;
   bool registered_ = false;
+  bool logged_out_ = false;
   GUI::Glass outside_, inside_;
   std::shared_ptr<RulesMenuState> rules_menu_;
   bool rules_open_ = false;
