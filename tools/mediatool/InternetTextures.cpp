@@ -80,15 +80,15 @@ const std::vector<Control> kConnexionControls = {
 Picture ConnexionGlass(const TextPainter& text) {
   std::vector<Box> windows;
   for (const Control& control : kConnexionControls) windows.push_back(control.box);
-  return Panel(windows,
-               {{"Internet", 250, 70, 40},
-                {"User", 120, 203, 20},
-                {"Password", 120, 248, 20},
-                {"Connect", 268, 304, 20},
-                {"Account", 470, 304, 20},
-                {"Guest", 268, 363, 20},
-                {"Cancel", 222, 488, 22}},
-               text);
+  Picture picture =
+      Panel(windows, {{"Internet", 250, 70, 40}, {"User", 120, 203, 20}, {"Password", 120, 248, 20}}, text);
+  // The buttons' names are dark on their light windows, right of their lamps.
+  const double sx = kPanelSize / kGlassWidth, sy = kPanelSize / kGlassHeight;
+  const Label buttons[] = {
+      {"Connect", 272, 304, 20}, {"Account", 474, 304, 20}, {"Guest", 272, 363, 20}, {"Cancel", 234, 488, 22}};
+  for (const Label& label : buttons)
+    text.Draw(picture, label.text, label.x * sx, label.y * sy, label.size * sy, {0.1, 0.12, 0.2, 1});
+  return picture;
 }
 
 // The lobby. The chat's lines count as its input line (the wheel scrolls them).

@@ -474,10 +474,10 @@ void InternetMenuState::Render() const {
   if (model_->IsGuest()) glass.RenderText(Translate("Join Now!"), 535, 455, 0.7f, link);
   glass.RenderText(*config_.WebSite, 10, 507, 0.8f, link);
   in_room ? RenderRoom() : RenderRooms();
-  glass.RenderText(Translate(in_room ? "Ready" : "Join"), 405, 194, 1, glm::vec3(0));
-  glass.RenderText(Translate(in_room ? "Leave" : "Create"), 545, 194, 1, glm::vec3(0));
-  glass.RenderText(Translate("Send"), 400, 414, 1, glm::vec3(0));
-  glass.RenderText(Translate("Back"), 215, 482, 1.2f, glm::vec3(0));
+  glass.RenderText(Translate(in_room ? "Ready" : "Join"), 420, 194, 1, glm::vec3(0));
+  glass.RenderText(Translate(in_room ? "Leave" : "Create"), 560, 194, 1, glm::vec3(0));
+  glass.RenderText(Translate("Send"), 414, 414, 1, glm::vec3(0));
+  glass.RenderText(Translate("Back"), 232, 482, 1.2f, glm::vec3(0));
   glass.RenderLightBulbs({{392, 188, 48, 48, focus_ == kJoinReady},
                           {532, 188, 48, 48, focus_ == kCreateLeave},
                           {387, 408, 48, 48, focus_ == kSend},
