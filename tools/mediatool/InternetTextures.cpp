@@ -104,14 +104,16 @@ Picture LobbyGlass(bool in_room, const TextPainter& text) {
   for (const Control& control : kLobbyControls)
     if (control.id != 13 && control.id != 14) windows.push_back(control.box);
   std::vector<Label> labels = {{"Chat", 30, 238, 16}, {"Players", 496, 238, 16}};
+  if (!in_room) labels.push_back({"Rooms", 30, 52, 16});
+  Picture picture = Panel(windows, labels, text);
   if (in_room) {
-    labels.push_back({"Rules", 40, 72, 16});
-    labels.push_back({"White", 40, 114, 16});
-    labels.push_back({"Black", 40, 156, 16});
-  } else {
-    labels.push_back({"Rooms", 30, 52, 16});
+    // Inside the room's light window: dark lettering.
+    const double sx = kPanelSize / kGlassWidth, sy = kPanelSize / kGlassHeight;
+    const Label rows[] = {{"Rules", 40, 72, 16}, {"White", 40, 114, 16}, {"Black", 40, 156, 16}};
+    for (const Label& row : rows)
+      text.Draw(picture, row.text, row.x * sx, row.y * sy, row.size * sy, {0.1, 0.12, 0.2, 1});
   }
-  return Panel(windows, labels, text);
+  return picture;
 }
 
 Picture SelectionBar() {
