@@ -5,7 +5,8 @@
 # one makes a room with chosen rules, the other joins, both are ready; they
 # play a game to its end with in-game chat and come back to the lobby; every
 # move is in the server's log and in both clients' logs once, in order. Then
-# the server is killed: both clients keep running. Screenshots go to $ZELVANE_SHOTS when it is set.
+# the server is killed (in the lobby): both clients show the loss, go back to
+# the connection screen and keep running. Screenshots go to $ZELVANE_SHOTS when it is set.
 # Usage: internet_window_test.sh <zelvane binary> <zelvane-server binary> <cert script>
 set -uo pipefail
 binary=$1 server_binary=$2 cert_script=$3
@@ -79,9 +80,11 @@ start_client() {  # start_client <name> <display>: prints the pid
   echo $!
 }
 log_of() { echo "$work/$1/zelvane.log"; }
+# all_logs <client>: the rotated log then the current one (the log rolls over at DEBUG's volume).
+all_logs() { cat "$work/$1"/zelvane.1.log "$work/$1/zelvane.log" 2>/dev/null; }
 count() { grep -cF -- "$2" "$(log_of "$1")" 2>/dev/null; }
 entered() {  # entered <client> <state> [seconds] [times before]
-  wait_for "${3:-20}" bash -c "test \$(grep -cF 'Entered $2 state.' '$(log_of "$1")' 2>/dev/null) -gt ${4:-0}"
+  wait_for "${3:-20}" bash -c "test \$(cat '$work/$1'/zelvane.1.log '$(log_of "$1")' 2>/dev/null | grep -cF 'Entered $2 state.') -gt ${4:-0}"
 }
 display_of() { if [[ $1 == "$pid_a" ]]; then echo "${displays[0]}"; else echo "${displays[1]}"; fi; }
 xdo() {  # xdo <pid> <xdotool arguments...>: on that client's display
@@ -208,7 +211,7 @@ keys "$pid_b" Return  # the notice
 end_game "$pid_b"
 check "the guest is back in the lobby" entered guest InternetMenu 20 0
 for who in alice guest; do
-  check "$who logged every move once, in order" bash -c "test \"\$(grep -o 'Drop counter [0-9] in column [0-9]*' '$(log_of $who)' | tr '\n' ' ')\" = 'Drop counter 0 in column 1 Drop counter 1 in column 2 Drop counter 0 in column 1 Drop counter 1 in column 2 Drop counter 0 in column 1 Drop counter 1 in column 2 Drop counter 0 in column 1 '"
+  check "$who logged every move once, in order" bash -c "test \"\$(cat '$work/$who'/zelvane.1.log '$(log_of $who)' 2>/dev/null | grep -o 'Drop counter [0-9] in column [0-9]*' | tr '\n' ' ')\" = 'Drop counter 0 in column 1 Drop counter 1 in column 2 Drop counter 0 in column 1 Drop counter 1 in column 2 Drop counter 0 in column 1 Drop counter 1 in column 2 Drop counter 0 in column 1 '"
 done
 check "the server logged every move once, in order" bash -c "test \"\$(grep -o 'drops type [0-9] in column [0-9]*' '$server_log' | tr '\n' ' ')\" = 'drops type 0 in column 0 drops type 1 in column 1 drops type 0 in column 0 drops type 1 in column 1 drops type 0 in column 0 drops type 1 in column 1 drops type 0 in column 0 '"
 check "lobby after the game shot" shot "$pid_a" alice lobby_after_game
@@ -218,6 +221,8 @@ kill "$server_pid"
 wait "$server_pid" 2>/dev/null
 server_pid=
 sleep 3
+check "alice is back on the connection screen" entered alice InternetConnexionMenu 20 1
+check "the guest is back on the connection screen" entered guest InternetConnexionMenu 20 1
 check "the connection screen after the loss shot" shot "$pid_a" alice connection_after_loss
 for who in "$pid_a" "$pid_b"; do check "the client still runs" kill -0 "$who"; done
 for who in alice guest; do
