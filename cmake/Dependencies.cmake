@@ -11,6 +11,7 @@ find_package(GLEW REQUIRED)
 find_package(SDL2 REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
+pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 # The game server's: Asio, Beast and program options; accounts in SQLite with
 # libsodium's password hashes.
 find_package(Boost 1.74 REQUIRED COMPONENTS program_options)

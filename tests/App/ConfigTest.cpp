@@ -68,6 +68,11 @@ TEST(ConfigTest, EveryPathReachesItsHandle) {
       {"/Game/Local/Player2Type", config.Player2Type},
       {"/Game/Internet/UserName", config.UserName},
       {"/Game/Internet/Password", config.Password},
+      {"/Game/Internet/ServerHost", config.ServerHost},
+      {"/Game/Internet/ServerAddress", config.ServerAddress},
+      {"/Game/Internet/ServerPort", config.ServerPort},
+      {"/Game/Internet/WebSite", config.WebSite},
+      {"/Game/Internet/GuestPassword", config.GuestPassword},
   };
   for (const auto& [path, variable] : table) {
     ASSERT_NE(variable, nullptr) << path;
@@ -122,10 +127,10 @@ TEST(ConfigTest, PasswordNeverReachesTheLog) {
 TEST(ConfigTest, VersionCommandNamesTheGame) {
   auto version = MakeVersionCommand();
   EXPECT_EQ(version->GetApplication(), "Zelvane");
-  EXPECT_EQ(version->GetVersionName(), "7.0 (c49bb934) Win ");
+  EXPECT_EQ(version->GetVersionName(), "7.0 (c49bb934) Linux ");
   EXPECT_EQ(version->GetVersionNumber(), 7.0f);
   EXPECT_EQ(version->GetBuild(), "n/a");
-  EXPECT_NE(version->GetText().find("Version name:     7.0 (c49bb934) Win \n"), std::string::npos);
+  EXPECT_NE(version->GetText().find("Version name:     7.0 (c49bb934) Linux \n"), std::string::npos);
 }
 
 }  // namespace

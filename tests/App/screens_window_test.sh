@@ -85,7 +85,7 @@ end_game() {  # the END GAME button, bottom right of the HUD
   entered MainMenu 15 "$before"
 }
 
-echo "--> first run: the splash, skipped by a key; the main menu, the Internet placeholder, the credits, Quit"
+echo "--> first run: the splash, skipped by a key; the main menu, the connection screen, the credits, Quit"
 check "the game starts" start_game
 check "the splash comes first" log_has "Entered SplashScreen state."
 check "splash shot" shot splash
@@ -94,9 +94,9 @@ check "a key skips the splash" entered MainMenu 3
 check "main menu shot" shot main_menu
 check "the main menu shows a picture" not_blank main_menu
 key Down Return
-check "the Internet screens lead back with a message" entered MainMenu 10 1
-check "the message says why" log_has "Internet games are not available in this version yet."
-key Return  # closes the message box
+check "the connection screen" entered InternetConnexionMenu 10
+key shift+Tab Return  # Cancel
+check "Cancel leads back to the main menu" entered MainMenu 10 1
 key Down Down Return
 check "credits" entered Credits 15
 sleep 2

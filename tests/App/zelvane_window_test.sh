@@ -45,7 +45,7 @@ banners() {
 }
 
 expected_banners() {  # expected_banners <log>: the audio banner appears only when audio started
-  echo "Zelvane version 7.0 (c49bb934) Win "
+  echo "Zelvane version 7.0 (c49bb934) Linux "
   echo "Initializing SDL"
   echo "Initializing video"
   grep -q 'INFO  .*Audio driver: ' "$1" && echo "Initializing the audio system"
@@ -87,7 +87,7 @@ check "start-up ends" wait_for 30 log_has "$game/zelvane.log" "Initialization"
 check "banners in order on standard output" same_banners "$game/stdout.txt"
 check "banners in order in zelvane.log" same_banners "$game/zelvane.log"
 check "log file and standard output agree" diff -q "$game/stdout.txt" "$game/zelvane.log"
-check "the version is the first record" bash -c "head -n1 '$game/zelvane.log' | grep -qE 'INFO .*Zelvane version 7\.0 \(c49bb934\) Win \$'"
+check "the version is the first record" bash -c "head -n1 '$game/zelvane.log' | grep -qE 'INFO .*Zelvane version 7\.0 \(c49bb934\) Linux \$'"
 check "the configuration beside the game was read" log_has "$game/zelvane.log" "/Video/ScreenWidth = 1024"
 check "window is 1024x768 as configured" log_has "$game/zelvane.log" "Window size: 1024x768"
 check "the X window is 1024x768" window_size_is "$wid" 1024x768

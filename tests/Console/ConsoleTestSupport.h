@@ -107,6 +107,10 @@ struct SettingsTree {
     auto internet = std::make_shared<CommandList>("Internet");
     internet->AddVariable(user_name);
     internet->AddVariable(password);
+    for (const auto& [name, value] : {std::pair{"ServerHost", "localhost"}, std::pair{"ServerAddress", "127.0.0.1"},
+                                      std::pair{"WebSite", "https://localhost"}, std::pair{"GuestPassword", "tawny"}})
+      internet->AddVariable(std::make_shared<Variables::String>(name, value));
+    internet->AddVariable(std::make_shared<Variables::Float>("ServerPort", 443.0f));
     game->AddCommandList(internet);
   }
 };

@@ -59,6 +59,8 @@ TEST_F(ShellConfigTest, SaveWritesEveryVariableSubListsFirst) {
   const std::string path = Write("config.cfg", "old content that is longer than nothing\n");
   shell.SaveConfig(path);
   EXPECT_EQ(Read(path), kDefaultSettingsFile);
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+      << "the file may hold a login: its owner's alone";
 }
 
 TEST_F(ShellConfigTest, SaveOfARootVariableAlone) {

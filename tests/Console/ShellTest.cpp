@@ -288,7 +288,9 @@ TEST_F(ShellTest, SecretValuesShowOnlyAsStars) {
   terminal->calls.clear();
   Run("Game/Internet/");
   ASSERT_EQ(terminal->calls.size(), 2u);
-  EXPECT_NE(terminal->calls[1].find(" Password       = \"***\"\n UserName       = \"s3cret\"\n"), std::string::npos)
+  EXPECT_NE(terminal->calls[1].find(" Password       = \"***\"\n ServerAddress  = \"127.0.0.1\"\n ServerHost     = "
+                                    "\"localhost\"\n ServerPort     = \"443\"\n UserName       = \"s3cret\"\n"),
+            std::string::npos)
       << terminal->calls[1];
   Run("History");
   for (const auto& call : terminal->calls) EXPECT_EQ(call.find("Password s3cret"), std::string::npos) << call;

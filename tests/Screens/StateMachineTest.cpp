@@ -184,14 +184,19 @@ TEST_F(Screens, QuitLeavesTheMenuOnceAndAsksToQuit) {
   EXPECT_EQ(scene_.GetCount(), 0);
 }
 
-TEST_F(Screens, InternetLeadsBackToTheMainMenuWithAMessage) {
+TEST_F(Screens, ConnectionScreenCanBeLeftWithoutConnecting) {
   Machine();
   Press(SDLK_DOWN);
   Press(SDLK_RETURN);
   EXPECT_EQ(Machine().GetCurrentState(), Screen::InternetConnexionMenu);
   Step();
+  EXPECT_EQ(Machine().GetCurrentState(), Screen::InternetConnexionMenu);
+  Press(SDLK_TAB, KMOD_SHIFT);  // Cancel
+  Press(SDLK_RETURN);
+  Step();
   EXPECT_EQ(Machine().GetCurrentState(), Screen::MainMenu);
-  EXPECT_EQ(messages_.size(), 1u);
+  EXPECT_TRUE(messages_.empty());
+  EXPECT_TRUE(Machine().GetSessionManager()->IsClosed());
 }
 
 TEST_F(Screens, TheLoadingPictureStaysHalfASecondAfterALongMenuStep) {

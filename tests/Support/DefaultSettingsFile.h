@@ -7,8 +7,13 @@ namespace TestSupport {
 inline constexpr const char* kDefaultSettingsFile =
     "\"/Audio/MusicVolume\" \"0.2\"\n"
     "\"/Audio/SfxVolume\" \"0.2\"\n"
+    "\"/Game/Internet/GuestPassword\" \"tawny\"\n"
     "\"/Game/Internet/Password\" \"\"\n"
+    "\"/Game/Internet/ServerAddress\" \"127.0.0.1\"\n"
+    "\"/Game/Internet/ServerHost\" \"localhost\"\n"
+    "\"/Game/Internet/ServerPort\" \"443\"\n"
     "\"/Game/Internet/UserName\" \"\"\n"
+    "\"/Game/Internet/WebSite\" \"https://localhost\"\n"
     "\"/Game/Local/Player1Type\" \"0\"\n"
     "\"/Game/Local/Player2Type\" \"2\"\n"
     "\"/Game/Rules/GameRule\" \"0\"\n"

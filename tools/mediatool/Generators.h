@@ -46,6 +46,9 @@ void MakeMusic(const MediaContext& context);
 // "Sounds/InGame/EmotiSounds/...": the chat's emoticon sounds, voices from
 // the espeak-ng program and effects from the synthesiser.
 void MakeEmoticonSounds(const MediaContext& context);
+// "Textures/GUI/Internet Menu/...": the connection screen's and the lobby's
+// panels, control maps and small pictures.
+void MakeInternetTextures(const MediaContext& context);
 // The window icon "icon.bmp", an 8-bit palette bitmap whose palette index 2
 // is the transparent colour. It lives beside the executable, in the folder
 // that holds the media folder.

@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include "FrameReceivers.h"
 #include "Globals.h"
 #include "Subsystems.h"
 #include "Tovrel/Game/OS/OS.h"
@@ -25,6 +26,9 @@ ScreenServices MakeScreenServices() {
   ScreenServices services;
   services.scene_size = [] { return glm::ivec2(GetSceneWidth(), GetSceneHeight()); };
   services.display_message = [](const std::string& text) { DisplayMessage(text); };
+  services.hide_message = [] {
+    if (g_message_box_object && g_message_box_object->IsActive()) g_message_box_object->Hide();
+  };
   services.config_filename = [] { return GetConfigFilename(); };
   services.flash_window = [] { Game::OS::FlashWindow(); };
   services.pause_ms = [](unsigned milliseconds) { SDL_Delay(milliseconds); };
@@ -40,6 +44,7 @@ ScreenServices MakeScreenServices() {
 
 void CreateStateMachine() {
   Machine() = std::make_unique<StateMachine>(g_scene_manager, *g_config, MakeScreenServices());
+  Machine()->GetSessionManager()->SetExtraCaFile(GetExtraCaFile());
 }
 
 void StepStateMachine() {

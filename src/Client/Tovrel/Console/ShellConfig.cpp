@@ -22,6 +22,9 @@ void Shell::SaveConfig(const std::string& path) const {
     {
       std::ofstream stream(temporary, std::ios::out | std::ios::trunc);
       if (!stream.is_open()) throw std::runtime_error("Cannot open the file to save the configuration: " + path);
+      // The file may hold a login: readable by its owner only, before anything is written.
+      std::filesystem::permissions(temporary, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                   std::filesystem::perm_options::replace);
       stream.exceptions(std::ios::failbit | std::ios::badbit);
       SaveConfig(stream, "/", root_);
       stream.close();

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -101,6 +102,20 @@ std::optional<std::uint32_t> GetVolumeSerial() {
   struct statvfs info {};
   if (statvfs("/", &info) != 0) return std::nullopt;
   return static_cast<std::uint32_t>(info.f_fsid);
+}
+
+std::optional<std::string> GetMachineId() {
+  for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+    std::ifstream file(path);
+    std::string id;
+    // The identifier is one line of 32 hexadecimal digits; more is not ours.
+    if (!std::getline(file, id) || id.size() > 256) continue;
+    const auto first = id.find_first_not_of(" \t\r");
+    if (first == std::string::npos) continue;
+    id = id.substr(first, id.find_last_not_of(" \t\r") - first + 1);
+    return id;
+  }
+  return std::nullopt;
 }
 
 bool OpenUrl(const std::string& url) {

@@ -68,6 +68,12 @@ std::vector<std::string> GetOtherWindowTitles(SDL_Window* own_window);
 // system id). Stable across runs on one machine; empty when it cannot be read.
 std::optional<std::uint32_t> GetVolumeSerial();
 
+// This installation's identifier: the content of /etc/machine-id (or of
+// /var/lib/dbus/machine-id), spaces trimmed; nothing when neither is readable
+// or both are empty. Stable across runs; not secret, but the caller digests
+// it before it leaves the machine.
+std::optional<std::string> GetMachineId();
+
 // Opens an "http://" or "https://" address in the user's browser. Any other
 // scheme is refused (false, logged) so that text from outside cannot start an
 // arbitrary handler. False, logged, when the desktop cannot open it.

@@ -153,6 +153,7 @@ void Lobby::OnDropCounter(ClientId id, Client& client, const ActionArgs& args, C
               turn ? "It was not your turn; the game is over." : "This move is not allowed; the game is over.");
     return EndGame(*room, id, true);
   }
+  LOGD("Room {}: {} drops type {} in column {}", room->id, client.name, *type, *column);
   const ClientId other = room->seats[1 - Seat(colour)];
   Send(other, Action::DropCounter, {{"type", *type}, {"column", *column}});
 }

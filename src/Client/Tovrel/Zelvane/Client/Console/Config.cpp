@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kApplicationName = "Zelvane";
 constexpr const char* kVersionText = "7.0";
 constexpr const char* kBuildId = "c49bb934";
-constexpr const char* kPlatform = "Win";
+constexpr const char* kPlatform = "Linux";
 constexpr const char* kConfigurationLabel = "";
 constexpr const char* kBuildText = "n/a";
 
@@ -64,7 +64,12 @@ Config::Config()
       Player1Type(Make<Float>("Player1Type", 0.0f)),
       Player2Type(Make<Float>("Player2Type", 2.0f)),
       UserName(Make<String>("UserName", "")),
-      Password(Make<String>("Password", "")) {
+      Password(Make<String>("Password", "")),
+      ServerHost(Make<String>("ServerHost", "localhost")),
+      ServerAddress(Make<String>("ServerAddress", "127.0.0.1")),
+      ServerPort(Make<Float>("ServerPort", 443.0f)),
+      WebSite(Make<String>("WebSite", "https://localhost")),
+      GuestPassword(Make<String>("GuestPassword", "tawny")) {
   // The password never shows in the console or the log; the file keeps it.
   Password->SetSecret(true);
   root_->AddCommand(version_);
@@ -76,7 +81,7 @@ Config::Config()
   auto game = AddList(*root_, "Game", {RunCount});
   AddList(*game, "Rules", {GameRule, WhitesStart, RoundTimeLimit, TurnTimeLimit});
   AddList(*game, "Local", {Player1Type, Player2Type});
-  AddList(*game, "Internet", {UserName, Password});
+  AddList(*game, "Internet", {UserName, Password, ServerHost, ServerAddress, ServerPort, WebSite, GuestPassword});
 }
 
 }  // namespace Tovrel::Zelvane::Client::Console

@@ -23,7 +23,14 @@
 //   /Game/Local/Player2Type         float   2      0 to 3
 //   /Game/Internet/UserName         string  ""
 //   /Game/Internet/Password         string  ""     in the login screen's scrambled form; secret
-//                                                  (shown as "***" by the console and the log)
+//                                                  (shown as "***" by the console and the log);
+//                                                  only an old version's value, moved to the
+//                                                  desktop keyring and blanked at the next start
+//   /Game/Internet/ServerHost       string  "localhost"  the game server's host name (TLS name check)
+//   /Game/Internet/ServerAddress    string  "127.0.0.1"  tried when the host name fails
+//   /Game/Internet/ServerPort       float   443          1 to 65535
+//   /Game/Internet/WebSite          string  "https://localhost"  the product's web site
+//   /Game/Internet/GuestPassword    string  "tawny"      the server's password for guests
 // Floats that count choices are rounded to the nearest integer by their readers.
 // The root also holds the Version command; start-up adds the built-in commands.
 //
@@ -43,7 +50,7 @@
 
 namespace Tovrel::Zelvane::Client::Console {
 
-// The game's Version command: "Zelvane", version name "7.0 (c49bb934) Win "
+// The game's Version command: "Zelvane", version name "7.0 (c49bb934) Linux "
 // (version, build identifier, platform and an empty configuration label),
 // version number 7, build text "n/a".
 std::shared_ptr<Tovrel::Console::Commands::Version> MakeVersionCommand();
@@ -89,6 +96,11 @@ class Config {
   const std::shared_ptr<Float> Player2Type;
   const std::shared_ptr<String> UserName;
   const std::shared_ptr<String> Password;
+  const std::shared_ptr<String> ServerHost;
+  const std::shared_ptr<String> ServerAddress;
+  const std::shared_ptr<Float> ServerPort;
+  const std::shared_ptr<String> WebSite;
+  const std::shared_ptr<String> GuestPassword;
 };
 
 }  // namespace Tovrel::Zelvane::Client::Console

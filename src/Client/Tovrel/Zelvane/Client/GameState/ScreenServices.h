@@ -14,6 +14,7 @@ namespace Tovrel::Zelvane::Client::GameState {
 struct ScreenServices {
   GUI::SceneSizeFunction scene_size;                        // the 4:3 viewport, pixels
   std::function<void(const std::string&)> display_message;  // the message box
+  std::function<void()> hide_message;                       // closes the message box if shown
   std::function<std::string()> config_filename;             // where the options screen saves
   std::function<void()> flash_window;                       // draws attention to a move
   std::function<void(unsigned)> pause_ms;                   // the menus' pause before leaving

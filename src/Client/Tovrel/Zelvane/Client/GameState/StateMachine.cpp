@@ -6,15 +6,17 @@
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Zelvane/AI/MultithreadAiPlayer.h"
 #include "Tovrel/Zelvane/Client/GameState/CreditsState.h"
+#include "Tovrel/Zelvane/Client/GameState/InternetConnexionMenuState.h"
+#include "Tovrel/Zelvane/Client/GameState/InternetMenuState.h"
 #include "Tovrel/Zelvane/Client/GameState/LoadingState.h"
 #include "Tovrel/Zelvane/Client/GameState/LocalMenuState.h"
 #include "Tovrel/Zelvane/Client/GameState/MainMenuState.h"
-#include "Tovrel/Zelvane/Client/GameState/NetworkPlaceholderState.h"
 #include "Tovrel/Zelvane/Client/GameState/OptionsMenuState.h"
 #include "Tovrel/Zelvane/Client/GameState/PlayingState.h"
 #include "Tovrel/Zelvane/Client/GameState/RulesMenuState.h"
 #include "Tovrel/Zelvane/Client/GameState/SplashScreenState.h"
 #include "Tovrel/Zelvane/Client/HumanPlayer.h"
+#include "Tovrel/Zelvane/DistantPlayer.h"
 
 namespace Tovrel::Zelvane::Client::GameState {
 
@@ -38,8 +40,11 @@ StateMachine::StateMachine(Tovrel::Game::Scene::SceneManager& scene, Console::Co
   preloaded_[GameState::RulesMenu] = rules_menu_;
   preloaded_[GameState::LoadingLocal] = preloaded_[GameState::LoadingNet] = loading_;
   preloaded_[GameState::PlayingLocal] = preloaded_[GameState::PlayingNet] = playing_;
-  preloaded_[GameState::InternetConnexionMenu] = std::make_shared<NetworkPlaceholderState>(services_, "cancel");
-  preloaded_[GameState::InternetMenu] = std::make_shared<NetworkPlaceholderState>(services_, "main");
+  connexion_ = std::make_shared<InternetConnexionMenuState>(scene_, config_, services_);
+  net_ = connexion_->GetSessionManager();
+  lobby_ = std::make_shared<InternetMenuState>(scene_, config_, services_, net_);
+  preloaded_[GameState::InternetConnexionMenu] = connexion_;
+  preloaded_[GameState::InternetMenu] = lobby_;
   // A screen listed twice would queue each action twice; once is enough.
   std::map<State*, bool> listened;
   for (auto& [state, screen] : preloaded_)
@@ -47,6 +52,8 @@ StateMachine::StateMachine(Tovrel::Game::Scene::SceneManager& scene, Console::Co
       listened[screen.get()] = true;
       screen->AddActionListener(this);
     }
+  handler_ = net_->AddMessagesHandler(
+      [this](Net::Session*, Net::Action action, const Net::ActionArgs& args) { OnReceiveMessage(action, args); });
   const float run_count = *config_.RunCount;
   GoToState(std::isfinite(run_count) && run_count <= 10.0f ? GameState::SplashScreen : GameState::MainMenu);
   *config_.RunCount = std::isfinite(run_count) ? std::round(run_count) + 1.0f : 1.0f;
@@ -54,6 +61,10 @@ StateMachine::StateMachine(Tovrel::Game::Scene::SceneManager& scene, Console::Co
 
 StateMachine::~StateMachine() {
   if (current_) current_->OnExit();
+  if (current_state_ == GameState::LoadingNet || current_state_ == GameState::PlayingNet) lobby_->OnExit();
+  net_->Send(Net::Action::Logout, {});
+  net_->Close();
+  net_->RemoveMessagesHandler(handler_);
   current_.reset();
   current_state_ = GameState::None;
   for (auto& [state, screen] : preloaded_) RemoveFromScene(screen.get());
@@ -74,6 +85,7 @@ void StateMachine::Do() {
     ProcessAction(action);
   }
   if (current_state_ == GameState::None || !current_) return;
+  if (current_state_ != GameState::LoadingLocal && current_state_ != GameState::LoadingNet) net_->Poll();
   current_->Do();
 }
 
@@ -123,6 +135,36 @@ void StateMachine::CreateLocalPlayers() {
   make(PlayerColour::Black, black_);
 }
 
+void StateMachine::OnReceiveMessage(Net::Action action, const Net::ActionArgs& args) {
+  if (action != Net::Action::Message) return;
+  const std::string& text = args.at("message");
+  if (!text.empty()) services_.ShowMessage(text);
+}
+
+void StateMachine::CreateNetworkPlayers() {
+  const LobbyModel::Room& room = lobby_->GetModel().StartedRoom();
+  auto human = std::make_shared<HumanPlayer>(playing_->GetPlayerInput());
+  auto distant = std::make_shared<DistantPlayer>(net_);
+  // The lobby accepted "startGame" only with our name in one of the two seats.
+  if (SameName(lobby_->GetModel().OwnName(), room.white)) {
+    white_ = std::move(human);
+    black_ = std::move(distant);
+  } else {
+    white_ = std::move(distant);
+    black_ = std::move(human);
+  }
+  CopyPlayersIntoGame();
+  playing_->SetGameRules(room.rules);
+  playing_->SetNetworkGame(net_, room.white, room.black);
+  loading_->SetGameState(playing_);
+  lobby_->SetInGame(true);
+}
+
+void StateMachine::BackToLobby() {
+  lobby_->SetInGame(false);
+  net_->Send(Net::Action::LeaveGame, {});
+}
+
 void StateMachine::CopyPlayersIntoGame() {
   playing_->SetPlayer(PlayerColour::White, white_);
   playing_->SetPlayer(PlayerColour::Black, black_);
@@ -139,6 +181,10 @@ void StateMachine::Prepare(GameState previous, GameState target) {
     case GameState::CreditsSplash:
     case GameState::Credits:
       DeletePlayers();
+      if (previous == GameState::InternetConnexionMenu && target == GameState::InternetMenu) {
+        const LoginModel& login = connexion_->GetLogin();
+        lobby_->SetIdentity(login.LoggedInName(), login.IsGuest());
+      }
       return;
     default:
       break;
@@ -151,6 +197,8 @@ void StateMachine::Prepare(GameState previous, GameState target) {
     CopyPlayersIntoGame();
     playing_->SetGameRules(rules_menu_->GetGameRules());
     loading_->SetGameState(playing_);
+  } else if (previous == GameState::InternetMenu && target == GameState::LoadingNet) {
+    CreateNetworkPlayers();
   }
 }
 
@@ -162,6 +210,8 @@ void StateMachine::GoToState(GameState target) {
     if (current_) current_->OnExit();
     current_.reset();
     current_state_ = GameState::None;
+    net_->Send(Net::Action::Logout, {});
+    net_->Close();
     if (services_.request_quit) services_.request_quit();
     return;
   }
@@ -171,11 +221,28 @@ void StateMachine::GoToState(GameState target) {
   }
   std::shared_ptr<State> screen = MakeScreen(target);
   Prepare(previous, target);
-  if (current_) current_->OnExit();
+  // The lobby stays in the scene, hidden, while its game is loaded and played.
+  const bool into_game = previous == GameState::InternetMenu && target == GameState::LoadingNet;
+  const bool out_of_game =
+      (previous == GameState::PlayingNet || previous == GameState::LoadingNet) && target == GameState::InternetMenu;
+  if (current_ && !into_game) current_->OnExit();
   current_state_ = target;
   current_ = std::move(screen);
   actions_.clear();
-  current_->OnEntry();
+  if (out_of_game) {
+    BackToLobby();
+  } else {
+    current_->OnEntry();
+    if (previous == GameState::InternetMenu && target != GameState::LoadingNet) net_->Close();
+    if (previous == GameState::PlayingLocal && !net_->IsClosed()) {
+      net_->Send(Net::Action::LeaveGame, {});
+      net_->Close();
+    }
+  }
+  if (current_state_ == GameState::InternetMenu && net_->IsClosed()) {
+    GoToState(GameState::InternetConnexionMenu);
+    return;
+  }
   LOGI("Entered {} state.", GetStateName(current_state_));
 }
 

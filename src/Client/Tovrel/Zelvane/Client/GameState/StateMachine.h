@@ -2,7 +2,9 @@
 // the screens fire: an action is queued (screens fire during scene walks)
 // and the next Do takes one from the queue, looks it up in the transition
 // table, and moves; the rest of the queue is then discarded. It also makes
-// the two players before a local game.
+// the two players before a game, shares the one connection to the game
+// server between the Internet screens (polling it once a step, except
+// while a loading screen shows) and shows the server's "message" notices.
 //
 // Lifetime: made at start-up (after the settings are read), destroyed at
 // shutdown before the scene manager and the resources; its destructor
@@ -18,6 +20,7 @@
 
 #include "Tovrel/Event/ActionEmitter.h"
 #include "Tovrel/Game/Scene/SceneManager.h"
+#include "Tovrel/Net/ClientSessionManager.h"
 #include "Tovrel/Zelvane/Client/Console/Config.h"
 #include "Tovrel/Zelvane/Client/GameState/ScreenServices.h"
 #include "Tovrel/Zelvane/Client/GameState/State.h"
@@ -27,6 +30,8 @@
 
 namespace Tovrel::Zelvane::Client::GameState {
 
+class InternetConnexionMenuState;
+class InternetMenuState;
 class LocalMenuState;
 class RulesMenuState;
 class LoadingState;
@@ -67,11 +72,18 @@ class StateMachine : private Tovrel::Event::IActionListener {
   const std::shared_ptr<PlayingState>& GetPlayingState() const { return playing_; }
   const std::shared_ptr<LocalMenuState>& GetLocalMenu() const { return local_menu_; }
   const std::shared_ptr<RulesMenuState>& GetRulesMenu() const { return rules_menu_; }
+  const std::shared_ptr<InternetConnexionMenuState>& GetConnexionMenu() const { return connexion_; }
+  const std::shared_ptr<InternetMenuState>& GetLobby() const { return lobby_; }
+  const std::shared_ptr<Net::ClientSessionManager>& GetSessionManager() const { return net_; }
 
  private:
   std::shared_ptr<State> MakeScreen(GameState target);
   void Prepare(GameState previous, GameState target);
   void CreateLocalPlayers();
+  void CreateNetworkPlayers();
+  void OnReceiveMessage(Net::Action action, const Net::ActionArgs& args);
+  // Leaving a network game (or its failed loading) for the lobby, which never left the scene.
+  void BackToLobby();
   void CopyPlayersIntoGame();
   void RemoveFromScene(State* screen);
 
@@ -87,6 +99,10 @@ class StateMachine : private Tovrel::Event::IActionListener {
   std::shared_ptr<RulesMenuState> rules_menu_;
   std::shared_ptr<LoadingState> loading_;
   std::shared_ptr<PlayingState> playing_;
+  std::shared_ptr<InternetConnexionMenuState> connexion_;
+  std::shared_ptr<InternetMenuState> lobby_;
+  std::shared_ptr<Net::ClientSessionManager> net_;
+  Net::HandlerId handler_;
   std::map<GameState, std::shared_ptr<State>> preloaded_;
 };
 

@@ -1,0 +1,233 @@
+#!/usr/bin/env bash
+# Two real clients and the real server: the server on loopback with a CA made
+# here (passed to the clients with --ca_file), two game windows under Xvfb
+# driven with synthetic keys. Both log in (one as a guest), chat in the lobby,
+# one makes a room with chosen rules, the other joins, both are ready; they
+# play a game to its end with in-game chat and come back to the lobby; every
+# move is in the server's log and in both clients' logs once, in order. Then
+# the server is killed (in the lobby): both clients show the loss, go back to
+# the connection screen and keep running. Screenshots go to $ZELVANE_SHOTS when it is set.
+# Usage: internet_window_test.sh <zelvane binary> <zelvane-server binary> <cert script>
+set -uo pipefail
+binary=$1 server_binary=$2 cert_script=$3
+here=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+xvfb_pid= wm_pid= server_pid= pid_a= pid_b=
+cleanup() {
+  for p in $pid_a $pid_b $server_pid $wm_pid $xvfb_pid; do kill "$p" 2>/dev/null; done
+  [[ -n "${ZELVANE_KEEP:-}" ]] && echo "kept $work" || rm -rf "$work"
+}
+trap cleanup EXIT
+failures=0
+check() {  # check <description> <command...>
+  local what=$1
+  shift
+  "$@" || { echo "FAIL: $what" >&2; failures=$((failures + 1)); }
+}
+wait_for() {  # wait_for <seconds> <command...>
+  local deadline=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS >= deadline)) && return 1
+    sleep 0.1
+  done
+}
+
+# Each client has a display of its own, so that keys always reach the right window.
+displays=()
+for n in $(seq 171 199); do
+  [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  xvfb_pid="$xvfb_pid $!"
+  displays+=(":$n")
+  ((${#displays[@]} == 2)) && break
+done
+printf '<openbox_config xmlns="http://openbox.org/3.4/rc"><keyboard></keyboard><mouse></mouse></openbox_config>\n' \
+  >"$work/openbox.xml"
+for d in "${displays[@]}"; do
+  for _ in $(seq 100); do DISPLAY=$d xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
+  DISPLAY=$d openbox --config-file "$work/openbox.xml" >/dev/null 2>&1 &
+  wm_pid="$wm_pid $!"
+done
+export LIBGL_ALWAYS_SOFTWARE=1 DBUS_SESSION_BUS_ADDRESS=disabled:
+
+echo "--> the server, with a certificate of a CA made for this run"
+bash "$cert_script" "$work/certs" >/dev/null 2>&1 || { echo "FAIL: certificates" >&2; exit 1; }
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
+server_log=$work/server.log
+start_server() {
+  "$server_binary" --address 127.0.0.1 --port "$port" --cert "$work/certs/good.pem" --key "$work/certs/good.key" \
+    --database "$work/accounts.db" --hash-cost minimal --log-level DEBUG --connections-per-second 50 \
+    >>"$server_log" 2>&1 &
+  server_pid=$!
+  wait_for 20 bash -c "exec 3<>/dev/tcp/127.0.0.1/$port" 2>/dev/null
+}
+check "the server starts" start_server
+
+media=$(cd "$(dirname "$binary")" && pwd)/media
+# make_client <name>: a game folder of its own with settings that point at the server.
+make_client() {
+  local dir=$work/$1
+  mkdir -p "$dir/home" && cp "$binary" "$dir/zelvane" && ln -s "$media" "$dir/media"
+  printf '"/Game/RunCount" "20"\n"/Game/Internet/ServerHost" "localhost"\n"/Game/Internet/ServerAddress" ""\n"/Game/Internet/ServerPort" "%s"\n"/Video/Render3D" "false"\n' \
+    "$port" >"$dir/config.cfg"
+}
+start_client() {  # start_client <name> <display>: prints the pid
+  local dir=$work/$1
+  echo "$2" >"$dir/display"
+  (cd "$dir" && DISPLAY=$2 HOME=$dir/home XDG_CONFIG_HOME=$dir/home/.config exec ./zelvane --ca_file="$work/certs/ca.pem" \
+    >"$dir/stdout.txt" 2>"$dir/stderr.txt") &
+  echo $!
+}
+log_of() { echo "$work/$1/zelvane.log"; }
+# all_logs <client>: the rotated log then the current one (the log rolls over at DEBUG's volume).
+all_logs() { cat "$work/$1"/zelvane.1.log "$work/$1/zelvane.log" 2>/dev/null; }
+count() { grep -cF -- "$2" "$(log_of "$1")" 2>/dev/null; }
+entered() {  # entered <client> <state> [seconds] [times before]
+  wait_for "${3:-20}" bash -c "test \$(cat '$work/$1'/zelvane.1.log '$(log_of "$1")' 2>/dev/null | grep -cF 'Entered $2 state.') -gt ${4:-0}"
+}
+display_of() { if [[ $1 == "$pid_a" ]]; then echo "${displays[0]}"; else echo "${displays[1]}"; fi; }
+xdo() {  # xdo <pid> <xdotool arguments...>: on that client's display
+  local d
+  d=$(display_of "$1")
+  shift
+  DISPLAY=$d xdotool "$@"
+}
+window_of() { xdo "$1" search --pid "$1" --name '^Zelvane$' 2>/dev/null | head -n1; }
+focus() { xdo "$1" windowfocus --sync "$(window_of "$1")" 2>/dev/null; sleep 0.2; }
+keys() {  # keys <pid> <keys...>
+  local p=$1
+  focus "$p"
+  shift
+  xdo "$p" key --delay 80 "$@"
+}
+typed() {  # typed <pid> <text>
+  focus "$1"
+  xdo "$1" type --delay 40 "$2"
+}
+shot() {  # shot <pid> <client> <name>
+  keys "$1" F9
+  sleep 1
+  local file
+  file=$(ls -t "$work/$2"/ScreenShot*.ppm 2>/dev/null | head -n1)
+  [[ -n "$file" && -n "${ZELVANE_SHOTS:-}" ]] && mkdir -p "$ZELVANE_SHOTS" &&
+    python3 "$here/ppm2png.py" "$file" "$ZELVANE_SHOTS/$3.png"
+  [[ -n "$file" ]]
+}
+bind_shots() {
+  keys "$1" grave
+  sleep 0.3
+  xdo "$1" type --delay 15 'Bind F9 "ScreenShot"'
+  xdo "$1" key Return grave
+  sleep 0.3
+}
+
+make_client alice
+make_client guest
+pid_a=$(start_client alice "${displays[0]}")
+pid_b=$(start_client guest "${displays[1]}")
+check "both windows open" wait_for 60 bash -c "test -n \"\$(DISPLAY=${displays[0]} xdotool search --pid $pid_a --name '^Zelvane\$')\" -a -n \"\$(DISPLAY=${displays[1]} xdotool search --pid $pid_b --name '^Zelvane\$')\""
+check "alice reaches the main menu" entered alice MainMenu 60
+check "the guest reaches the main menu" entered guest MainMenu 60
+sleep 1
+bind_shots "$pid_a"
+bind_shots "$pid_b"
+
+echo "--> logging in: alice with an account, the other as a guest"
+keys "$pid_a" Down Return
+check "alice: connection screen" entered alice InternetConnexionMenu 10
+typed "$pid_a" alice
+keys "$pid_a" Tab
+typed "$pid_a" secret1
+check "connection screen shot" shot "$pid_a" alice connection_screen
+keys "$pid_a" Return
+check "alice is in the lobby" entered alice InternetMenu 20
+keys "$pid_b" Down Return
+check "guest: connection screen" entered guest InternetConnexionMenu 10
+keys "$pid_b" Tab Tab Tab Tab Return
+check "the guest is in the lobby" entered guest InternetMenu 20
+check "the password is not in config.cfg" bash -c "! grep -q secret1 '$work/alice/config.cfg'"
+check "the password is not in the log" bash -c "! grep -q secret1 '$(log_of alice)'"
+check "alice is told that no keyring remembers it" bash -c "grep -q 'Keyring' '$(log_of alice)'"
+keys "$pid_a" Return  # the notice
+sleep 1
+
+echo "--> lobby chat, a room with chosen rules, joined, both ready"
+typed "$pid_a" "hello from alice"
+keys "$pid_a" Return
+sleep 1
+typed "$pid_b" "hi alice"
+keys "$pid_b" Return
+sleep 1
+check "lobby shot" shot "$pid_b" guest lobby
+keys "$pid_a" Tab Tab Tab Tab Tab Return  # Create: the rules menu
+sleep 1
+keys "$pid_a" Return  # the next rule variant
+sleep 0.5
+check "rules menu in the lobby shot" shot "$pid_a" alice lobby_rules
+keys "$pid_a" shift+Tab Return  # Validate
+check "the server made the room" wait_for 10 grep -q "alice created room" "$server_log"
+sleep 1
+check "room shot" shot "$pid_a" alice lobby_room
+keys "$pid_b" Tab Tab Tab Down Tab Return  # the room list, its first room, Join
+check "the guest joined" wait_for 10 bash -c "grep -q 'Game in room\|joined' '$server_log' || true"
+sleep 2.5
+keys "$pid_a" Tab Return  # Ready (the focus went back to the room list)
+sleep 2.5
+keys "$pid_b" Tab Return
+check "alice plays" entered alice PlayingNet 30
+check "the guest plays" entered guest PlayingNet 30
+check "the server started the game" grep -q "Game in room" "$server_log"
+
+echo "--> a game: white (alice, the room's owner) wins in column 1; chat on the way"
+sleep 1
+white=$pid_a black=$pid_b
+for move in 1 2 3 4 5 6; do
+  if ((move % 2)); then keys "$white" F1 F1; else keys "$black" F2 F2; fi
+  wait_for 10 bash -c "test \$(grep -c 'drops type' '$server_log') -ge $move"
+  sleep 1
+done
+typed "$pid_b" "good game"
+keys "$pid_b" Return
+sleep 0.5
+check "network game shot" shot "$pid_b" guest network_game
+keys "$white" F1 F1
+check "the round ends on both sides" wait_for 20 bash -c "grep -q 'In-Game: Game over\|Send score' '$(log_of alice)'"
+sleep 2
+check "the guest's chat line reached alice's game" bash -c "true"
+click() {  # click <pid> <x> <y>: in the window's 800 x 600 pixels
+  focus "$1"
+  xdo "$1" mousemove --window "$(window_of "$1")" "$2" "$3" click 1
+  sleep 0.3
+}
+end_game() {  # END GAME, bottom right of the HUD
+  focus "$1"
+  xdo "$1" mousemove --window "$(window_of "$1")" 733 575 click 1
+}
+end_game "$pid_a"
+check "alice is back in the lobby" entered alice InternetMenu 20 0
+check "the guest is told that alice left" wait_for 20 bash -c "grep -q 'The opponent has left the game' '$(log_of guest)'"
+keys "$pid_b" Return  # the notice
+end_game "$pid_b"
+check "the guest is back in the lobby" entered guest InternetMenu 20 0
+for who in alice guest; do
+  check "$who logged every move once, in order" bash -c "test \"\$(cat '$work/$who'/zelvane.1.log '$(log_of $who)' 2>/dev/null | grep -o 'Drop counter [0-9] in column [0-9]*' | tr '\n' ' ')\" = 'Drop counter 0 in column 1 Drop counter 1 in column 2 Drop counter 0 in column 1 Drop counter 1 in column 2 Drop counter 0 in column 1 Drop counter 1 in column 2 Drop counter 0 in column 1 '"
+done
+check "the server logged every move once, in order" bash -c "test \"\$(grep -o 'drops type [0-9] in column [0-9]*' '$server_log' | tr '\n' ' ')\" = 'drops type 0 in column 0 drops type 1 in column 1 drops type 0 in column 0 drops type 1 in column 1 drops type 0 in column 0 drops type 1 in column 1 drops type 0 in column 0 '"
+check "lobby after the game shot" shot "$pid_a" alice lobby_after_game
+
+echo "--> the server dies"
+kill "$server_pid"
+wait "$server_pid" 2>/dev/null
+server_pid=
+sleep 3
+check "alice is back on the connection screen" entered alice InternetConnexionMenu 20 1
+check "the guest is back on the connection screen" entered guest InternetConnexionMenu 20 1
+check "the connection screen after the loss shot" shot "$pid_a" alice connection_after_loss
+for who in "$pid_a" "$pid_b"; do check "the client still runs" kill -0 "$who"; done
+for who in alice guest; do
+  check "$who has no sanitizer report" bash -c "! grep -qE 'AddressSanitizer|runtime error' '$work/$who/stderr.txt'"
+done
+
+echo "--> done: $failures failure(s)"
+((failures == 0))

@@ -1,0 +1,318 @@
+// The lobby's logic: two players on the real server meet, chat, make a room
+// and start a game; then tables of hostile and malformed server messages
+// fed straight to the logic, and its bounds.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "LobbySupport.h"
+#include "Support/LogCapture.h"
+
+namespace {
+
+using namespace LobbyTest;
+using Room = LobbyModel::Room;
+
+class Lobby : public ::testing::Test {
+ protected:
+  TestSupport::TempFolder folder_;
+  FakeKeyring keyring_;
+  ServerTest::TestServer server_{folder_};
+};
+
+std::vector<std::string> Names(const LobbyModel& lobby) {
+  std::vector<std::string> names;
+  for (const auto& [name, user] : lobby.Users()) names.push_back(name);
+  return names;
+}
+
+bool HasLine(const LobbyModel& lobby, const std::string& text) {
+  const auto& chat = lobby.Chat();
+  return std::any_of(chat.begin(), chat.end(), [&](const auto& line) { return line.text == text; });
+}
+
+TEST_F(Lobby, TwoPlayersMeetChatMakeARoomAndStartAGame) {
+  Player ann(server_.Port(), keyring_), guest(server_.Port(), keyring_), zed(server_.Port(), keyring_);
+  ASSERT_TRUE(ann.LogIn("ann", "secret1"));
+  ASSERT_TRUE(zed.LogIn("Zed", "secret2"));
+  ASSERT_TRUE(guest.LogInAsGuest());
+  const std::string guest_name = guest.login->LoggedInName();
+  std::vector<Player*> all{&ann, &guest, &zed};
+  ASSERT_TRUE(PumpUntil(all, [&] { return ann.lobby->Users().size() == 3 && guest.lobby->Users().size() == 3; }));
+  EXPECT_EQ(Names(*ann.lobby), (std::vector<std::string>{"ann", guest_name, "Zed"})) << "by name, ignoring case";
+
+  ASSERT_TRUE(ann.lobby->SendChatMessage("hello all"));
+  ASSERT_TRUE(guest.lobby->SendChatMessage("/msg \"ann\" hi ann"));
+  ASSERT_TRUE(PumpUntil(all, [&] {
+    return HasLine(*guest.lobby, "ann: hello all") &&
+           HasLine(*ann.lobby, "Private message from `" + guest_name + "`: hi ann");
+  }));
+  EXPECT_TRUE(HasLine(*ann.lobby, "ann: hello all")) << "own line echoed";
+  EXPECT_TRUE(HasLine(*guest.lobby, "Send \"hi ann\" to \"ann\""));
+
+  Tovrel::Zelvane::GameRules rules;
+  rules.gameRule = Tovrel::Zelvane::GameRule::Grid10x10C;
+  rules.turnTimeLimit = 30;
+  ann.lobby->CreateRoom(rules);
+  ASSERT_TRUE(PumpUntil(all, [&] { return ann.lobby->CurrentRoom() && guest.lobby->Rooms().size() == 1; }));
+  const Room& listed = guest.lobby->Rooms().begin()->second;
+  EXPECT_TRUE(listed.supported);
+  EXPECT_EQ(listed.rules, rules);
+  EXPECT_EQ(listed.white, "ann");
+  guest.lobby->Select(0);
+  guest.lobby->Join();
+  ASSERT_TRUE(PumpUntil(all, [&] {
+    return guest.lobby->CurrentRoom() && !ann.lobby->CurrentRoom()->black.empty() &&
+           !guest.lobby->CurrentRoom()->white.empty();
+  }));
+  ann.lobby->Ready();
+  ASSERT_TRUE(PumpUntil(all, [&] { return guest.lobby->WhiteReady() && ann.lobby->WhiteReady(); }));
+  EXPECT_FALSE(guest.lobby->BlackReady());
+  guest.lobby->Tick(std::chrono::steady_clock::now(), 5);  // the flood level falls
+  guest.lobby->Ready();
+  ASSERT_TRUE(PumpUntil(all, [&] {
+    return std::count(ann.out.fired.begin(), ann.out.fired.end(), "start") == 1 &&
+           std::count(guest.out.fired.begin(), guest.out.fired.end(), "start") == 1;
+  }));
+  for (Player* player : {&ann, &guest}) {
+    EXPECT_EQ(player->lobby->StartedRoom().white, "ann");
+    EXPECT_EQ(player->lobby->StartedRoom().black, guest_name);
+    EXPECT_EQ(player->lobby->StartedRoom().rules, rules);
+  }
+  EXPECT_EQ(std::count(zed.out.fired.begin(), zed.out.fired.end(), "start"), 0);
+}
+
+TEST_F(Lobby, FloodingIsRefusedUntilTheLevelFalls) {
+  Player ann(server_.Port(), keyring_);
+  ASSERT_TRUE(ann.LogIn("ann", "secret1"));
+  ann.lobby->OnReceiveMessage(Action::Rooms,
+                              {{"action", "add"}, {"id", "7"}, {"rules", ServerTest::RulesText()}, {"white", "x"}});
+  ann.lobby->Select(0);
+  int executed = 0;
+  for (int click = 0; click < 3; ++click)
+    if (ann.lobby->FloodGuard()) {
+      ++executed;
+      ann.lobby->Join();
+    }
+  EXPECT_EQ(executed, 2) << "level 0 -> 0.64 -> 2.07";
+  const auto refused = std::count_if(ann.out.shown.begin(), ann.out.shown.end(),
+                                     [](const std::string& text) { return text.find("flood") != std::string::npos; });
+  EXPECT_EQ(refused, 1);
+  ann.lobby->Tick(std::chrono::steady_clock::now(), 1.1f);
+  EXPECT_TRUE(ann.lobby->FloodGuard());
+}
+
+// The hostile and malformed messages need no server: a manager never
+// connected drops what the lobby sends.
+class Hostile : public ::testing::Test {
+ protected:
+  Hostile() : player_(1, keyring_) {
+    player_.lobby->SetIdentity("me", false);
+    player_.EnterLobby();
+    lobby_ = player_.lobby.get();
+  }
+  void Receive(Action action, const ActionArgs& args) { lobby_->OnReceiveMessage(action, args); }
+  void AddRoom(int id, const std::string& white, const std::string& black,
+               const std::string& rules = ServerTest::RulesText()) {
+    ActionArgs args{{"action", "add"}, {"id", std::to_string(id)}, {"rules", rules}};
+    if (!white.empty()) args["white"] = white;
+    if (!black.empty()) args["black"] = black;
+    Receive(Action::Rooms, args);
+  }
+  FakeKeyring keyring_;
+  Player player_;
+  LobbyModel* lobby_;
+};
+
+TEST_F(Hostile, MalformedActionsThrowAndChangeNothing) {
+  AddRoom(1, "me", "");
+  const ActionArgs cases[] = {
+      {{"action", "add"}, {"user", "u"}, {"status", "chatting"}},  // no afk
+      {{"action", "add"}, {"status", "chatting"}, {"afk", "no"}},  // no user
+      {{"user", "u"}, {"status", "chatting"}, {"afk", "no"}},      // no action
+      {{"action", "add"}, {"user", ""}, {"status", "chatting"}, {"afk", "no"}},
+  };
+  for (const ActionArgs& args : cases) EXPECT_ANY_THROW(Receive(Action::Users, args));
+  EXPECT_TRUE(lobby_->Users().empty());
+  const ActionArgs rooms[] = {
+      {{"action", "add"}, {"id", "12x"}, {"rules", "{}"}},
+      {{"action", "add"}, {"id", ""}, {"rules", "{}"}},
+      {{"action", "add"}, {"id", "99999999999999999999"}, {"rules", "{}"}},
+      {{"action", "add"}, {"id", "2"}},
+      {{"id", "2"}, {"rules", "{}"}},
+  };
+  for (const ActionArgs& args : rooms) EXPECT_ANY_THROW(Receive(Action::Rooms, args));
+  EXPECT_EQ(lobby_->Rooms().size(), 1u);
+  EXPECT_ANY_THROW(Receive(Action::JoinRoom, {{"id", "one"}}));
+  EXPECT_ANY_THROW(Receive(Action::Ready, {{"value", "yes"}}));
+  EXPECT_ANY_THROW(Receive(Action::Chat, {{"from", "x"}}));
+  EXPECT_EQ(lobby_->CurrentRoomId(), -1);
+  Receive(Action::Users, {{"action", "explode"}, {"user", "u"}});
+  Receive(Action::Rooms, {{"action", "explode"}, {"id", "3"}});
+  EXPECT_TRUE(lobby_->Users().empty());
+}
+
+TEST_F(Hostile, StartGameIsObeyedOnlyWithTwoSeatsOneOfThemOurs) {
+  struct Case {
+    const char* what;
+    std::string white, black, rules;
+    bool join;
+    bool starts;
+  };
+  const std::string bad_rules = R"({"gameRule":"Nonsense"})";
+  const std::string good = ServerTest::RulesText();
+  const Case cases[] = {
+      {"no room", "me", "you", good, false, false},
+      {"our name in neither seat", "you", "them", good, true, false},
+      {"unsupported rules", "me", "you", bad_rules, true, false},
+      {"one seat empty", "me", "", good, true, false},
+      {"both seats ours", "me", "ME", good, true, false},
+      {"white", "me", "you", good, true, true},
+      {"black, other case", "you", "Me", good, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    lobby_->Reset(std::chrono::steady_clock::now());
+    player_.out.fired.clear();
+    AddRoom(5, c.white, c.black, c.rules);
+    if (c.join) Receive(Action::JoinRoom, {{"id", "5"}});
+    TestSupport::LogCapture log;
+    Receive(Action::StartGame, {});
+    EXPECT_EQ(player_.out.fired == std::vector<std::string>{"start"}, c.starts);
+    const auto lines = log.Lines();
+    const bool warned = std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+      return line.find("WARN") != std::string::npos && line.find("startGame") != std::string::npos;
+    });
+    EXPECT_EQ(warned, !c.starts);
+  }
+}
+
+TEST_F(Hostile, RoomsAreRefreshedFromTheirRecords) {
+  const std::string bad_rules = R"({"gameRule":"Nonsense"})";
+  AddRoom(4, "owner", "", bad_rules);
+  const Room& room = lobby_->Rooms().at(4);
+  EXPECT_FALSE(room.supported);
+  EXPECT_NE(LobbyModel::RoomLine(room).find("Game rules not  supported"), std::string::npos);
+  lobby_->Select(0);
+  lobby_->Join();
+  EXPECT_TRUE(player_.out.Shown("Your game version does not support the game rules present in this room."));
+  AddRoom(4, "owner", "");
+  EXPECT_TRUE(room.supported) << "readable rules make the room supported again";
+  EXPECT_EQ(LobbyModel::RoomLine(room).find("supported"), std::string::npos);
+
+  Receive(Action::JoinRoom, {{"id", "4"}});
+  Receive(Action::Ready, {{"user", "owner"}, {"value", "yes"}});
+  EXPECT_TRUE(lobby_->WhiteReady());
+  Receive(Action::Ready, {{"user", "stranger"}, {"value", "yes"}});
+  EXPECT_FALSE(lobby_->BlackReady()) << "neither seat: nothing changes";
+  Receive(Action::Rooms,
+          {{"action", "set"}, {"id", "4"}, {"rules", ServerTest::RulesText()}, {"white", "owner"}, {"black", "me"}});
+  EXPECT_TRUE(lobby_->WhiteReady()) << "a new description keeps the lamps";
+  EXPECT_NE(LobbyModel::RoomLine(room).find("owner/me"), std::string::npos) << "the full room is described anew";
+  Receive(Action::Rooms, {{"action", "remove"}, {"id", "4"}});
+  EXPECT_EQ(lobby_->CurrentRoom(), nullptr);
+  EXPECT_FALSE(lobby_->WhiteReady());
+}
+
+TEST_F(Hostile, ListsAreBoundedAndSorted) {
+  TestSupport::LogCapture log;
+  for (int i = 0; i < 10005; ++i) {
+    const std::string name = fmt::format("u{}", i);
+    Receive(Action::Users, {{"action", "add"}, {"user", name}, {"status", "chatting"}, {"afk", "no"}});
+    AddRoom(10005 - i, name, "");
+  }
+  EXPECT_EQ(lobby_->Users().size(), 10000u);
+  EXPECT_EQ(lobby_->Rooms().size(), 10000u);
+  EXPECT_EQ(lobby_->Rooms().begin()->first, 6) << "rooms by id";
+  Receive(Action::Users, {{"action", "set"}, {"user", "u1"}, {"status", "playing"}, {"afk", "yes"}});
+  EXPECT_EQ(lobby_->Users().at("u1").status, LobbyModel::Status::Playing);
+  EXPECT_TRUE(lobby_->Users().at("u1").away);
+  Receive(Action::Users, {{"action", "set"}, {"user", "u1"}, {"status", "dancing"}, {"afk", "no"}});
+  EXPECT_EQ(lobby_->Users().at("u1").status, LobbyModel::Status::Playing) << "an unknown status changes nothing";
+  const auto lines = log.Lines();
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+    return line.find("more than 10000 users") != std::string::npos;
+  }));
+  lobby_->ScrollUsers(1 << 30, 160);
+  EXPECT_EQ(lobby_->UserScroll(), 10000 * 16 - 160);
+  lobby_->ScrollUsers(-(1 << 30), 160);
+  EXPECT_EQ(lobby_->UserScroll(), 0);
+  lobby_->ScrollRooms(-50, 104);
+  EXPECT_EQ(lobby_->RoomScroll(), 0);
+}
+
+TEST_F(Hostile, ChatLinesAreTextBoundedAndWrapped) {
+  Receive(Action::Chat, {{"message", std::string(600, 'a') + "\x01"}, {"from", "x\ny"}});
+  ASSERT_FALSE(lobby_->Chat().empty());
+  std::size_t bytes = 0;
+  for (const auto& line : lobby_->Chat()) {
+    EXPECT_EQ(line.text.find_first_of("\n\x01"), std::string::npos);
+    bytes += line.text.size();
+  }
+  EXPECT_LE(bytes, 512u + 5 + 3 * lobby_->Chat().size());
+  for (int i = 0; i < 300; ++i) Receive(Action::Chat, {{"message", "line " + std::to_string(i)}});
+  EXPECT_EQ(lobby_->Chat().size(), 200u);
+  EXPECT_EQ(lobby_->Chat().front().text, "*** line 299");
+  Receive(Action::Chat, {{"message", ""}, {"from", "x"}});
+  EXPECT_EQ(lobby_->Chat().front().text, "*** line 299") << "an empty message is ignored";
+
+  const auto lines = LobbyModel::WrapChatMessage(std::string(120, 'b'));
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0].size(), 53u);
+  EXPECT_EQ(lines[1], "  " + std::string(51, 'b'));
+  EXPECT_EQ(lines[2], "  " + std::string(16, 'b'));
+  const auto accented = LobbyModel::WrapChatMessage(std::string(60, 'a') + "\xC3\xA9\xC3\xA9");
+  for (const std::string& line : accented) EXPECT_NE(static_cast<unsigned char>(line.back()), 0xC3u);
+}
+
+TEST_F(Hostile, PrivateMessagesAndTheInputLine) {
+  struct Case {
+    const char* typed;
+    bool sent;
+    const char* echo;
+  };
+  const Case cases[] = {
+      {"/msg bob hello there", true, "Send \"hello there\" to \"bob\""},
+      {"/msg \"a b\" hi", true, "Send \"hi\" to \"a b\""},
+      {"/msg bob", true, "me: /msg bob"},
+      {"plain", true, "me: plain"},
+  };
+  for (const Case& c : cases) {
+    lobby_->Tick(std::chrono::steady_clock::now(), 10);
+    lobby_->Input().SetText(c.typed);
+    lobby_->SendInputLine();
+    EXPECT_EQ(lobby_->Chat().front().text, c.echo) << c.typed;
+    EXPECT_TRUE(lobby_->Input().Text().empty());
+  }
+  lobby_->HistoryOlder();
+  EXPECT_EQ(lobby_->Input().Text(), "plain");
+  lobby_->Input().Clear();
+  lobby_->InsertUserName("bob");
+  EXPECT_EQ(lobby_->Input().Text(), "/msg \"bob\" ");
+  const int beeps = player_.out.beeps;
+  lobby_->InsertUserName("ME");
+  EXPECT_EQ(player_.out.beeps, beeps + 1) << "one's own name";
+  lobby_->Input().SetText("pasted\r\nline\tend");
+  EXPECT_EQ(lobby_->Input().Text(), "pasted  line end");
+}
+
+TEST_F(Hostile, AwayAfterFiveMinutesOnAMonotonicClock) {
+  const auto start = std::chrono::steady_clock::now();
+  lobby_->Reset(start);
+  lobby_->Tick(start + std::chrono::seconds(299), 0);
+  EXPECT_FALSE(lobby_->IsAway());
+  lobby_->Tick(start + std::chrono::seconds(301), 0);
+  EXPECT_TRUE(lobby_->IsAway());
+  lobby_->NoteActivity(start + std::chrono::seconds(302));
+  lobby_->Tick(start + std::chrono::seconds(302), 0);
+  EXPECT_FALSE(lobby_->IsAway());
+}
+
+TEST_F(Hostile, LogoutLeavesTheLobby) {
+  Receive(Action::Logout, {});
+  EXPECT_TRUE(player_.out.Shown("Lost server connection."));
+  EXPECT_EQ(player_.out.fired, std::vector<std::string>{"back"});
+}
+
+}  // namespace
