@@ -147,7 +147,7 @@ TEST_F(ShellConfigTest, LoadSkipsOnlyTheLinesWhoseValueDoesNotParse) {
   EXPECT_FALSE(*tree.full_screen);
   EXPECT_EQ(static_cast<float>(*tree.screen_height), 600.0f);
   EXPECT_TRUE(*tree.steady) << "the line after the bad values applies";
-  for (const std::string expected : {"error:Line 2 of '" + path + "': the value is not a number; the line is skipped.",
+  for (const std::string& expected : {"error:Line 2 of '" + path + "': the value is not a number; the line is skipped.",
                                      "error:Line 3 of '" + path + "': the value is out of range; the line is skipped."})
     EXPECT_NE(std::find(terminal->calls.begin(), terminal->calls.end(), expected), terminal->calls.end()) << expected;
 }
