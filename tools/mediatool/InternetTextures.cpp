@@ -46,7 +46,7 @@ Picture Panel(const std::vector<Box>& windows, const std::vector<Label>& labels,
     for (const Box& box : windows) {
       const double d = RoundedBoxDistance(x, y, box.left * sx, box.top * sy, box.right * sx, box.bottom * sy, 10);
       colour = Over(colour, {0.4, 0.43, 0.52, 1}, Coverage(d - 4));
-      colour = Over(colour, {0.95, 0.96, 1.0, 1}, Coverage(d + 2));
+      colour = Over(colour, {0.7, 0.73, 0.8, 1}, Coverage(d + 2));
     }
     return colour;
   });
