@@ -170,7 +170,6 @@ check "the server made the room" wait_for 10 grep -q "alice created room" "$serv
 sleep 1
 check "room shot" shot "$pid_a" alice lobby_room
 keys "$pid_b" Tab Tab Tab Down Tab Return  # the room list, its first room, Join
-check "the guest joined" wait_for 10 bash -c "grep -q 'Game in room\|joined' '$server_log' || true"
 sleep 2.5
 keys "$pid_a" Tab Return  # Ready (the focus went back to the room list)
 sleep 2.5
@@ -194,7 +193,8 @@ check "network game shot" shot "$pid_b" guest network_game
 keys "$white" F1 F1
 check "the round ends on both sides" wait_for 20 bash -c "grep -q 'In-Game: Game over\|Send score' '$(log_of alice)'"
 sleep 2
-check "the guest's chat line reached alice's game" bash -c "true"
+check "the guest's chat line reached alice's game" \
+  bash -c "cat '$work/alice'/zelvane.1.log '$(log_of alice)' 2>/dev/null | grep -q 'Chat: .*good game'"
 click() {  # click <pid> <x> <y>: in the window's 800 x 600 pixels
   focus "$1"
   xdo "$1" mousemove --window "$(window_of "$1")" "$2" "$3" click 1
