@@ -18,20 +18,7 @@ cleanup() {
   [[ -n "${ZELVANE_KEEP:-}" ]] && echo "kept $work" || rm -rf "$work"
 }
 trap cleanup EXIT
-failures=0
-check() {  # check <description> <command...>
-  local what=$1
-  shift
-  "$@" || { echo "FAIL: $what" >&2; failures=$((failures + 1)); }
-}
-wait_for() {  # wait_for <seconds> <command...>
-  local deadline=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    ((SECONDS >= deadline)) && return 1
-    sleep 0.1
-  done
-}
+source "$(dirname "$0")/checks.sh"  # check, wait_for
 
 # Each client has a display of its own, so that keys always reach the right window.
 displays=()
