@@ -13,6 +13,7 @@
 #include <boost/beast/websocket/ssl.hpp>
 #include <deque>
 #include <memory>
+#include <random>
 
 #include "Tovrel/Server/Packet.h"
 #include "Tovrel/Zelvane/GameRules.h"
@@ -55,7 +56,13 @@ struct Shared {
 class Client : public std::enable_shared_from_this<Client> {
  public:
   Client(asio::io_context& io, Shared& shared, Pair& pair, int number)
-      : io_(io), shared_(shared), pair_(pair), number_(number), ws_(io, shared.tls), think_(io) {
+      : io_(io),
+        shared_(shared),
+        pair_(pair),
+        number_(number),
+        ws_(io, shared.tls),
+        think_(io),
+        random_(static_cast<std::uint32_t>(number)) {
     name_ = fmt::format("load{:05}", number);
   }
 
@@ -65,6 +72,10 @@ class Client : public std::enable_shared_from_this<Client> {
         {asio::ip::make_address(shared_.plan.host), static_cast<unsigned short>(shared_.plan.port)},
         [self](const auto& error) {
           if (error) return self->Fail();
+          // As the server does: a move is one small write that must not wait
+          // for the acknowledgement of the previous one.
+          boost::system::error_code ignored;
+          beast::get_lowest_layer(self->ws_).set_option(tcp::no_delay(true), ignored);
           self->ws_.next_layer().async_handshake(asio::ssl::stream_base::client, [self](const auto& tls_error) {
             if (tls_error) return self->Fail();
             self->ws_.async_handshake("localhost", "/", [self](const auto& ws_error) {
@@ -96,13 +107,16 @@ class Client : public std::enable_shared_from_this<Client> {
   }
 
   void Send(Action action, const ActionArgs& args) {
-    outbox_.push_back(Tovrel::Server::EncodePacket(action, args) + '\0');
+    outbox_.push_back({Tovrel::Server::EncodePacket(action, args) + '\0', action == Action::DropCounter});
     if (!writing_) Write();
   }
 
   void Write() {
     writing_ = true;
-    ws_.async_write(asio::buffer(outbox_.front()), [self = shared_from_this()](const auto& error, std::size_t) {
+    // A move's delay is the server's from here: the time it waited in this
+    // client's own outbox is the tool's.
+    if (outbox_.front().is_move) pair_.move_sent = Clock::now();
+    ws_.async_write(asio::buffer(outbox_.front().text), [self = shared_from_this()](const auto& error, std::size_t) {
       self->writing_ = false;
       if (error) return;
       self->outbox_.pop_front();
@@ -183,9 +197,13 @@ class Client : public std::enable_shared_from_this<Client> {
     MoveSoon(*this);
   }
 
-  // The player to move answers after the think time.
+  // The player to move answers after a think time drawn between half and one
+  // and a half of the plan's: players who all answered in the same
+  // millisecond would measure the tool's bursts, not the server.
   static void MoveSoon(Client& mover) {
-    mover.think_.expires_after(mover.shared_.plan.think);
+    const auto think = mover.shared_.plan.think.count();
+    std::uniform_int_distribution<long> spread(think / 2, think + think / 2);
+    mover.think_.expires_after(std::chrono::milliseconds(spread(mover.random_)));
     mover.think_.async_wait([self = mover.shared_from_this()](const auto& error) {
       if (!error && !self->shared_.stopping) self->Move();
     });
@@ -232,7 +250,12 @@ class Client : public std::enable_shared_from_this<Client> {
   websocket::stream<asio::ssl::stream<tcp::socket>> ws_;
   asio::steady_timer think_;
   beast::flat_buffer buffer_;
-  std::deque<std::string> outbox_;
+  struct Outgoing {
+    std::string text;
+    bool is_move = false;
+  };
+  std::deque<Outgoing> outbox_;
+  std::minstd_rand random_;
   bool writing_ = false;
   bool open_ = false;
 };
@@ -285,8 +308,11 @@ Figures Run(const Plan& plan) {
   shared.figures.all_playing_ms.clear();
   io.run_for(plan.play_time);
   shared.stopping = true;
-  // Moves in flight still arrive.
-  io.run_for(std::chrono::seconds(1));
+  // Moves in flight still arrive, however late.
+  const auto grace_end = Clock::now() + std::chrono::seconds(10);
+  while (shared.figures.moves_received < shared.figures.moves_sent && Clock::now() < grace_end) {
+    io.run_for(std::chrono::milliseconds(50));
+  }
   for (auto& client : clients) client->Leave();
   io.run_for(std::chrono::seconds(1));
   io.stop();

@@ -15,7 +15,7 @@ struct Plan {
   std::string host = "127.0.0.1";
   int port = 0;
   int clients = 100;                       // even: clients play in pairs
-  std::chrono::milliseconds think{200};    // between a move's arrival and the answer
+  std::chrono::milliseconds think{200};    // mean time between a move's arrival and the answer
   std::chrono::seconds connect_limit{60};  // for every client to log in
   std::chrono::seconds play_time{10};      // games run this long, then everyone leaves
   int chatty_one_in = 50;                  // this share of the clients also chats in public
