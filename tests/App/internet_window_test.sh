@@ -5,8 +5,9 @@
 # one makes a room with chosen rules, the other joins, both are ready; they
 # play a game to its end with in-game chat and come back to the lobby; every
 # move is in the server's log and in both clients' logs once, in order. Then
-# the server is killed (in the lobby): both clients show the loss, go back to
-# the connection screen and keep running. Screenshots go to $ZELVANE_SHOTS when it is set.
+# they make a second room and start a second game, and the server is killed
+# in the middle of it: both clients show the loss, go back to the connection
+# screen and keep running. Screenshots go to $ZELVANE_SHOTS when it is set.
 # Usage: internet_window_test.sh <zelvane binary> <zelvane-server binary> <cert script>
 set -uo pipefail
 binary=$1 server_binary=$2 cert_script=$3
@@ -56,7 +57,7 @@ media=$(cd "$(dirname "$binary")" && pwd)/media
 make_client() {
   local dir=$work/$1
   mkdir -p "$dir/home" && cp "$binary" "$dir/zelvane" && ln -s "$media" "$dir/media"
-  printf '"/Game/RunCount" "20"\n"/Game/Internet/ServerHost" "localhost"\n"/Game/Internet/ServerAddress" ""\n"/Game/Internet/ServerPort" "%s"\n"/Video/Render3D" "false"\n' \
+  printf '"/Game/RunCount" "20"\n"/Game/Internet/ServerHost" "localhost"\n"/Game/Internet/ServerAddress" ""\n"/Game/Internet/ServerPort" "%s"\n"/Grid/Render3D" "false"\n' \
     "$port" >"$dir/config.cfg"
 }
 start_client() {  # start_client <name> <display>: prints the pid
@@ -203,11 +204,38 @@ done
 check "the server logged every move once, in order" bash -c "test \"\$(grep -o 'drops type [0-9] in column [0-9]*' '$server_log' | tr '\n' ' ')\" = 'drops type 0 in column 0 drops type 1 in column 1 drops type 0 in column 0 drops type 1 in column 1 drops type 0 in column 0 drops type 1 in column 1 drops type 0 in column 0 '"
 check "lobby after the game shot" shot "$pid_a" alice lobby_after_game
 
-echo "--> the server dies"
+echo "--> a second game, and the server dies in the middle of it"
+click "$pid_a" 690 220  # Create
+sleep 1
+check "second rules menu shot" shot "$pid_a" alice lobby_rules_again
+click "$pid_a" 560 558  # Validate the rules as they stand
+check "the server made a second room" wait_for 10 bash -c "test \$(grep -c 'alice created room' '$server_log') -ge 2"
+sleep 1
+check "second room shot" shot "$pid_b" guest lobby_second_room
+click "$pid_b" 120 86  # the room in the list
+click "$pid_b" 520 218  # Join
+sleep 2.5
+click "$pid_a" 520 218  # Ready
+sleep 2.5
+click "$pid_b" 520 218
+check "alice plays again" entered alice PlayingNet 30 1
+check "the guest plays again" entered guest PlayingNet 30 1
+sleep 1
+moves_before=$(grep -c 'drops type' "$server_log")
+keys "$white" F4 F4
+check "the second game is under way" wait_for 10 bash -c "test \$(grep -c 'drops type' '$server_log') -gt $moves_before"
+sleep 1
 kill "$server_pid"
 wait "$server_pid" 2>/dev/null
 server_pid=
-sleep 3
+for who in alice guest; do
+  check "$who's game shows the lost connection" \
+    wait_for 20 bash -c "cat '$work/$who'/zelvane.1.log '$(log_of $who)' 2>/dev/null | grep -q 'Chat: <Disconnected>'"
+done
+sleep 1
+check "the lost connection in the game shot" shot "$pid_a" alice connection_lost_in_game
+end_game "$pid_a"
+end_game "$pid_b"
 check "alice is back on the connection screen" entered alice InternetConnexionMenu 20 1
 check "the guest is back on the connection screen" entered guest InternetConnexionMenu 20 1
 check "the connection screen after the loss shot" shot "$pid_a" alice connection_after_loss
