@@ -7,7 +7,8 @@
 # move is in the server's log and in both clients' logs once, in order. Then
 # they make a second room and start a second game, and the server is killed
 # in the middle of it: both clients show the loss, go back to the connection
-# screen and keep running. Screenshots go to $ZELVANE_SHOTS when it is set.
+# screen and keep running. Screenshots go to $ZELVANE_SHOTS when it is set;
+# with ZELVANE_LANGUAGE set (de, es, fr, it, nl) both clients run in that language.
 # Usage: internet_window_test.sh <zelvane binary> <zelvane-server binary> <cert script>
 set -uo pipefail
 binary=$1 server_binary=$2 cert_script=$3
@@ -59,6 +60,7 @@ make_client() {
   mkdir -p "$dir/home" && cp "$binary" "$dir/zelvane" && ln -s "$media" "$dir/media"
   printf '"/Game/RunCount" "20"\n"/Game/Internet/ServerHost" "localhost"\n"/Game/Internet/ServerAddress" ""\n"/Game/Internet/ServerPort" "%s"\n"/Grid/Render3D" "false"\n' \
     "$port" >"$dir/config.cfg"
+  if [[ -n "${ZELVANE_LANGUAGE:-}" ]]; then printf '"/Language" "%s"\n' "$ZELVANE_LANGUAGE" >>"$dir/config.cfg"; fi
 }
 start_client() {  # start_client <name> <display>: prints the pid
   local dir=$work/$1

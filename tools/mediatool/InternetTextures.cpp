@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Generators.h"
+#include "Languages.h"
 #include "MediaWriters.h"
 #include "Painter.h"
 #include "TextPainter.h"
@@ -27,9 +28,20 @@ struct Box {
 };
 
 struct Label {
-  const char* text;
-  double x, y, size;  // glass units: start and baseline
+  Words words;
+  double x, y, size;   // glass units: start and baseline
+  double width = 1e9;  // room, in glass units: longer words are drawn smaller
 };
+
+// The label's words in `language`, made smaller when they need more room.
+void DrawLabel(Picture& picture, const TextPainter& text, const Label& label, std::size_t language,
+               const Rgba& colour) {
+  const double sx = kPanelSize / kGlassWidth, sy = kPanelSize / kGlassHeight;
+  const char* words = label.words[language];
+  const double natural = text.Width(words, label.size * sy) / sx;
+  const double size = natural > label.width ? label.size * label.width / natural : label.size;
+  text.Draw(picture, words, label.x * sx, label.y * sy, size * sy, colour);
+}
 
 struct Control {
   int id;
@@ -38,7 +50,7 @@ struct Control {
 
 // A panel with light windows (rimmed) in a dark frame and lettering on it.
 Picture Panel(const std::vector<Box>& windows, const std::vector<Label>& labels, const TextPainter& text,
-              const Rgba& lettering = {1, 1, 1, 1}) {
+              std::size_t language, const Rgba& lettering = {1, 1, 1, 1}) {
   const double sx = kPanelSize / kGlassWidth, sy = kPanelSize / kGlassHeight;
   Picture picture = Paint(kPanelSize, kPanelSize, [&](double x, double y) {
     const double t = y / kPanelSize;
@@ -50,8 +62,7 @@ Picture Panel(const std::vector<Box>& windows, const std::vector<Label>& labels,
     }
     return colour;
   });
-  for (const Label& label : labels)
-    text.Draw(picture, label.text, label.x * sx, label.y * sy, label.size * sy, lettering);
+  for (const Label& label : labels) DrawLabel(picture, text, label, language, lettering);
   return picture;
 }
 
@@ -77,17 +88,21 @@ const std::vector<Control> kConnexionControls = {
     {3, {410, 278, 620, 314}}, {4, {205, 337, 400, 373}}, {5, {155, 452, 330, 504}},
 };
 
-Picture ConnexionGlass(const TextPainter& text) {
+Picture ConnexionGlass(const TextPainter& text, std::size_t language) {
   std::vector<Box> windows;
   for (const Control& control : kConnexionControls) windows.push_back(control.box);
-  Picture picture =
-      Panel(windows, {{"Internet", 250, 70, 40}, {"User", 120, 203, 20}, {"Password", 120, 248, 20}}, text);
+  const std::vector<Label> labels = {
+      {{"Internet", "Internet", "Internet", "Internet", "Internet", "Internet"}, 250, 70, 40},
+      {{"User", "Name", "Usuario", "Nom", "Utente", "Naam"}, 120, 203, 20, 122},
+      {{"Password", "Passwort", "Contraseña", "Mot de passe", "Password", "Wachtwoord"}, 120, 248, 20, 122}};
+  Picture picture = Panel(windows, labels, text, language);
   // The buttons' names are dark on their light windows, right of their lamps.
-  const double sx = kPanelSize / kGlassWidth, sy = kPanelSize / kGlassHeight;
   const Label buttons[] = {
-      {"Connect", 272, 304, 20}, {"Account", 474, 304, 20}, {"Guest", 272, 363, 20}, {"Cancel", 234, 488, 22}};
-  for (const Label& label : buttons)
-    text.Draw(picture, label.text, label.x * sx, label.y * sy, label.size * sy, {0.1, 0.12, 0.2, 1});
+      {{"Connect", "Verbinden", "Conectar", "Connexion", "Connetti", "Verbinden"}, 272, 304, 20, 122},
+      {{"Account", "Konto", "Cuenta", "Compte", "Account", "Account"}, 474, 304, 20, 140},
+      {{"Guest", "Gast", "Invitado", "Invité", "Ospite", "Gast"}, 272, 363, 20, 122},
+      {{"Cancel", "Abbrechen", "Cancelar", "Annuler", "Annulla", "Annuleren"}, 234, 488, 22, 90}};
+  for (const Label& label : buttons) DrawLabel(picture, text, label, language, {0.1, 0.12, 0.2, 1});
   return picture;
 }
 
@@ -99,19 +114,21 @@ const std::vector<Control> kLobbyControls = {
     {11, {642, 336, 664, 422}}, {12, {155, 450, 305, 502}}, {13, {520, 440, 666, 464}}, {14, {4, 492, 300, 511}},
 };
 
-Picture LobbyGlass(bool in_room, const TextPainter& text) {
+Picture LobbyGlass(bool in_room, const TextPainter& text, std::size_t language) {
   std::vector<Box> windows;
   for (const Control& control : kLobbyControls)
     if (control.id != 13 && control.id != 14) windows.push_back(control.box);
-  std::vector<Label> labels = {{"Chat", 30, 238, 16}, {"Players", 496, 238, 16}};
-  if (!in_room) labels.push_back({"Rooms", 30, 52, 16});
-  Picture picture = Panel(windows, labels, text);
+  std::vector<Label> labels = {
+      {{"Chat", "Chat", "Chat", "Discussion", "Chat", "Chat"}, 30, 238, 16},
+      {{"Players", "Spieler", "Jugadores", "Joueurs", "Giocatori", "Spelers"}, 496, 238, 16, 140}};
+  if (!in_room) labels.push_back({{"Rooms", "Räume", "Salas", "Salles", "Stanze", "Kamers"}, 30, 52, 16});
+  Picture picture = Panel(windows, labels, text, language);
   if (in_room) {
-    // Inside the room's light window: dark lettering.
-    const double sx = kPanelSize / kGlassWidth, sy = kPanelSize / kGlassHeight;
-    const Label rows[] = {{"Rules", 40, 72, 16}, {"White", 40, 114, 16}, {"Black", 40, 156, 16}};
-    for (const Label& row : rows)
-      text.Draw(picture, row.text, row.x * sx, row.y * sy, row.size * sy, {0.1, 0.12, 0.2, 1});
+    // Inside the room's light window: dark lettering, left of the values at x 175.
+    const Label rows[] = {{{"Rules", "Regeln", "Reglas", "Règles", "Regole", "Regels"}, 40, 72, 16, 128},
+                          {{"White", "Weiß", "Blancas", "Blancs", "Bianco", "Wit"}, 40, 114, 16, 128},
+                          {{"Black", "Schwarz", "Negras", "Noirs", "Nero", "Zwart"}, 40, 156, 16, 128}};
+    for (const Label& row : rows) DrawLabel(picture, text, row, language, {0.1, 0.12, 0.2, 1});
   }
   return picture;
 }
@@ -124,12 +141,13 @@ Picture SelectionBar() {
   });
 }
 
-Picture ReadyMark(const TextPainter& text) {
+Picture ReadyMark(const TextPainter& text, std::size_t language) {
+  static constexpr Words kReady = {"READY", "BEREIT", "LISTO", "PRÊT", "PRONTO", "KLAAR"};
   Picture picture = Paint(128, 64, [](double x, double y) {
     const double d = RoundedBoxDistance(x, y, 6, 14, 122, 50, 12);
     return Over(Rgba{}, {0.15, 0.65, 0.25, 0.95}, Coverage(d));
   });
-  text.DrawCentred(picture, "READY", 64, 40, 22, {1, 1, 1, 1});
+  text.DrawCentred(picture, kReady[language], 64, 40, 22, {1, 1, 1, 1});
   return picture;
 }
 
@@ -154,13 +172,16 @@ Picture AwayIcon() {
 void MakeInternetTextures(const MediaContext& context) {
   const TextPainter text(context.font);
   const std::filesystem::path folder = context.media / "Textures/GUI/Internet Menu";
-  WriteSprite(folder / "Internet Connexion Glass.png", ConnexionGlass(text));
+  for (std::size_t language = 0; language < kLanguageCodes.size(); ++language) {
+    WriteSprite(LanguageVariant(folder / "Internet Connexion Glass.png", language), ConnexionGlass(text, language));
+    WriteSprite(LanguageVariant(folder / "Internet Glass 1.png", language), LobbyGlass(false, text, language));
+    WriteSprite(LanguageVariant(folder / "Internet Glass 2.png", language), LobbyGlass(true, text, language));
+  }
   WriteFile(folder / "Internet Connexion Controls.png", EncodePng(ControlMap(kConnexionControls)));
-  WriteSprite(folder / "Internet Glass 1.png", LobbyGlass(false, text));
-  WriteSprite(folder / "Internet Glass 2.png", LobbyGlass(true, text));
   WriteFile(folder / "Internet Controls.png", EncodePng(ControlMap(kLobbyControls)));
   WriteSprite(folder / "Extra/Selection Bar.png", SelectionBar());
-  WriteSprite(folder / "Extra/Ready.png", ReadyMark(text));
+  for (std::size_t language = 0; language < kLanguageCodes.size(); ++language)
+    WriteSprite(LanguageVariant(folder / "Extra/Ready.png", language), ReadyMark(text, language));
   WriteSprite(folder / "Status/Chatting.png", StatusIcon({0.2, 0.7, 0.3, 1}, false));
   WriteSprite(folder / "Status/Playing.png", StatusIcon({0.85, 0.3, 0.2, 1}, true));
   WriteSprite(folder / "Status/AFK.png", AwayIcon());

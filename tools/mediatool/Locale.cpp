@@ -24,17 +24,30 @@ struct Entry {
 
 // Add a line here for every new text of the interface.
 const std::vector<Entry> kTexts = {
+    // The main menu's choices.
+    {"Local game", "Lokales Spiel", "Juego local", "Partie locale", "Gioco locale", "Lokaal spel"},
+    {"Internet game", "Internetspiel", "Juego en red", "Partie en ligne", "Gioco online", "Internetspel"},
+    {"Options", "Optionen", "Opciones", "Options", "Opzioni", "Opties"},
+    {"Credits", "Mitwirkende", "Créditos", "Crédits", "Crediti", "Makers"},
+    {"Quit", "Beenden", "Salir", "Quitter", "Esci", "Afsluiten"},
+    // The lobby's buttons.
+    {"Join", "Beitreten", "Unirse", "Rejoindre", "Entra", "Meedoen"},
+    {"Create", "Erstellen", "Crear", "Créer", "Crea", "Maken"},
+    {"Ready", "Bereit", "Listo", "Prêt", "Pronto", "Klaar"},
+    {"Leave", "Verlassen", "Salir", "Quitter", "Esci", "Verlaten"},
+    {"Send", "Senden", "Enviar", "Envoyer", "Invia", "Stuur"},
     // Labels of the menus' panels.
     {"White", "Weiß", "Blancas", "Blancs", "Bianco", "Wit"},
     {"Black", "Schwarz", "Negras", "Noirs", "Nero", "Zwart"},
     {"Back", "Zurück", "Atrás", "Retour", "Indietro", "Terug"},
     {"Next", "Weiter", "Siguiente", "Suivant", "Avanti", "Verder"},
-    {"Validate", "Bestätigen", "Aceptar", "Valider", "Conferma", "Bevestigen"},
+    {"Validate", "Annehmen", "Aceptar", "Valider", "Conferma", "Akkoord"},
     {"Cancel", "Abbrechen", "Cancelar", "Annuler", "Annulla", "Annuleren"},
-    {"OK", "OK", "Aceptar", "OK", "OK", "OK"},
+    {"OK", "OK", "OK", "OK", "OK", "OK"},
     {"Rules:", "Regeln:", "Reglas:", "Règles :", "Regole:", "Regels:"},
     {"Turn:", "Zug:", "Turno:", "Tour :", "Turno:", "Beurt:"},
     {"Round:", "Runde:", "Ronda:", "Manche :", "Round:", "Ronde:"},
+    {"none", "keine", "ninguno", "aucune", "nessuno", "geen"},
     {"Video mode", "Videomodus", "Modo de vídeo", "Mode vidéo", "Modalità video", "Videomodus"},
     {"Full screen", "Vollbild", "Pantalla completa", "Plein écran", "Schermo intero", "Volledig scherm"},
     {"Gamma", "Gamma", "Gamma", "Gamma", "Gamma", "Gamma"},

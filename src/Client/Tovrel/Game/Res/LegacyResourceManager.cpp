@@ -11,4 +11,8 @@ ResourceManager& LegacyResourceManager::GetInstance() {
   return *singleton_;
 }
 
+std::string Translate(const std::string& key) {
+  return LegacyResourceManager::singleton_ ? LegacyResourceManager::singleton_->GetText(key) : key;
+}
+
 }  // namespace Tovrel::Game::Res

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "Tovrel/Game/Res/ResourceManager.h"
 
@@ -15,5 +16,10 @@ class LegacyResourceManager {
   // Throws std::runtime_error("ResourceManager has not yet been initialized.") while unset.
   static ResourceManager& GetInstance();
 };
+
+// The interface text `key` (its English wording) in the player's language:
+// the process's resource manager's `GetText`, or `key` itself while no
+// resource manager is set, so that a screen can always draw its labels.
+std::string Translate(const std::string& key);
 
 }  // namespace Tovrel::Game::Res

@@ -9,6 +9,7 @@
 #include "Tovrel/Zelvane/Client/Console/Config.h"
 #include "Tovrel/Zelvane/Client/GUI/CachedLayer.h"
 #include "Tovrel/Zelvane/Client/GUI/ControlMap.h"
+#include "Tovrel/Zelvane/Client/GUI/LineEditor.h"
 #include "Tovrel/Zelvane/Client/GUI/Sprites.h"
 
 namespace Tovrel::Zelvane::Client::GUI {
@@ -136,6 +137,14 @@ void Glass::RenderText(const std::string& text, float x, float y, float scale, c
   const glm::mat4 model =
       glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(x, top_ - y, 0.0f)), glm::vec3(scale, scale, 1.0f));
   shader_->RenderText(text, projection_, model, colour);
+}
+
+void Glass::RenderTextInWidth(const std::string& text, float x, float y, float scale, float width,
+                              const glm::vec3& colour) const {
+  constexpr float kAdvance = 32.0f / 3.0f, kHeight = 16.0f;  // a character at scale 1
+  const float full_width = static_cast<float>(CodePointCount(text)) * kAdvance * scale;
+  const float fitted = full_width > width ? scale * width / full_width : scale;
+  RenderText(text, x, y - kHeight * (scale - fitted) / 2.0f, fitted, colour);
 }
 
 int Glass::GetControlAt(int x, int y) const {

@@ -64,6 +64,12 @@ class Glass {
   void RenderSprite(float x, float y, float width, float height, const Tovrel::Game::Res::Texture& texture) const;
   void RenderLightBulbs(const std::vector<LightBulb>& bulbs) const;
   void RenderText(const std::string& text, float x, float y, float scale, const glm::vec3& colour) const;
+  // As RenderText, made smaller (never larger) so that the text ends within
+  // `width` glass units of x, and kept on the middle of the line the
+  // full-size text would take: translated labels run longer than the
+  // English ones the panels were drawn around.
+  void RenderTextInWidth(const std::string& text, float x, float y, float scale, float width,
+                         const glm::vec3& colour) const;
 
   // The control under the scene point (pixels from the scene's top left),
   // -1 for none, outside the map or without one.

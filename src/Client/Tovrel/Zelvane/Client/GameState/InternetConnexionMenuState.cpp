@@ -17,12 +17,9 @@ namespace Tovrel::Zelvane::Client::GameState {
 namespace {
 
 using Tovrel::Game::Res::LegacyResourceManager;
+using Tovrel::Game::Res::Translate;
 constexpr std::uint32_t kAll = 0xffffffffu;
 constexpr int kControls = 6;
-
-std::string Translate(const std::string& text) {
-  return LegacyResourceManager::GetInstance().GetText(text);
-}
 
 }  // namespace
 

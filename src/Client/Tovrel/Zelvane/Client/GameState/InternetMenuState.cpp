@@ -15,6 +15,7 @@ namespace Tovrel::Zelvane::Client::GameState {
 namespace {
 
 using Tovrel::Game::Res::LegacyResourceManager;
+using Tovrel::Game::Res::Translate;
 constexpr std::uint32_t kAll = 0xffffffffu;
 constexpr int kControlCount = 15;
 constexpr int kRowPixels = 16;
@@ -33,10 +34,6 @@ const char* const kSoundNames[6] = {"Sounds/GUI/Internet Menu/New Message.wav",
                                     "Sounds/GUI/Internet Menu/Create Room.wav",
                                     "Sounds/GUI/Machine.wav",
                                     "Sounds/GUI/Slash.wav"};
-
-std::string Translate(const std::string& text) {
-  return LegacyResourceManager::GetInstance().GetText(text);
-}
 
 bool IsActivity(const SDL_Event& event) {
   switch (event.type) {
@@ -474,10 +471,10 @@ void InternetMenuState::Render() const {
   if (model_->IsGuest()) glass.RenderText(Translate("Join Now!"), 535, 455, 0.7f, link);
   glass.RenderText(*config_.WebSite, 10, 507, 0.8f, link);
   in_room ? RenderRoom() : RenderRooms();
-  glass.RenderText(Translate(in_room ? "Ready" : "Join"), 420, 194, 1, glm::vec3(0));
-  glass.RenderText(Translate(in_room ? "Leave" : "Create"), 560, 194, 1, glm::vec3(0));
-  glass.RenderText(Translate("Send"), 414, 414, 1, glm::vec3(0));
-  glass.RenderText(Translate("Back"), 232, 482, 1.2f, glm::vec3(0));
+  glass.RenderTextInWidth(Translate(in_room ? "Ready" : "Join"), 420, 194, 1, 85, glm::vec3(0));
+  glass.RenderTextInWidth(Translate(in_room ? "Leave" : "Create"), 560, 194, 1, 95, glm::vec3(0));
+  glass.RenderTextInWidth(Translate("Send"), 414, 414, 1, 52, glm::vec3(0));
+  glass.RenderTextInWidth(Translate("Back"), 232, 482, 1.2f, 70, glm::vec3(0));
   glass.RenderLightBulbs({{392, 188, 48, 48, focus_ == kJoinReady},
                           {532, 188, 48, 48, focus_ == kCreateLeave},
                           {387, 408, 48, 48, focus_ == kSend},
@@ -540,7 +537,7 @@ void InternetMenuState::RenderRoom() const {
   const LobbyModel::Room* room = model_->CurrentRoom();
   if (!room) return;
   const glm::vec3 black(0);
-  inside_.RenderText(GameRules::GetGameRuleName(room->rules.gameRule), 175, 70, 1, black);
+  inside_.RenderText(Translate(GameRules::GetGameRuleName(room->rules.gameRule)), 175, 70, 1, black);
   inside_.RenderText(room->white, 175, 112, 1, black);
   inside_.RenderText(room->black, 175, 154, 1, black);
   if (ready_ && model_->WhiteReady()) inside_.RenderSprite(510, 78, 128, 64, *ready_);

@@ -7,8 +7,10 @@
 namespace Tovrel::Zelvane::Client::GameState {
 
 namespace {
+
+using Tovrel::Game::Res::Translate;
 constexpr std::uint32_t kAll = 0xffffffffu;
-}
+}  // namespace
 
 LocalMenuState::LocalMenuState(Tovrel::Game::Scene::SceneManager& scene, Console::Config& config,
                                ScreenServices services)
@@ -44,12 +46,12 @@ std::string LocalMenuState::GetPlayerTypeName(int type) {
 
 void LocalMenuState::Render() const {
   glass_.Render();
-  glass_.RenderText("White", 120.0f, 194.0f, 1.2f, glm::vec3(0.0f));
-  glass_.RenderText("Black", 120.0f, 253.0f, 1.2f, glm::vec3(0.0f));
+  glass_.RenderTextInWidth(Translate("White"), 120.0f, 194.0f, 1.2f, 150.0f, glm::vec3(0.0f));
+  glass_.RenderTextInWidth(Translate("Black"), 120.0f, 253.0f, 1.2f, 150.0f, glm::vec3(0.0f));
   glass_.RenderText(GetPlayerTypeName(types_[0]), 280.0f, 194.0f, 1.2f, glm::vec3(0.0f));
   glass_.RenderText(GetPlayerTypeName(types_[1]), 280.0f, 253.0f, 1.2f, glm::vec3(0.0f));
-  glass_.RenderText("Back", 215.0f, 486.0f, 1.2f, glm::vec3(0.0f));
-  glass_.RenderText("Next", 440.0f, 486.0f, 1.2f, glm::vec3(0.0f));
+  glass_.RenderTextInWidth(Translate("Back"), 215.0f, 486.0f, 1.2f, kBackLabelWidth, glm::vec3(0.0f));
+  glass_.RenderTextInWidth(Translate("Next"), 440.0f, 486.0f, 1.2f, kNextLabelWidth, glm::vec3(0.0f));
   glass_.RenderLightBulbs({{190, 479, 64, 64, GetSelection() == 2}, {407, 479, 64, 64, GetSelection() == 3}});
 }
 

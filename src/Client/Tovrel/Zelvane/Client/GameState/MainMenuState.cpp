@@ -4,11 +4,14 @@
 
 #include "Tovrel/Game/Res/LegacyResourceManager.h"
 #include "Tovrel/Log/Log.h"
+#include "Tovrel/Zelvane/Client/GUI/LineEditor.h"
 #include "Tovrel/Zelvane/Client/GameState/MenuLayout.h"
 
 namespace Tovrel::Zelvane::Client::GameState {
 
 namespace {
+
+using Tovrel::Game::Res::Translate;
 
 constexpr const char* kActions[5] = {"local", "internet", "options", "credits", "quit"};
 constexpr const char* kLabels[5] = {"Local game", "Internet game", "Options", "Credits", "Quit"};
@@ -55,8 +58,9 @@ void MainMenuState::Render() const {
   glass_.RenderSprite(85.33f, kGlassHeight, 512.0f, kGlassHeight, *picture_);
   if (light_on_ && flashing_light_) glass_.RenderSprite(407.4f, 163.0f, 128.0f, 128.0f, *flashing_light_);
   for (int k = 0; k < 5; ++k) {
-    const float width = static_cast<float>(std::string(kLabels[k]).size()) * 32.0f / 3.0f * 1.5f;
-    glass_.RenderText(kLabels[k], 365.0f - width / 2.0f, kGlassHeight - kOptionCentres[k] + 12.0f, 1.5f,
+    const std::string label = Translate(kLabels[k]);
+    const float width = static_cast<float>(GUI::CodePointCount(label)) * 32.0f / 3.0f * 1.5f;
+    glass_.RenderText(label, 365.0f - width / 2.0f, kGlassHeight - kOptionCentres[k] + 12.0f, 1.5f,
                       k == GetSelection() ? glm::vec3(1.0f, 0.85f, 0.3f) : glm::vec3(0.85f));
   }
   const std::string version = "Version " + config_.GetVersion()->GetVersionName();

@@ -19,6 +19,11 @@ int RulesControlAt(int x, int y, int scene_width, int scene_height);
 inline constexpr float kGlassWidth = 682.6667f;
 inline constexpr float kGlassHeight = 512.0f;
 
+// Room for the labels of the local and rules menus' two buttons, from the
+// label's start (after the lamp) to the button's edge, in glass units.
+inline constexpr float kBackLabelWidth = 70.0f;
+inline constexpr float kNextLabelWidth = 74.0f;
+
 struct ControlBox {
   float centre_x, centre_y, half_width, half_height;  // glass units, y from the top
 };

@@ -15,6 +15,8 @@ namespace Tovrel::Zelvane::Client::GameState {
 
 namespace {
 
+using Tovrel::Game::Res::Translate;
+
 constexpr std::uint32_t kAll = 0xffffffffu;
 
 int Rounded(float value) {
@@ -163,20 +165,24 @@ void OptionsMenuState::Render() const {
   glass_.Render();
   const glm::vec3 black(0.0f);
   const auto& text = [&](const std::string& s, float x, float y) { glass_.RenderText(s, x, y, 1.2f, black); };
-  text("Video mode", 60.0f, 76.0f);
-  text("Full screen", 60.0f, 113.0f);
-  text("Gamma", 60.0f, 154.0f);
-  text("Effects", 60.0f, 255.0f);
-  text("Music", 60.0f, 293.0f);
-  text("Grid", 60.0f, 388.0f);
+  // Labels end before the values (x 251) and the full-screen lamp (x 261).
+  const auto& label = [&](const std::string& key, float y) {
+    glass_.RenderTextInWidth(Translate(key), 60.0f, y, 1.2f, 185.0f, black);
+  };
+  label("Video mode", 76.0f);
+  label("Full screen", 113.0f);
+  label("Gamma", 154.0f);
+  label("Effects", 255.0f);
+  label("Music", 293.0f);
+  label("Grid", 388.0f);
   for (float y : {154.0f, 255.0f, 293.0f}) {
     text("-", 251.0f, y);
     text("+", 365.0f, y);
   }
   text("<", 251.0f, 76.0f);
   text("<", 251.0f, 388.0f);
-  text("Cancel", 222.0f, 487.0f);
-  text("OK", 470.0f, 487.0f);
+  glass_.RenderTextInWidth(Translate("Cancel"), 222.0f, 487.0f, 1.2f, 88.0f, black);
+  glass_.RenderTextInWidth(Translate("OK"), 470.0f, 487.0f, 1.2f, 40.0f, black);
   if (full_screen_ && full_screen_texture_) glass_.RenderSprite(310.0f, 120.0f, 128.0f, 32.0f, *full_screen_texture_);
   auto& resources = Tovrel::Game::Res::LegacyResourceManager::GetInstance();
   text(GetVideoMode().text, 283.0f, 76.0f);

@@ -9,6 +9,8 @@ namespace Tovrel::Zelvane::Client::GameState {
 
 namespace {
 
+using Tovrel::Game::Res::Translate;
+
 constexpr std::uint32_t kAll = 0xffffffffu;
 
 constexpr const char* kHelpTexts[6] = {
@@ -82,14 +84,14 @@ bool RulesMenuState::Initialize() {
 void RulesMenuState::Render() const {
   glass_.Render();
   const glm::vec3 black(0.0f);
-  glass_.RenderText("Rules:", 95.0f, 190.0f, 1.2f, black);
-  glass_.RenderText("Turn:", 95.0f, 246.0f, 1.2f, black);
-  glass_.RenderText("Round:", 95.0f, 304.0f, 1.2f, black);
-  glass_.RenderText(GameRules::GetGameRuleName(rules_.gameRule), 300.0f, 190.0f, 1.2f, black);
-  glass_.RenderText(turn_text_.empty() ? "none" : turn_text_, 304.0f, 246.0f, 1.2f, black);
-  glass_.RenderText(round_text_.empty() ? "none" : round_text_, 304.0f, 304.0f, 1.2f, black);
-  glass_.RenderText("Back", 215.0f, 486.0f, 1.2f, black);
-  glass_.RenderText("Validate", 440.0f, 486.0f, 1.2f, black);
+  glass_.RenderTextInWidth(Translate("Rules:"), 95.0f, 190.0f, 1.2f, 195.0f, black);
+  glass_.RenderTextInWidth(Translate("Turn:"), 95.0f, 246.0f, 1.2f, 195.0f, black);
+  glass_.RenderTextInWidth(Translate("Round:"), 95.0f, 304.0f, 1.2f, 195.0f, black);
+  glass_.RenderText(Translate(GameRules::GetGameRuleName(rules_.gameRule)), 300.0f, 190.0f, 1.2f, black);
+  glass_.RenderText(turn_text_.empty() ? Translate("none") : turn_text_, 304.0f, 246.0f, 1.2f, black);
+  glass_.RenderText(round_text_.empty() ? Translate("none") : round_text_, 304.0f, 304.0f, 1.2f, black);
+  glass_.RenderTextInWidth(Translate("Back"), 215.0f, 486.0f, 1.2f, kBackLabelWidth, black);
+  glass_.RenderTextInWidth(Translate("Validate"), 440.0f, 486.0f, 1.2f, kNextLabelWidth, black);
   glass_.RenderLightBulbs({{563, 180, 48, 48, GetSelection() == kHelp},
                            {192, 479, 64, 64, GetSelection() == kBack},
                            {407, 479, 64, 64, GetSelection() == kValidate}});
