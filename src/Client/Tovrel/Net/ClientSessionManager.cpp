@@ -20,7 +20,7 @@ bool ClientSessionManager::ConnectTo(std::string_view host, int port, bool tls) 
     LOGE("Invalid port: {}", port);
     return false;
   }
-  const auto address = Platform::ResolveIpv4(host);
+  const auto address = Platform::ResolveIpv4(host, connect_timeout_);
   if (!address) {
     LOGE("Failed to resolve host: {}", host);
     return false;

@@ -12,7 +12,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 namespace Tovrel::Platform {
 
@@ -23,19 +27,34 @@ void InitSockets() {
   std::call_once(once, [] { ::signal(SIGPIPE, SIG_IGN); });
 }
 
-std::optional<Ipv4Address> ResolveIpv4(std::string_view host) {
+namespace {
+
+std::optional<Ipv4Address> LookUpIpv4(const std::string& name) {
   addrinfo hints{};
   hints.ai_family = AF_INET;
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* result = nullptr;
-  const std::string name(host);
-  if (name.empty() || ::getaddrinfo(name.c_str(), nullptr, &hints, &result) != 0 || !result) {
-    return std::nullopt;
-  }
+  if (::getaddrinfo(name.c_str(), nullptr, &hints, &result) != 0 || !result) return std::nullopt;
   const auto* in = reinterpret_cast<const sockaddr_in*>(result->ai_addr);
   const Ipv4Address address = ntohl(in->sin_addr.s_addr);
   ::freeaddrinfo(result);
   return address;
+}
+
+}  // namespace
+
+std::optional<Ipv4Address> ResolveIpv4(std::string_view host, std::chrono::milliseconds timeout) {
+  if (host.empty()) return std::nullopt;
+  // The promise is shared with the lookup's thread, which may outlive this call.
+  auto lookup = std::make_shared<std::promise<std::optional<Ipv4Address>>>();
+  std::future<std::optional<Ipv4Address>> answer = lookup->get_future();
+  try {
+    std::thread([lookup, name = std::string(host)] { lookup->set_value(LookUpIpv4(name)); }).detach();
+  } catch (const std::system_error&) {
+    return std::nullopt;  // no thread to look up on
+  }
+  if (answer.wait_for(timeout) != std::future_status::ready) return std::nullopt;
+  return answer.get();
 }
 
 std::string FormatIpv4(Ipv4Address address) {

@@ -28,9 +28,11 @@ using Ipv4Address = std::uint32_t;
 void InitSockets();
 
 // Looks `host` up (name or dotted text) and returns its first IPv4 address,
-// or nothing when the name does not resolve. Blocks for the duration of the
-// lookup.
-std::optional<Ipv4Address> ResolveIpv4(std::string_view host);
+// or nothing when the name does not resolve within `timeout`. Blocks at most
+// that long: a name server that never answers cannot hold the caller for
+// the system resolver's own time limits. A lookup given up on finishes on a
+// thread of its own, and its result is dropped.
+std::optional<Ipv4Address> ResolveIpv4(std::string_view host, std::chrono::milliseconds timeout);
 
 // "a.b.c.d".
 std::string FormatIpv4(Ipv4Address address);
