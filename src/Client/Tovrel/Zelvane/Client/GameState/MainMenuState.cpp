@@ -2,6 +2,8 @@
 
 #include <GL/glew.h>
 
+#include <algorithm>
+
 #include "Tovrel/Game/Res/LegacyResourceManager.h"
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Zelvane/Client/GUI/LineEditor.h"
@@ -16,6 +18,7 @@ using Tovrel::Game::Res::Translate;
 constexpr const char* kActions[5] = {"local", "internet", "options", "credits", "quit"};
 constexpr const char* kLabels[5] = {"Local game", "Internet game", "Options", "Credits", "Quit"};
 constexpr float kOptionCentres[5] = {328, 266, 204, 142, 80};  // glass units from the bottom
+constexpr float kLabelCentre = 376.0f, kLabelRoom = 215.0f;    // glass units: the middle and inside of a choice's bar
 
 }  // namespace
 
@@ -58,9 +61,12 @@ void MainMenuState::Render() const {
   glass_.RenderSprite(85.33f, kGlassHeight, 512.0f, kGlassHeight, *picture_);
   if (light_on_ && flashing_light_) glass_.RenderSprite(407.4f, 163.0f, 128.0f, 128.0f, *flashing_light_);
   for (int k = 0; k < 5; ++k) {
+    // Centred on its bar, and smaller when a translation would run past the bar's ends.
     const std::string label = Translate(kLabels[k]);
-    const float width = static_cast<float>(GUI::CodePointCount(label)) * 32.0f / 3.0f * 1.5f;
-    glass_.RenderText(label, 365.0f - width / 2.0f, kGlassHeight - kOptionCentres[k] + 12.0f, 1.5f,
+    const float natural = static_cast<float>(GUI::CodePointCount(label)) * 32.0f / 3.0f;
+    const float scale = std::min(1.5f, kLabelRoom / std::max(natural, 1.0f));
+    glass_.RenderText(label, kLabelCentre - natural * scale / 2.0f,
+                      kGlassHeight - kOptionCentres[k] + 12.0f - 8.0f * (1.5f - scale), scale,
                       k == GetSelection() ? glm::vec3(1.0f, 0.85f, 0.3f) : glm::vec3(0.85f));
   }
   const std::string version = "Version " + config_.GetVersion()->GetVersionName();
