@@ -90,7 +90,7 @@ if [[ "${SKIP_SANITIZE:-0}" != 1 ]]; then
   echo "==> ThreadSanitizer build of the threaded suites"
   CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZELVANE_TESTS=ON -DZELVANE_TSAN=ON
-  cmake --build build-tsan -j "$jobs" --target ai_tests players_tests log_test
+  cmake --build build-tsan -j "$jobs" --target ai_tests players_tests log_test resolver_test
   export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
   (cd build-tsan && ctest -j "$jobs" --timeout 600 -L threaded -E '^(AiChoice|AiSearch|OpeningBook|ShippedBook)\.')
 fi
