@@ -12,7 +12,7 @@ if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     xvfb xauth x11-utils xdotool openbox openssl python3 python3-websockets
     desktop-file-utils appstream lintian dpkg-dev file
-    dbus gnome-keyring)
+    dbus gnome-keyring iproute2 util-linux)
 fi
 
 missing=()
