@@ -111,6 +111,7 @@ TEST(AiSearch, OpeningSearchReadsTheBookFromEachSide) {
   auto player = PlayerAfter(GameRule::Classic, Difficulty::Medium, "3 3 3 2 4 4 2");
   IGrid& grid = *player->GetGrid();
   ASSERT_EQ(grid.GetCount(), 7);
+  player->GetBook().Clear();                              // whatever the shipped book beside the tests holds
   EXPECT_EQ(player->EvaluateUsingOpeningBook(-1, 1), 0);  // empty book: neutral
 
   // Every answer leaves White lost: a win for the computer.
