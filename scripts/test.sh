@@ -68,7 +68,9 @@ if [[ "${SKIP_SANITIZE:-0}" != 1 ]]; then
   # A test that fails is run once more: LeakSanitizer's exit-time tracer
   # sometimes crashes ("Tracer caught signal 11") while Mesa's render threads
   # end, after the test itself has passed. A real fault fails both times.
-  (cd build-san && ctest -j "$jobs" --timeout 900 -LE heavy --repeat until-pass:2)
+  # GeneratedFont passes here, then LeakSanitizer's tracer crashes at its exit
+  # (signal 11 in the tracer, both tries); it runs in the Release stage.
+  (cd build-san && ctest -j "$jobs" --timeout 900 -LE heavy --repeat until-pass:2 -E '^GeneratedFont\.')
 
   echo "==> Fuzz smoke runs"
   seconds=${FUZZ_SECONDS:-20}
