@@ -65,12 +65,7 @@ if [[ "${SKIP_SANITIZE:-0}" != 1 ]]; then
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1
   export LSAN_OPTIONS=suppressions=$root/.ci/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  # A test that fails is run once more: LeakSanitizer's exit-time tracer
-  # sometimes crashes ("Tracer caught signal 11") while Mesa's render threads
-  # end, after the test itself has passed. A real fault fails both times.
-  # GeneratedFont passes here, then LeakSanitizer's tracer crashes at its exit
-  # (signal 11 in the tracer, both tries); it runs in the Release stage.
-  (cd build-san && ctest -j "$jobs" --timeout 900 -LE heavy --repeat until-pass:2 -E '^GeneratedFont\.')
+  (cd build-san && ctest -j "$jobs" --timeout 900 -LE heavy)
 
   echo "==> Fuzz smoke runs"
   seconds=${FUZZ_SECONDS:-20}

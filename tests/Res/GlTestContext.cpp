@@ -10,6 +10,11 @@ namespace Zelvane::Testing {
 
 GlTestContext::GlTestContext(int width, int height) : width_(width), height_(height) {
   if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
+  // Destroying the last GL window unloads the GL driver; one load of our own
+  // keeps it for the life of the process, so that the leak checker can still
+  // name the driver's own allocations at exit.
+  static const bool driverPinned = SDL_GL_LoadLibrary(nullptr) == 0;
+  if (!driverPinned) throw std::runtime_error(std::string("SDL_GL_LoadLibrary: ") + SDL_GetError());
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 1);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
@@ -46,8 +51,7 @@ GlTestContext::~GlTestContext() {
   if (depth_ != 0) glDeleteRenderbuffers(1, &depth_);
   if (context_ != nullptr) SDL_GL_DeleteContext(context_);
   if (window_ != nullptr) SDL_DestroyWindow(window_);
-  // SDL's video stays initialised: quitting it unloads the GL driver, and the
-  // leak checker could then no longer tell the driver's own allocations apart.
+  // SDL's video stays initialised, and the driver loaded (see the constructor).
 }
 
 void GlTestContext::Clear() const {
