@@ -16,7 +16,7 @@ using Bitboard = std::uint64_t;
 
 template <int W, int H>
 class TPosition {
-  static_assert(W >= 1 && H >= 1 && W * (H + 1) <= 56, "the grid must fit a 56-bit key");
+  static_assert(W >= 1 && H >= 1 && W * (H + 1) <= 49, "the grid must fit a 49-bit key");
 
  public:
   TPosition() = default;

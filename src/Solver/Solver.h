@@ -135,12 +135,12 @@ class TSolver {
       const int score = -Negamax(child, -beta, -alpha);
       if (nodes > nodeLimit) return 0;
       if (score >= beta) {
-        table.Put(p.Key(), {score, true});
+        table.Put(p.Key(), {score, true}, W * H - p.MoveCount());
         return score;
       }
       if (score > alpha) alpha = score;
     }
-    table.Put(p.Key(), {alpha, false});
+    table.Put(p.Key(), {alpha, false}, W * H - p.MoveCount());
     return alpha;
   }
 

@@ -44,7 +44,7 @@ using Clock = std::chrono::steady_clock;
 struct Options {
   std::string book;
   int threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  int tableBits = 27;
+  int tableBits = 20;
   int counters = 8;
   std::string first;
   std::uint64_t budget = 200000;
