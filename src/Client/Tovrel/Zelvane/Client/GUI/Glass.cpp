@@ -139,10 +139,15 @@ void Glass::RenderText(const std::string& text, float x, float y, float scale, c
   shader_->RenderText(text, projection_, model, colour);
 }
 
+float Glass::TextWidth(const std::string& text, float scale) {
+  constexpr float kAdvance = 32.0f / 3.0f;  // a character at scale 1
+  return static_cast<float>(CodePointCount(text)) * kAdvance * scale;
+}
+
 void Glass::RenderTextInWidth(const std::string& text, float x, float y, float scale, float width,
                               const glm::vec3& colour) const {
-  constexpr float kAdvance = 32.0f / 3.0f, kHeight = 16.0f;  // a character at scale 1
-  const float full_width = static_cast<float>(CodePointCount(text)) * kAdvance * scale;
+  constexpr float kHeight = 16.0f;  // a line at scale 1
+  const float full_width = TextWidth(text, scale);
   const float fitted = full_width > width ? scale * width / full_width : scale;
   RenderText(text, x, y - kHeight * (scale - fitted) / 2.0f, fitted, colour);
 }

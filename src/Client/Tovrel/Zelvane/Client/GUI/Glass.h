@@ -64,6 +64,8 @@ class Glass {
   void RenderSprite(float x, float y, float width, float height, const Tovrel::Game::Res::Texture& texture) const;
   void RenderLightBulbs(const std::vector<LightBulb>& bulbs) const;
   void RenderText(const std::string& text, float x, float y, float scale, const glm::vec3& colour) const;
+  // The width in glass units of `text` (UTF-8) drawn at `scale`.
+  static float TextWidth(const std::string& text, float scale = 1.0f);
   // As RenderText, made smaller (never larger) so that the text ends within
   // `width` glass units of x, and kept on the middle of the line the
   // full-size text would take: translated labels run longer than the

@@ -6,7 +6,6 @@
 
 #include "Tovrel/Game/Res/LegacyResourceManager.h"
 #include "Tovrel/Log/Log.h"
-#include "Tovrel/Zelvane/Client/GUI/LineEditor.h"
 #include "Tovrel/Zelvane/Client/GameState/MenuLayout.h"
 
 namespace Tovrel::Zelvane::Client::GameState {
@@ -63,7 +62,7 @@ void MainMenuState::Render() const {
   for (int k = 0; k < 5; ++k) {
     // Centred on its bar, and smaller when a translation would run past the bar's ends.
     const std::string label = Translate(kLabels[k]);
-    const float natural = static_cast<float>(GUI::CodePointCount(label)) * 32.0f / 3.0f;
+    const float natural = GUI::Glass::TextWidth(label);
     const float scale = std::min(1.5f, kLabelRoom / std::max(natural, 1.0f));
     glass_.RenderText(label, kLabelCentre - natural * scale / 2.0f,
                       kGlassHeight - kOptionCentres[k] + 12.0f - 8.0f * (1.5f - scale), scale,
