@@ -14,13 +14,15 @@ namespace {
 // Slots are read at random: large pages spare most of the address
 // translation misses that would otherwise cost as much as the search itself.
 constexpr std::size_t kLargePage = std::size_t{2} << 20;
+// A pair of slots must not straddle two cache lines, or a look-up costs two misses.
+constexpr std::size_t kCacheLine = 64;
 
 }  // namespace
 
 TranspositionTable::TranspositionTable(int log2Slots) : log2Slots(log2Slots) {
   if (log2Slots < 10 || log2Slots > 32) throw std::invalid_argument("transposition table size out of range");
   const std::size_t bytes = SlotCount() * sizeof(std::atomic<std::uint64_t>);
-  const std::size_t alignment = bytes >= kLargePage ? kLargePage : alignof(std::atomic<std::uint64_t>);
+  const std::size_t alignment = bytes >= kLargePage ? kLargePage : kCacheLine;
   void* memory = std::aligned_alloc(alignment, bytes);
   if (!memory) throw std::bad_alloc();
   if (alignment == kLargePage) madvise(memory, bytes, MADV_HUGEPAGE);  // a hint: failure costs only speed
