@@ -8,6 +8,7 @@
 #include <string>
 
 #include "AiTestSupport.h"
+#include "BookValues.h"
 #include "Solver/MoveLine.h"
 #include "Solver/Solver.h"
 #include "Tovrel/Zelvane/AI/OpeningBook.h"
@@ -79,31 +80,44 @@ TEST(ShippedBook, BothColoursRoundsFindTheSameValues) {
   EXPECT_GT(found, 0);
 }
 
-// The Expert, with the book, never lets a won position go, nor loses a drawn one.
+// The Expert, with the book, never lets a won position go, nor loses a drawn
+// one, from the empty grid to seven counters, whichever colour started. The
+// values come from the book alone (BookValues), checked against the solver
+// where it answers quickly. A lost position has nothing to keep.
 TEST(ShippedBook, ExpertKeepsTheValueOfThePosition) {
 #ifdef ZELVANE_SANITIZED
-  GTEST_SKIP() << "minutes of solving when instrumented; the Release run checks it";
+  GTEST_SKIP() << "minutes of searching when instrumented; the Release run checks it";
 #endif
+  Zelvane::Testing::BookValues values(kBookFile);
+  constexpr const char* kStarts[] = {"", "1", "3", "43", "4455", "12345", "443322", "1122776", "7766115", "2211667"};
+  std::map<Solver::Outcome, int> kept;
   for (const bool whitesStart : {true, false}) {
-    for (const std::string start : kSample) {
-      const Solver::Outcome before = Solve(start);
-      if (before == Solver::Outcome::Draw) continue;  // the deep pass decides there: too slow for a test
+    for (const std::string start : kStarts) {
+      const auto parsed = Solver::ParseMoveLine(start);
+      ASSERT_EQ(parsed.error, "") << start;
+      const auto before = values.Value(parsed.position);
+      ASSERT_TRUE(before) << start << ": the book lacks a position below it";
+      if (start.size() >= 6) EXPECT_EQ(*before, Solve(start)) << start;
+      if (*before == Solver::Outcome::Loss) continue;
       auto player = PlayerAfter(GameRule::Classic, Difficulty::Expert, GridMoves(start), whitesStart);
       CounterType type;
       int column = -1;
       ChooseSearched(*player, type, column);
       ASSERT_GE(column, 0);
-      const std::string after = start + static_cast<char>('1' + column);
-      const auto parsed = Solver::ParseMoveLine(after);
-      if (parsed.error.find("line of four") != std::string::npos) continue;  // won at once
-      ASSERT_EQ(parsed.error, "") << after;
-      const Solver::Outcome reply = Solve(after);
-      if (before == Solver::Outcome::Win)
-        EXPECT_EQ(reply, Solver::Outcome::Loss) << start << " then column " << column + 1;
+      ++kept[*before];
+      if (parsed.position.IsWinningMove(column)) continue;  // won at once
+      Solver::Position after = parsed.position;
+      after.PlayColumn(column);
+      const auto reply = values.Value(after);
+      ASSERT_TRUE(reply) << start << " then column " << column + 1;
+      if (*before == Solver::Outcome::Win)
+        EXPECT_EQ(*reply, Solver::Outcome::Loss) << start << " then column " << column + 1;
       else
-        EXPECT_NE(reply, Solver::Outcome::Win) << start << " then column " << column + 1;
+        EXPECT_NE(*reply, Solver::Outcome::Win) << start << " then column " << column + 1;
     }
   }
+  EXPECT_GT(kept[Solver::Outcome::Win], 0) << "no won position in the sample";
+  EXPECT_GT(kept[Solver::Outcome::Draw], 0) << "no drawn position in the sample";
 }
 
 }  // namespace

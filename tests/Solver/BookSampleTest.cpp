@@ -1,5 +1,6 @@
 // The shipped opening book against the solver: a fixed random sample of its
-// entries solved again must give the outcomes the book holds.
+// entries solved again must give the outcomes the book holds; and the whole
+// book, walked up to the empty grid, must give the grid's famous results.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,7 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "BookValues.h"
 #include "Solver/GridText.h"
+#include "Solver/OpeningPositions.h"
 #include "Solver/Solver.h"
 
 #ifndef ZELVANE_BOOK_SAMPLE
@@ -69,6 +72,30 @@ TEST(ShippedBook, ResolvedSampleAgreesWithTheBook) {
     EXPECT_EQ(entries[i].text.size(), 48u);
     EXPECT_EQ(std::count(entries[i].text.begin(), entries[i].text.end(), '_'), 42 - 8) << entries[i].text;
     EXPECT_EQ(solved[i], entries[i].word) << entries[i].text;
+  }
+}
+
+TEST(ShippedBook, HoldsEveryOpeningPositionAndProvesTheCentreOpening) {
+  Zelvane::Testing::BookValues book("OpeningBook-Classic.dat");
+  const std::vector<Solver::Position> positions = Solver::OpeningPositions(8);
+  EXPECT_EQ(book.Size(), positions.size());
+  int missing = 0;
+  for (const Solver::Position& p : positions) {
+    if (!book.Find(p) && ++missing <= 5) ADD_FAILURE() << "not in the book: " << Solver::GridText(p);
+  }
+  ASSERT_EQ(missing, 0);
+
+  // The first player wins by starting in the centre column, draws beside it
+  // and loses further out: the results a full search of the grid finds.
+  const Solver::Position empty;
+  EXPECT_EQ(book.Value(empty), Solver::Outcome::Win);
+  const Solver::Outcome replies[] = {Solver::Outcome::Win,  Solver::Outcome::Win, Solver::Outcome::Draw,
+                                     Solver::Outcome::Loss, Solver::Outcome::Draw, Solver::Outcome::Win,
+                                     Solver::Outcome::Win};
+  for (int column = 0; column < Solver::Position::kWidth; ++column) {
+    Solver::Position next = empty;
+    next.PlayColumn(column);
+    EXPECT_EQ(book.Value(next), replies[column]) << "first counter in column " << column + 1;
   }
 }
 
