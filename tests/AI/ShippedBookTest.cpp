@@ -97,7 +97,9 @@ TEST(ShippedBook, ExpertKeepsTheValueOfThePosition) {
       ASSERT_EQ(parsed.error, "") << start;
       const auto before = values.Value(parsed.position);
       ASSERT_TRUE(before) << start << ": the book lacks a position below it";
-      if (start.size() >= 6) EXPECT_EQ(*before, Solve(start)) << start;
+      if (start.size() >= 6) {
+        EXPECT_EQ(*before, Solve(start)) << start;
+      }
       if (*before == Solver::Outcome::Loss) continue;
       auto player = PlayerAfter(GameRule::Classic, Difficulty::Expert, GridMoves(start), whitesStart);
       CounterType type;

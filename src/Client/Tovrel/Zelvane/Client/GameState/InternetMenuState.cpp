@@ -21,7 +21,7 @@ constexpr int kControlCount = 15;
 constexpr int kRowPixels = 16;
 // The lists' windows, glass units from the top.
 constexpr float kRoomsTop = 64, kRoomsBottom = 168, kRoomsLeft = 25, kRoomsRight = 630;
-constexpr float kUsersTop = 252, kUsersBottom = 420, kUsersLeft = 494, kUsersRight = 640;
+constexpr float kUsersTop = 252, kUsersBottom = 420, kUsersLeft = 494;
 constexpr int kRoomsVisible = static_cast<int>(kRoomsBottom - kRoomsTop);
 constexpr int kUsersVisible = static_cast<int>(kUsersBottom - kUsersTop);
 constexpr std::size_t kChatRows = 11;
