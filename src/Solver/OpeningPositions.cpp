@@ -15,7 +15,7 @@ struct Walk {
   std::vector<Position> found;
 
   void Visit(const Position& p) {
-    const Bitboard canonical = std::min(p.Key(), p.MirroredKey());
+    const Bitboard canonical = p.CanonicalKey();
     if (!seen[p.MoveCount()].insert(canonical).second) return;
     if (p.MoveCount() == counters) {
       found.push_back(p);

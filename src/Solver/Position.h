@@ -7,6 +7,7 @@
 // It knows nothing about who started: "current" is always the side to move.
 #pragma once
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 
@@ -56,10 +57,12 @@ class TPosition {
   int MoveCount() const { return moves; }
   // Unique for every position of this grid: the two bitboards folded into one.
   Bitboard Key() const { return current + mask; }
-  // The key of the position seen in a mirror (columns reversed).
   // The key of the position after playing the cell bit `move`.
   Bitboard ChildKey(Bitboard move) const { return (current ^ mask) + (mask | move); }
+  // The key of the position seen in a mirror (columns reversed).
   Bitboard MirroredKey() const { return Mirror(current) + Mirror(mask); }
+  // The same for a position and its mirror image: the smaller of the two keys.
+  Bitboard CanonicalKey() const { return std::min(Key(), MirroredKey()); }
   Bitboard Current() const { return current; }
   Bitboard Occupied() const { return mask; }
   // The counters of the side that has just moved.

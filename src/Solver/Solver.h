@@ -15,6 +15,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "Solver/Position.h"
 #include "Solver/TranspositionTable.h"
@@ -28,6 +29,12 @@ inline Outcome OutcomeOf(int score) {
 }
 inline const char* OutcomeWord(Outcome outcome) {
   return outcome == Outcome::Win ? "win" : outcome == Outcome::Loss ? "loss" : "draw";
+}
+// The outcome an OutcomeWord names; empty for any other text.
+inline std::optional<Outcome> OutcomeFromWord(std::string_view word) {
+  for (const Outcome outcome : {Outcome::Win, Outcome::Draw, Outcome::Loss})
+    if (word == OutcomeWord(outcome)) return outcome;
+  return std::nullopt;
 }
 
 template <int W, int H>

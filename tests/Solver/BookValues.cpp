@@ -12,14 +12,9 @@ namespace {
 
 constexpr int kBookCounters = 8;
 
-std::optional<Solver::Outcome> OutcomeOfWord(const std::string& word) {
-  if (word == "win") return Solver::Outcome::Win;
-  if (word == "draw") return Solver::Outcome::Draw;
-  if (word == "loss") return Solver::Outcome::Loss;
-  return std::nullopt;
+Solver::Outcome Negated(Solver::Outcome outcome) {
+  return static_cast<Solver::Outcome>(-static_cast<int>(outcome));
 }
-
-Solver::Outcome Negated(Solver::Outcome outcome) { return static_cast<Solver::Outcome>(-static_cast<int>(outcome)); }
 
 }  // namespace
 
@@ -30,18 +25,18 @@ BookValues::BookValues(const std::string& path) {
   for (std::string line; std::getline(in, line);) {
     ++number;
     const auto comma = line.rfind(',');
-    const auto position = comma == std::string::npos ? std::nullopt : Solver::PositionFromGridText(line.substr(0, comma));
-    const auto outcome = comma == std::string::npos ? std::nullopt : OutcomeOfWord(line.substr(comma + 1));
+    const auto position =
+        comma == std::string::npos ? std::nullopt : Solver::PositionFromGridText(line.substr(0, comma));
+    const auto outcome =
+        comma == std::string::npos ? std::nullopt : Solver::OutcomeFromWord(std::string_view(line).substr(comma + 1));
     if (!position || !outcome || position->MoveCount() != kBookCounters)
       throw std::runtime_error(path + " line " + std::to_string(number) + " is not a book entry: " + line);
-    entries_.emplace(SymmetricKey(*position), *outcome);
+    entries_.emplace(position->CanonicalKey(), *outcome);
   }
 }
 
-std::uint64_t BookValues::SymmetricKey(const Solver::Position& p) { return std::min(p.Key(), p.MirroredKey()); }
-
 std::optional<Solver::Outcome> BookValues::Find(const Solver::Position& p) const {
-  const auto found = entries_.find(SymmetricKey(p));
+  const auto found = entries_.find(p.CanonicalKey());
   if (found == entries_.end()) return std::nullopt;
   return found->second;
 }
@@ -49,7 +44,7 @@ std::optional<Solver::Outcome> BookValues::Find(const Solver::Position& p) const
 std::optional<Solver::Outcome> BookValues::Value(const Solver::Position& p) {
   if (p.CanWinNext()) return Solver::Outcome::Win;
   if (p.MoveCount() >= kBookCounters) return Find(p);
-  const std::uint64_t key = SymmetricKey(p);
+  const std::uint64_t key = p.CanonicalKey();
   if (const auto known = worked_out_.find(key); known != worked_out_.end()) return known->second;
   auto best = Solver::Outcome::Loss;
   for (int column = 0; column < Solver::Position::kWidth && best != Solver::Outcome::Win; ++column) {

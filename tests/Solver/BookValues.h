@@ -29,8 +29,6 @@ class BookValues {
   std::optional<Solver::Outcome> Value(const Solver::Position& p);
 
  private:
-  static std::uint64_t SymmetricKey(const Solver::Position& p);
-
   std::unordered_map<std::uint64_t, Solver::Outcome> entries_;
   std::unordered_map<std::uint64_t, Solver::Outcome> worked_out_;
 };

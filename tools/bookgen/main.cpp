@@ -81,7 +81,7 @@ std::unordered_map<std::string, std::string> ReadProgress(const std::string& pat
     const auto comma = line.rfind(',');
     const std::string word = comma == std::string::npos ? "" : line.substr(comma + 1);
     // A line cut short by the interruption is solved again.
-    if (word == "win" || word == "draw" || word == "loss") done[line.substr(0, comma)] = word;
+    if (Solver::OutcomeFromWord(word)) done[line.substr(0, comma)] = word;
   }
   return done;
 }
@@ -101,7 +101,7 @@ std::unordered_set<Solver::Bitboard> Followers(const std::string& path, int coun
     const Solver::Position p = frontier.back();
     frontier.pop_back();
     if (p.MoveCount() >= counters) {
-      keys.insert(std::min(p.Key(), p.MirroredKey()));
+      keys.insert(p.CanonicalKey());
       continue;
     }
     for (int c = 0; c < Solver::Position::kWidth; ++c) {
@@ -215,9 +215,8 @@ int main(int argc, char** argv) {
   std::vector<Solver::Position> ordered = positions;
   if (!options.first.empty()) {
     const auto first = Followers(options.first, options.counters);
-    std::stable_partition(ordered.begin(), ordered.end(), [&](const Solver::Position& p) {
-      return first.contains(std::min(p.Key(), p.MirroredKey()));
-    });
+    std::stable_partition(ordered.begin(), ordered.end(),
+                          [&](const Solver::Position& p) { return first.contains(p.CanonicalKey()); });
   }
   std::vector<std::string> texts;
   std::vector<Solver::Position> todo;
