@@ -2,11 +2,9 @@
 // being served, and no account is lost.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "RawClient.h"
@@ -194,17 +192,13 @@ TEST(ServerProcessTest, AccountsSurviveAKillDuringPlayAndHoldNoPassword) {
   EXPECT_NE(accounts.find("$argon2id$"), std::string::npos);
 }
 
-// Seconds of CPU that process `pid` has used so far.
+// Seconds of CPU that the main thread of process `pid` (the server's I/O
+// thread) has used so far.
 double CpuSeconds(int pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-  const std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-  std::istringstream fields(text.substr(text.rfind(')') + 2));
-  std::string field;
-  double ticks = 0;
-  for (int number = 3; number <= 15 && fields >> field; ++number) {
-    if (number >= 14) ticks += std::stod(field);  // utime, stime
-  }
-  return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+  double nanoseconds = 0;
+  schedstat >> nanoseconds;
+  return nanoseconds / 1e9;
 }
 
 int Occurrences(const std::string& text, const std::string& part) {
