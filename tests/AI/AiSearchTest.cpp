@@ -111,13 +111,13 @@ TEST(AiSearch, OpeningSearchReadsTheBookFromEachSide) {
   auto player = PlayerAfter(GameRule::Classic, Difficulty::Medium, "3 3 3 2 4 4 2");
   IGrid& grid = *player->GetGrid();
   ASSERT_EQ(grid.GetCount(), 7);
-  player->GetBook().Clear();                              // whatever the shipped book beside the tests holds
+  player->EditBook().Clear();                             // whatever the shipped book beside the tests holds
   EXPECT_EQ(player->EvaluateUsingOpeningBook(-1, 1), 0);  // empty book: neutral
 
   // Every answer leaves White lost: a win for the computer.
   for (int column = 0; column < 7; ++column) {
     grid.PushGrid();
-    if (grid.DropCounter(CounterType::Black, static_cast<std::uint8_t>(column))) player->GetBook().AddEntry(grid, -1);
+    if (grid.DropCounter(CounterType::Black, static_cast<std::uint8_t>(column))) player->EditBook().AddEntry(grid, -1);
     grid.PopGrid();
   }
   EXPECT_EQ(player->OpeningMinMax(1, -1, 1), 1);
@@ -125,13 +125,13 @@ TEST(AiSearch, OpeningSearchReadsTheBookFromEachSide) {
 
   // Easy, other variants and positions past seven counters never look.
   auto easy = PlayerAfter(GameRule::Classic, Difficulty::Easy, "3 3 3 2 4 4 2");
-  easy->GetBook() = player->GetBook();
+  easy->EditBook() = player->GetBook();
   EXPECT_EQ(easy->EvaluateUsingOpeningBook(-1, 1), -999);
   auto later = PlayerAfter(GameRule::Classic, Difficulty::Medium, "3 3 3 2 4 4 2 0");
-  later->GetBook() = player->GetBook();
+  later->EditBook() = player->GetBook();
   EXPECT_EQ(later->EvaluateUsingOpeningBook(-1, 1), -999);
   auto other = PlayerAfter(GameRule::NoFillC, Difficulty::Expert, "3 3 3 2 4 4 2");
-  other->GetBook() = player->GetBook();
+  other->EditBook() = player->GetBook();
   EXPECT_EQ(other->EvaluateUsingOpeningBook(-1, 1), -999);
   EXPECT_EQ(other->EvaluateInDepth(-1, 1) > -999, true);
   auto easyDeep = PlayerAfter(GameRule::Classic, Difficulty::Easy, "3");

@@ -61,15 +61,15 @@ inline GameRules RulesFor(GameRule rule, bool whitesStart = true) {
   return rules;
 }
 
-// Shows the search's parts to the tests.
+// Runs the search's parts for a player, over its grid and book.
 class Probe : public AiPlayer {
  public:
   using AiPlayer::AiPlayer;
-  using AiPlayer::AlphaBeta;
-  using AiPlayer::AveragePossibleMoves;
-  using AiPlayer::EvaluateInDepth;
-  using AiPlayer::EvaluateUsingOpeningBook;
-  using AiPlayer::OpeningMinMax;
+  int AlphaBeta(unsigned depth, int alpha, int beta) { return NewSearch().AlphaBeta(depth, alpha, beta); }
+  float AveragePossibleMoves(int depth) const { return NewSearch().AveragePossibleMoves(depth); }
+  float EvaluateInDepth(float alpha, float beta) { return NewSearch().EvaluateInDepth(alpha, beta); }
+  float EvaluateUsingOpeningBook(float alpha, float beta) { return NewSearch().EvaluateUsingOpeningBook(alpha, beta); }
+  int OpeningMinMax(int depth, int alpha, int beta) const { return NewSearch().OpeningMinMax(depth, alpha, beta); }
 };
 
 // A player of the colour to move after `moves`, having followed them.

@@ -2,21 +2,23 @@
 // player loading its variant's book from the working directory.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "AiTestSupport.h"
 #include "Support/LogCapture.h"
 #include "Support/TempFolder.h"
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Zelvane/AI/OpeningBook.h"
+#include "Tovrel/Zelvane/AI/SharedBook.h"
 
 namespace {
 
 using namespace AiTest;
+using Tovrel::Zelvane::AI::BookShelf;
 using Tovrel::Zelvane::AI::OpeningBook;
-namespace fs = std::filesystem;
+using Tovrel::Zelvane::AI::SharedOpeningBook;
 
 using TestSupport::LogCapture;
 using TestSupport::TempFolder;
@@ -131,48 +133,52 @@ TEST(OpeningBook, SwapTurnsRoundCellsAndThePlayerToMove) {
   EXPECT_EQ(book.FindKey("Wbw_"), nullptr);
 }
 
-// The computer player loads "OpeningBook-<variant>.dat" from the working
-// directory at each round's start.
-class WorkingDirectory {
- public:
-  explicit WorkingDirectory(const fs::path& path) : previous(fs::current_path()) { fs::current_path(path); }
-  ~WorkingDirectory() { fs::current_path(previous); }
-
- private:
-  fs::path previous;
-};
-
-TEST(OpeningBook, PlayerLoadsItsVariantsBookEachRound) {
+TEST(OpeningBook, ShelfReadsEachVariantsBookOnce) {
   TempFolder folder;
   folder.Write("OpeningBook-Classic.dat", "Wwb_,win\nBbbw,loss\n");
   folder.Write("OpeningBook-TwoCounters.dat", "");
-  WorkingDirectory cwd(folder.Path());
+  BookShelf shelf(folder.Path());
 
-  AiPlayer player(Difficulty::Medium);
-  player.SetGameRules(RulesFor(GameRule::Classic, true), true);
-  player.StartRound();
-  EXPECT_EQ(player.GetBook().Size(), 2u);
-  EXPECT_NE(player.GetBook().FindKey("Wwb_"), nullptr);
-
+  const auto white = shelf.Get(GameRule::Classic, true);
+  EXPECT_EQ(white->Size(), 2u);
+  EXPECT_NE(white->FindKey("Wwb_"), nullptr);
   // Black starts: the colours are turned round.
-  player.SetGameRules(RulesFor(GameRule::Classic, false), true);
-  player.StartRound();
-  EXPECT_NE(player.GetBook().FindKey("Bbw_"), nullptr);
-  EXPECT_NE(player.GetBook().FindKey("Wwwb"), nullptr);
+  const auto black = shelf.Get(GameRule::Classic, false);
+  EXPECT_NE(black->FindKey("Bbw_"), nullptr);
+  EXPECT_NE(black->FindKey("Wwwb"), nullptr);
 
-  // No book for the variant, or an empty one: nothing left of the last.
-  player.SetGameRules(RulesFor(GameRule::Special, false), true);
-  player.StartRound();
-  EXPECT_EQ(player.GetBook().Size(), 0u);
-  player.SetGameRules(RulesFor(GameRule::TwoCounters, false), true);
-  player.StartRound();
-  EXPECT_EQ(player.GetBook().Size(), 0u);
+  // Read once: a later change of the file is not seen, the same book is given.
+  folder.Write("OpeningBook-Classic.dat", "");
+  EXPECT_EQ(shelf.Get(GameRule::Classic, true), white);
+  EXPECT_EQ(shelf.Get(GameRule::Classic, true)->Size(), 2u);
 
-  // A malformed book is not swapped, whatever it read.
-  folder.Write("OpeningBook-Classic.dat", "Wwb_,win\nbroken\n");
-  player.SetGameRules(RulesFor(GameRule::Classic, false), true);
-  player.StartRound();
-  EXPECT_NE(player.GetBook().FindKey("Wwb_"), nullptr);
+  // No book for the variant, or an empty one: an empty book.
+  EXPECT_EQ(shelf.Get(GameRule::Special, false)->Size(), 0u);
+  EXPECT_EQ(shelf.Get(GameRule::TwoCounters, false)->Size(), 0u);
+
+  // A malformed book is not turned round, whatever it read.
+  TempFolder other;
+  other.Write("OpeningBook-Classic.dat", "Wwb_,win\nbroken\n");
+  BookShelf malformed(other.Path());
+  EXPECT_NE(malformed.Get(GameRule::Classic, false)->FindKey("Wwb_"), nullptr);
+}
+
+TEST(OpeningBook, PlayersShareTheProcessBookAndEditTheirOwnCopy) {
+  AiPlayer first(Difficulty::Medium), second(Difficulty::Expert);
+  for (AiPlayer* player : {&first, &second}) {
+    player->SetGameRules(RulesFor(GameRule::Classic, false), true);
+    player->StartRound();
+  }
+  const OpeningBook* shared = SharedOpeningBook(GameRule::Classic, false).get();
+  EXPECT_EQ(&std::as_const(first).GetBook(), shared);
+  EXPECT_EQ(&std::as_const(second).GetBook(), shared);
+
+  const std::size_t size = shared->Size();
+  first.EditBook().Clear();
+  EXPECT_EQ(first.GetBook().Size(), 0u);
+  EXPECT_EQ(shared->Size(), size);
+  first.StartRound();  // a new round takes the shared book again
+  EXPECT_EQ(&std::as_const(first).GetBook(), shared);
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "Tovrel/Log/Log.h"
-#include "Tovrel/Zelvane/AI/AiPlayer.h"
+#include "Tovrel/Zelvane/AI/MoveSearch.h"
 
 namespace Tovrel::Zelvane::AI {
 
@@ -17,7 +17,7 @@ constexpr int kMaxDepth = 32;
 
 }  // namespace
 
-float AiPlayer::EvaluateWithApproximation(const float (&)[4][10], float, int column) {
+float MoveSearch::EvaluateWithApproximation(const float (&)[4][10], float, int column) {
   int depth;
   switch (difficulty) {
     case Difficulty::Easy:
@@ -43,7 +43,7 @@ float AiPlayer::EvaluateWithApproximation(const float (&)[4][10], float, int col
   return rules.gameRule == GameRule::Reversed ? v + 0.1f * (1 - e) : v + 0.1f * e;
 }
 
-float AiPlayer::AverageMinMax(int n) {
+float MoveSearch::AverageMinMax(int n) {
   ++nodes;
   Connect4Grid::IGrid& g = *grid;
   if (g.IsGameOver()) return static_cast<float>(PointBalance());
@@ -97,7 +97,7 @@ float AiPlayer::AverageMinMax(int n) {
   return mine ? average : average + static_cast<float>(count) / 100;
 }
 
-float AiPlayer::AveragePossibleMoves(int n) const {
+float MoveSearch::AveragePossibleMoves(int n) const {
   ++nodes;
   Connect4Grid::IGrid& g = *grid;
   const int columns = g.GetColumns();
@@ -123,7 +123,7 @@ float AiPlayer::AveragePossibleMoves(int n) const {
   return (static_cast<float>(count) + sum / static_cast<float>(count)) * 0.5f;
 }
 
-int AiPlayer::GetMaxDepthTaking(float nodeBudget) const {
+int MoveSearch::GetMaxDepthTaking(float nodeBudget) const {
   try {
     return DepthForBudget(nodeBudget);
   } catch (...) {
@@ -132,7 +132,7 @@ int AiPlayer::GetMaxDepthTaking(float nodeBudget) const {
   }
 }
 
-int AiPlayer::DepthForBudget(double budget) const {
+int MoveSearch::DepthForBudget(double budget) const {
   const double branching = AveragePossibleMoves(4);
   // Below one move per ply the tree cannot grow: search as deep as allowed
   // (this also keeps the division and the logarithm finite).

@@ -2,7 +2,7 @@
 // round whose leaves are the opening book's outcomes.
 #include <algorithm>
 
-#include "Tovrel/Zelvane/AI/AiPlayer.h"
+#include "Tovrel/Zelvane/AI/MoveSearch.h"
 
 namespace Tovrel::Zelvane::AI {
 
@@ -15,20 +15,20 @@ constexpr int kBookCounters = 8;
 
 }  // namespace
 
-float AiPlayer::EvaluateUsingOpeningBook(float alpha, float beta) {
+float MoveSearch::EvaluateUsingOpeningBook(float alpha, float beta) {
   if (difficulty == Difficulty::Easy || rules.gameRule != GameRule::Classic || grid->GetCount() > kBookCounters - 1)
     return -999;
   return static_cast<float>(
       OpeningMinMax(kBookCounters - grid->GetCount(), static_cast<int>(alpha), static_cast<int>(beta)));
 }
 
-int AiPlayer::OpeningMinMax(int n, int alpha, int beta) const {
+int MoveSearch::OpeningMinMax(int n, int alpha, int beta) const {
   ++nodes;
   Connect4Grid::IGrid& g = *grid;
   if (g.IsGameOver()) return PointBalance();
   const bool mine = IsMyTurn();
   if (n == 0) {
-    const int v = book.Find(g);
+    const int v = book ? book->Find(g) : 0;
     return mine ? v : -v;
   }
   const int columns = g.GetColumns();

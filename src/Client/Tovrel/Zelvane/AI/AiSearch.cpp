@@ -8,8 +8,8 @@
 // the window of the second search; the traits below say how.
 #include <limits>
 
-#include "Tovrel/Zelvane/AI/AiPlayer.h"
 #include "Tovrel/Zelvane/AI/Internal/SearchTypes.h"
+#include "Tovrel/Zelvane/AI/MoveSearch.h"
 
 namespace Tovrel::Zelvane::AI {
 
@@ -85,7 +85,7 @@ constexpr bool FallsBackFromColumnZero(int node) {
   return node == kTwoCountersMax2 || node == kTwoCountersMin2 || node == kSpecialMin1 || node == kSpecialMin2;
 }
 
-constexpr std::span<const int> kCentreFirst7(AiPlayer::k7ColumnOrder);
+constexpr std::span<const int> kCentreFirst7(MoveSearch::k7ColumnOrder);
 
 // The worst value for the side of the member, below (above) any real one.
 template <int kNode>
@@ -114,7 +114,7 @@ bool TakeValue(int v, SearchWindow& window) {
 }  // namespace
 
 template <int kNode>
-bool AiPlayer::DropFallback(Move& move, ColumnOrder order) {
+bool MoveSearch::DropFallback(Move& move, ColumnOrder order) {
   constexpr Family family = FamilyOf(kNode);
   Connect4Grid::IGrid& g = *grid;
   const auto drop = [&](int type, int column) {
@@ -143,7 +143,7 @@ bool AiPlayer::DropFallback(Move& move, ColumnOrder order) {
 // A node: the value of a finished game, the depth test, the remembered move
 // first (a cutoff there ends the node), then every other move.
 template <int kNode>
-int AiPlayer::Search(int n, int alpha, int beta, ColumnOrder order) {
+int MoveSearch::Search(int n, int alpha, int beta, ColumnOrder order) {
   ++nodes;
   if (grid->IsGameOver()) return GameOverValue<kNode>();
   const int d = n - 1;
@@ -160,7 +160,7 @@ int AiPlayer::Search(int n, int alpha, int beta, ColumnOrder order) {
 }
 
 template <int kNode>
-int AiPlayer::GameOverValue() const {
+int MoveSearch::GameOverValue() const {
   if constexpr (FamilyOf(kNode) != Family::Classic) return PointBalance();
   // Only the side that has just moved can have made a line.
   if constexpr (IsMax(kNode)) return -static_cast<int>(grid->GetPlayerPoints(opponentColour));
@@ -168,7 +168,7 @@ int AiPlayer::GameOverValue() const {
 }
 
 template <int kNode>
-CounterType AiPlayer::Mover() const {
+CounterType MoveSearch::Mover() const {
   return IsMax(kNode) ? myCounter : static_cast<CounterType>(static_cast<int>(opponentColour));
 }
 
@@ -176,7 +176,7 @@ CounterType AiPlayer::Mover() const {
 // centre column, with nothing dropped, when it refuses every move): searched
 // with the whole window.
 template <int kNode>
-int AiPlayer::SearchFirstMove(int d, const Window& window, ColumnOrder order, Move& first) {
+int MoveSearch::SearchFirstMove(int d, const Window& window, ColumnOrder order, Move& first) {
   Connect4Grid::IGrid& g = *grid;
   PushTrial(g);
   if (!g.DropCounter(first.type, static_cast<std::uint8_t>(first.column)) && !DropFallback<kNode>(first, order))
@@ -189,7 +189,7 @@ int AiPlayer::SearchFirstMove(int d, const Window& window, ColumnOrder order, Mo
 // Every other move in the member's order until a cutoff. One trial position
 // serves the refused drops; it is saved again only after a move was searched.
 template <int kNode>
-void AiPlayer::SearchOtherMoves(int d, Window& window, ColumnOrder order, const Move& first) {
+void MoveSearch::SearchOtherMoves(int d, Window& window, ColumnOrder order, const Move& first) {
   Connect4Grid::IGrid& g = *grid;
   const auto cutoff = [&](CounterType type, int column) {
     if (!g.DropCounter(type, static_cast<std::uint8_t>(column))) return false;
@@ -219,7 +219,7 @@ void AiPlayer::SearchOtherMoves(int d, Window& window, ColumnOrder order, const 
 // The value of the position after a move: a null window first, and the full
 // search only when the value falls inside the window.
 template <int kNode>
-int AiPlayer::SearchAfterMove(int d, const Window& window, ColumnOrder order) {
+int MoveSearch::SearchAfterMove(int d, const Window& window, ColumnOrder order) {
   constexpr int kNext = NextOf(kNode);
   constexpr bool kClassic = FamilyOf(kNode) == Family::Classic;
   const int alpha = window.alpha;
@@ -236,39 +236,39 @@ int AiPlayer::SearchAfterMove(int d, const Window& window, ColumnOrder order) {
 }
 
 template <int kNode>
-void AiPlayer::Remember(int d, const Move& move) {
+void MoveSearch::Remember(int d, const Move& move) {
   bestColumns[d] = static_cast<std::uint8_t>(move.column);
   if constexpr (FamilyOf(kNode) == Family::Special) bestTypes[d] = move.type;
 }
 
-int AiPlayer::ClassicMax(int depth, int alpha, int beta, ColumnOrder order) {
+int MoveSearch::ClassicMax(int depth, int alpha, int beta, ColumnOrder order) {
   return Search<kClassicMax>(depth, alpha, beta, order);
 }
-int AiPlayer::ClassicMin(int depth, int alpha, int beta, ColumnOrder order) {
+int MoveSearch::ClassicMin(int depth, int alpha, int beta, ColumnOrder order) {
   return Search<kClassicMin>(depth, alpha, beta, order);
 }
-int AiPlayer::TwoCountersMax1(int depth, int alpha, int beta) {
+int MoveSearch::TwoCountersMax1(int depth, int alpha, int beta) {
   return Search<kTwoCountersMax1>(depth, alpha, beta, kCentreFirst7);
 }
-int AiPlayer::TwoCountersMax2(int depth, int alpha, int beta) {
+int MoveSearch::TwoCountersMax2(int depth, int alpha, int beta) {
   return Search<kTwoCountersMax2>(depth, alpha, beta, kCentreFirst7);
 }
-int AiPlayer::TwoCountersMin1(int depth, int alpha, int beta) {
+int MoveSearch::TwoCountersMin1(int depth, int alpha, int beta) {
   return Search<kTwoCountersMin1>(depth, alpha, beta, kCentreFirst7);
 }
-int AiPlayer::TwoCountersMin2(int depth, int alpha, int beta) {
+int MoveSearch::TwoCountersMin2(int depth, int alpha, int beta) {
   return Search<kTwoCountersMin2>(depth, alpha, beta, kCentreFirst7);
 }
-int AiPlayer::SpecialMax1(int depth, int alpha, int beta) {
+int MoveSearch::SpecialMax1(int depth, int alpha, int beta) {
   return Search<kSpecialMax1>(depth, alpha, beta, kCentreFirst7);
 }
-int AiPlayer::SpecialMax2(int depth, int alpha, int beta) {
+int MoveSearch::SpecialMax2(int depth, int alpha, int beta) {
   return Search<kSpecialMax2>(depth, alpha, beta, kCentreFirst7);
 }
-int AiPlayer::SpecialMin1(int depth, int alpha, int beta) {
+int MoveSearch::SpecialMin1(int depth, int alpha, int beta) {
   return Search<kSpecialMin1>(depth, alpha, beta, kCentreFirst7);
 }
-int AiPlayer::SpecialMin2(int depth, int alpha, int beta) {
+int MoveSearch::SpecialMin2(int depth, int alpha, int beta) {
   return Search<kSpecialMin2>(depth, alpha, beta, kCentreFirst7);
 }
 
