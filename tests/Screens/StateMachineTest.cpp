@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -16,6 +18,7 @@
 #include "Tovrel/Game/Res/DiskFileSystem.h"
 #include "Tovrel/Game/Res/LegacyResourceManager.h"
 #include "Tovrel/Zelvane/Client/GUI/InGameGlass.h"
+#include "Tovrel/Zelvane/Client/GameObject/GridObject.h"
 #include "Tovrel/Zelvane/Client/GameState/LocalMenuState.h"
 #include "Tovrel/Zelvane/Client/GameState/PlayingState.h"
 #include "Tovrel/Zelvane/Client/GameState/RulesMenuState.h"
@@ -288,6 +291,55 @@ TEST_F(Screens, WhiteWinsInOneColumn) {
   EXPECT_FALSE(playing.GetGrid()->IsWhitesTurn());
 }
 
+// Pixels that differ between two frames.
+std::size_t DifferentPixels(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  std::size_t different = 0;
+  for (std::size_t i = 0; i + 3 < std::min(a.size(), b.size()); i += 4)
+    different += a[i] != b[i] || a[i + 1] != b[i + 1] || a[i + 2] != b[i + 2];
+  return different;
+}
+
+TEST_F(Screens, TheHudTellsWhoseTurnItIsAndWhoWonOnTheMarkedLine) {
+  for (const bool three_d : {false, true}) {
+    SCOPED_TRACE(three_d ? "3D" : "2D");
+    *config_.Render3D = three_d;
+    machine_.reset();
+    scene_.RemoveAllObjects();
+    StartLocalGame(3, 0);  // the expert against a person
+    EXPECT_EQ(Machine().GetPlayingState()->GetHud()->GetStatusText(), "White to play: Computer (expert)");
+    machine_.reset();
+    scene_.RemoveAllObjects();
+    StartLocalGame(0, 0);
+    auto& game = *Machine().GetPlayingState();
+    for (int move = 0; move < 7; ++move) {
+      const SDL_Keycode column = move % 2 == 0 ? SDLK_1 : SDLK_2;  // the digits drop at once
+      Press(column);
+      for (int i = 0; i < 12; ++i) Step(0.05f);
+      if (move == 0) {
+        EXPECT_EQ(game.GetHud()->GetStatusText(), "Black to play: Human");
+      }
+    }
+    ASSERT_TRUE(game.GetGrid()->IsGameOver());
+    EXPECT_EQ(game.GetHud()->GetStatusText(), "White wins: Human");
+    using Cell = Tovrel::Zelvane::Connect4Grid::GridCell;
+    EXPECT_EQ(game.GetGridObject()->GetMarkedCells(), (std::vector<Cell>{{0, 0}, {1, 0}, {2, 0}, {3, 0}}));
+    for (int i = 0; i < 20; ++i) Step(0.05f);  // every counter has landed
+    context_.Clear();
+    scene_.RenderObjects();
+    const auto marked = context_.ReadAll();
+    context_.SavePng((std::filesystem::temp_directory_path() /
+                      (std::string("zelvane-game-over-") + (three_d ? "3d" : "2d") + ".png")).string());
+    const auto cells = game.GetGridObject()->GetMarkedCells();
+    game.GetGridObject()->MarkCells({});
+    context_.Clear();
+    scene_.RenderObjects();
+    EXPECT_GT(DifferentPixels(marked, context_.ReadAll()), 200u);  // the marks show
+    game.GetGridObject()->MarkCells(cells);
+    for (int i = 0; i < 150; ++i) Step(0.05f);  // the next round
+    EXPECT_EQ(game.GetHud()->GetResult(), Tovrel::Zelvane::Client::GUI::InGameGlass::Result::None);
+  }
+}
+
 TEST_F(Screens, GridCommandsExistOnlyDuringAGame) {
   Tovrel::Console::Shell shell;
   shell.SetCommandList(config_.GetRoot());
@@ -359,6 +411,126 @@ TEST_F(Screens, ScreensLeaveOtherObjectsInTheScene) {
   machine_.reset();
   EXPECT_EQ(scene_.GetCount(), 1);
   scene_.RemoveObject(&bystander);
+}
+
+// The sum of the colour channels in a square of `half` pixels around (x, y), y from the bottom.
+long Brightness(const GlTestContext& context, int x, int y, int half) {
+  long sum = 0;
+  for (int j = y - half; j <= y + half; ++j)
+    for (int i = x - half; i <= x + half; ++i) {
+      const auto pixel = context.Pixel(i, j);
+      sum += pixel[0] + pixel[1] + pixel[2];
+    }
+  return sum;
+}
+
+TEST_F(Screens, MenuSpotLightsDoNotPileUpOverVisits) {
+  Press(SDLK_RETURN);  // "local"
+  Press(SDLK_TAB, KMOD_SHIFT);  // Next
+  // The light over the "White" row, lit whatever the selection: (147, 130) of the 682.67 x 512 glass.
+  const auto light = [this] {
+    context_.Clear();
+    scene_.RenderObjects();
+    return Brightness(context_, 172, 600 - 152, 12);
+  };
+  const long first = light();
+  EXPECT_GT(first, 0);
+  for (int visit = 2; visit <= 4; ++visit) {
+    Press(SDLK_RETURN);  // Next
+    ASSERT_EQ(Machine().GetCurrentState(), Screen::RulesMenu);
+    for (int i = 0; i < 5; ++i) Press(SDLK_DOWN);  // Validate
+    Press(SDLK_UP);                                // Back
+    Press(SDLK_RETURN);
+    ASSERT_EQ(Machine().GetCurrentState(), Screen::LocalMenu);
+    EXPECT_EQ(light(), first) << "visit " << visit;
+  }
+}
+
+TEST_F(Screens, AHeldColumnKeyDropsOnlyOnce) {
+  StartLocalGame(0, 0);
+  auto& playing = *Machine().GetPlayingState();
+  Press(SDLK_F4);
+  for (int i = 0; i < 30; ++i) {  // held for 1.5 s: the system repeats the key
+    SDL_Event repeat = KeyDown(SDLK_F4);
+    repeat.key.repeat = 1;
+    scene_.OnEvent(&repeat);
+    Step(0.05f);
+  }
+  EXPECT_TRUE(playing.GetGrid()->IsEmpty());
+  Press(SDLK_F4);  // a second press plays
+  for (int i = 0; i < 12; ++i) Step(0.05f);
+  EXPECT_EQ(playing.GetGrid()->GetCount(), 1);
+}
+
+// Media without any picture: every screen's initialisation fails.
+class MissingMedia {
+ public:
+  explicit MissingMedia(const std::filesystem::path& folder) : kept_(std::move(LegacyResourceManager::singleton_)) {
+    std::filesystem::copy_file("media/locale.json", folder / "locale.json",
+                               std::filesystem::copy_options::overwrite_existing);
+    LegacyResourceManager::singleton_ = std::make_unique<Tovrel::Game::Res::ResourceManager>(
+        std::make_shared<Tovrel::Game::Res::DiskFileSystem>(folder.string()), "");
+  }
+  ~MissingMedia() { LegacyResourceManager::singleton_ = std::move(kept_); }
+
+ private:
+  std::unique_ptr<Tovrel::Game::Res::ResourceManager> kept_;
+};
+
+TEST_F(Screens, ALoadingScreenWithoutItsPictureGoesBackToTheRulesWithAMessage) {
+  Press(SDLK_RETURN);  // "local"
+  Press(SDLK_TAB, KMOD_SHIFT);
+  Press(SDLK_RETURN);  // Next
+  Press(SDLK_TAB, KMOD_SHIFT);  // Validate
+  {
+    MissingMedia missing(folder_.Path());
+    SDL_Event event = KeyDown(SDLK_RETURN);
+    scene_.OnEvent(&event);
+    Step();
+  }
+  EXPECT_TRUE(RunUntil(Screen::RulesMenu, 1.0f)) << GetStateName(Machine().GetCurrentState());
+  EXPECT_EQ(messages_, std::vector<std::string>{"The game could not be started."});
+}
+
+TEST_F(Screens, AMenuThatCannotBeShownLeadsBackToTheMainMenuWithAMessage) {
+  Machine();
+  {
+    MissingMedia missing(folder_.Path());
+    SDL_Event event = KeyDown(SDLK_RETURN);  // "local"
+    scene_.OnEvent(&event);
+    Step();
+  }
+  EXPECT_TRUE(RunUntil(Screen::MainMenu, 1.0f)) << GetStateName(Machine().GetCurrentState());
+  EXPECT_EQ(messages_, std::vector<std::string>{"This screen could not be shown."});
+  EXPECT_EQ(scene_.GetCount(), 1);  // the main menu alone
+}
+
+TEST_F(Screens, PlayersRulesAndTheRunCountAreSavedAsTheyChange) {
+  const std::string file = (folder_.Path() / "config.cfg").string();
+  {
+    std::ofstream old(file);
+    old << "\"/Audio/MusicVolume\" \"0.7\"\n";
+  }
+  Tovrel::Console::Shell shell;
+  shell.SetCommandList(config_.GetRoot());
+  services_.save_settings = [&](const std::vector<std::string>& paths) { shell.SaveConfigValues(file, paths); };
+  Press(SDLK_RETURN);           // "local"
+  Press(SDLK_RETURN);           // White: Human -> Computer (easy)
+  Press(SDLK_TAB, KMOD_SHIFT);  // Next
+  Press(SDLK_RETURN);
+  ASSERT_EQ(Machine().GetCurrentState(), Screen::RulesMenu);
+  Press(SDLK_RETURN);  // the next variant
+  machine_.reset();    // the program ends in the rules menu (Alt+F4)
+
+  Tovrel::Zelvane::Client::Console::Config restarted;
+  shell.SetCommandList(restarted.GetRoot());
+  shell.SetTerminal(std::make_shared<Recorder>());
+  shell.LoadConfig(file);
+  EXPECT_EQ(static_cast<float>(*restarted.RunCount), 21.0f);
+  EXPECT_EQ(static_cast<float>(*restarted.Player1Type), 1.0f);
+  EXPECT_EQ(static_cast<float>(*restarted.Player2Type), static_cast<float>(*config_.Player2Type));
+  EXPECT_EQ(static_cast<float>(*restarted.GameRule), 1.0f);
+  EXPECT_EQ(static_cast<float>(*restarted.MusicVolume), 0.7f);  // the other lines stay
 }
 
 TEST_F(Screens, SavedRulesSurviveAStart) {

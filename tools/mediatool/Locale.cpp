@@ -225,6 +225,18 @@ const std::vector<Entry> kTexts = {
     {"{:<16} Game rules not  supported by your game", "{:<16} Spielregeln von deinem Spiel nicht unterstützt",
      "{:<16} Reglas no admitidas por tu juego", "{:<16} Règles non gérées par votre jeu",
      "{:<16} Regole non supportate dal tuo gioco", "{:<16} Spelregels niet ondersteund door je spel"},
+    // The in-game status line: whose turn it is, the round's result.
+    {"White to play", "Weiß ist am Zug", "Juegan blancas", "Aux blancs de jouer", "Tocca al bianco", "Wit is aan zet"},
+    {"Black to play", "Schwarz ist am Zug", "Juegan negras", "Aux noirs de jouer", "Tocca al nero", "Zwart is aan zet"},
+    {"White wins", "Weiß gewinnt", "Ganan blancas", "Les blancs gagnent", "Vince il bianco", "Wit wint"},
+    {"Black wins", "Schwarz gewinnt", "Ganan negras", "Les noirs gagnent", "Vince il nero", "Zwart wint"},
+    {"Draw", "Unentschieden", "Empate", "Match nul", "Pareggio", "Gelijkspel"},
+    // Screens that could not be shown.
+    {"This screen could not be shown.", "Dieser Bildschirm konnte nicht angezeigt werden.",
+     "No se pudo mostrar esta pantalla.", "Cet écran n'a pas pu être affiché.", "Impossibile mostrare questa schermata.",
+     "Dit scherm kon niet worden getoond."},
+    {"The game could not be started.", "Das Spiel konnte nicht gestartet werden.", "No se pudo iniciar la partida.",
+     "La partie n'a pas pu être lancée.", "Impossibile avviare la partita.", "Het spel kon niet worden gestart."},
     // The in-game chat.
     {"<Player {} connected>", "<Spieler {} verbunden>", "<Jugador {} conectado>", "<Joueur {} connecté>",
      "<Giocatore {} connesso>", "<Speler {} verbonden>"},

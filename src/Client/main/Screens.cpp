@@ -6,7 +6,9 @@
 #include "FrameReceivers.h"
 #include "Globals.h"
 #include "Subsystems.h"
+#include "Tovrel/Console/Console.h"
 #include "Tovrel/Game/OS/OS.h"
+#include "Tovrel/Log/Log.h"
 #include "Tovrel/Zelvane/Client/Console/Config.h"
 #include "Tovrel/Zelvane/Client/GameState/StateMachine.h"
 
@@ -30,6 +32,14 @@ ScreenServices MakeScreenServices() {
     if (g_message_box_object && g_message_box_object->IsActive()) g_message_box_object->Hide();
   };
   services.config_filename = [] { return GetConfigFilename(); };
+  services.save_settings = [](const std::vector<std::string>& paths) {
+    if (!g_config_file_read) return;
+    try {
+      Console::GetShellInstance().SaveConfigValues(GetConfigFilename(), paths);
+    } catch (const std::exception& e) {
+      LOGE("{}", e.what());
+    }
+  };
   services.flash_window = [] { Game::OS::FlashWindow(); };
   services.pause_ms = [](unsigned milliseconds) { SDL_Delay(milliseconds); };
   services.request_quit = [] {

@@ -88,6 +88,23 @@ void C2DGridObject::Render() const {
   const float left = ten ? -0.68f : -0.7f, bottom = ten ? -0.8f : -0.7f;
   const float width = ten ? 1.36f : 1.4f, height = ten ? 1.5f : 1.4f;
   GUI::DrawRectangle(*shader_, projection, *grid_texture_, left, bottom, width, height, glm::vec4(1.0f));
+  RenderMarks(half_w, half_h);
+}
+
+// A white dot in a dark ring over each counter of a line of four, over the
+// grid's frame: it shows on either colour of counter.
+void C2DGridObject::RenderMarks(float half_w, float half_h) const {
+  constexpr struct {
+    float size;
+    glm::vec4 colour;
+  } kRings[] = {{0.55f, {0.1f, 0.1f, 0.12f, 1.0f}}, {0.38f, {1.0f, 1.0f, 1.0f, 1.0f}}};
+  for (const auto& sequence : GetCounters())
+    for (const Counter& counter : sequence)
+      if (IsMarked(counter))
+        for (const auto& ring : kRings)
+          GUI::DrawRectangle(*shader_, glm::mat4(1.0f), *counter_texture_, counter.x - half_w * ring.size,
+                             counter.y - half_h * ring.size, 2 * half_w * ring.size, 2 * half_h * ring.size,
+                             ring.colour);
 }
 
 }  // namespace Tovrel::Zelvane::Client::GameObject

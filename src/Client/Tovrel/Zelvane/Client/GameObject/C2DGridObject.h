@@ -36,6 +36,7 @@ class C2DGridObject : public GridObject {
 
  private:
   bool IsTenByTen() const;
+  void RenderMarks(float half_w, float half_h) const;
 
   int mouse_x_ = 0, mouse_y_ = 0;
   std::shared_ptr<Tovrel::Game::Res::SoundSample> clear_sound_, landing_sound_;

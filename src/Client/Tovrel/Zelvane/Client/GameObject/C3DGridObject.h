@@ -138,6 +138,8 @@ class C3DGridObject : public GridObject {
   void RenderGridMesh(const glm::mat4& view, const glm::mat4& projection, const glm::mat4& model) const;
   void RenderCounters(const glm::mat4& view, const glm::mat4& projection, const glm::mat4& model) const;
   void RenderParticles(const glm::mat4& view_projection) const;
+  // A bright spark over each counter of a line of four (with or without particles).
+  void RenderMarks(const glm::mat4& view_projection) const;
 
   const Console::Config& config_;
   SceneSizeFunction scene_size_;

@@ -17,6 +17,7 @@
 #include "Tovrel/Game/Scene/IObject.h"
 #include "Tovrel/Zelvane/Connect4Grid/IGrid.h"
 #include "Tovrel/Zelvane/Connect4Grid/IRenderGrid.h"
+#include "Tovrel/Zelvane/Connect4Grid/LinesOfFour.h"
 
 namespace Tovrel::Zelvane::Client::GameObject {
 
@@ -57,6 +58,12 @@ class GridObject : public Connect4Grid::IRenderGrid, public Tovrel::Game::Scene:
   void ClearHightlight();
   // Whether an action waits or a counter is still falling.
   bool IsAnimating() const;
+  // Marks the counters at these cells (a round's lines of four) until the
+  // grid is next cleared or shifted; the concrete object draws the marks.
+  void MarkCells(std::vector<Connect4Grid::GridCell> cells) { marked_ = std::move(cells); }
+  const std::vector<Connect4Grid::GridCell>& GetMarkedCells() const { return marked_; }
+  // Whether `counter` has landed on a marked cell.
+  bool IsMarked(const Counter& counter) const;
 
   // The animation: glow, falls, landing sounds, then the next queued action.
   void Update(float delta_time) override;
@@ -101,6 +108,7 @@ class GridObject : public Connect4Grid::IRenderGrid, public Tovrel::Game::Scene:
   std::array<glm::vec3, 4> colours_;
   std::array<std::vector<Counter>, 4> counters_;
   std::deque<Action> actions_;
+  std::vector<Connect4Grid::GridCell> marked_;
 };
 
 }  // namespace Tovrel::Zelvane::Client::GameObject

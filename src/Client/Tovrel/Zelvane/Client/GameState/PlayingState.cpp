@@ -3,12 +3,15 @@
 #include <utility>
 #include <vector>
 
+#include "Tovrel/Game/Res/LegacyResourceManager.h"
 #include "Tovrel/Log/Log.h"
+#include "Tovrel/Zelvane/AI/AiPlayer.h"
 #include "Tovrel/Zelvane/Client/Console/Commands/GridCommands.h"
 #include "Tovrel/Zelvane/Client/GUI/InGameGlass.h"
 #include "Tovrel/Zelvane/Client/GameObject/C2DGridObject.h"
 #include "Tovrel/Zelvane/Client/GameObject/C3DGridObject.h"
 #include "Tovrel/Zelvane/Client/GameObject/ChatObject.h"
+#include "Tovrel/Zelvane/Connect4Grid/LinesOfFour.h"
 #include "Tovrel/Zelvane/GridFactory.h"
 
 namespace Tovrel::Zelvane::Client::GameState {
@@ -164,7 +167,7 @@ void PlayingState::RemoveGridCommands() {
 void PlayingState::OnEntry() {
   if (!grid_ || !hud_ || !scene_.AddObject(this)) {
     LOGE("Could not initialize Playing state.");
-    services_.ShowMessage("The game could not be started.");
+    services_.ShowMessage(Tovrel::Game::Res::Translate("The game could not be started."));
     FireActionPerformed("error");
     return;
   }
@@ -183,13 +186,31 @@ void PlayingState::OnEntry() {
   ShowClocks();
   slots_[0].score = slots_[1].score = 0;
   StartRound();
+  hud_->SetPlayerLabels(PlayerLabel(PlayerColour::White), PlayerLabel(PlayerColour::Black));
   hud_->SetScore(PlayerColour::White, 0);
   hud_->SetScore(PlayerColour::Black, 0);
   hud_->SetCurrentPlayer(mover_);
   Mover().player->OnPlay();
 }
 
+std::string PlayingState::PlayerLabel(PlayerColour colour) const {
+  const std::string& name = names_[Index(colour)];
+  if (net_ && !name.empty()) return name;
+  const Player* player = slots_[Index(colour)].player.get();
+  if (const auto* computer = dynamic_cast<const AI::AiPlayer*>(player)) {
+    constexpr const char* kStrengths[3] = {"Computer (easy)", "Computer (medium)", "Computer (expert)"};
+    return Tovrel::Game::Res::Translate(kStrengths[static_cast<int>(computer->GetDifficulty()) % 3]);
+  }
+  return player && player->GetPlayerType() == PlayerType::Human ? Tovrel::Game::Res::Translate("Human") : name;
+}
+
+void PlayingState::ShowResult(GUI::InGameGlass::Result result) {
+  hud_->SetResult(result);
+  grid_object_->MarkCells(Connect4Grid::FindLinesOfFour(*grid_));
+}
+
 void PlayingState::StartRound() {
+  if (hud_) hud_->SetResult(GUI::InGameGlass::Result::None);
   slots_[0].player->SetGameRules(rules_, true);
   slots_[1].player->SetGameRules(rules_, false);
   grid_->StartRound(rules_.whitesStart);
@@ -326,6 +347,10 @@ bool PlayingState::DropCounter(int column, CounterType type) {
   if (grid_->IsGameOver()) {
     slots_[0].score += grid_->GetPlayerPoints(PlayerColour::White);
     slots_[1].score += grid_->GetPlayerPoints(PlayerColour::Black);
+    const int white = grid_->GetPlayerPoints(PlayerColour::White), black = grid_->GetPlayerPoints(PlayerColour::Black);
+    ShowResult(white > black   ? GUI::InGameGlass::Result::WhiteWins
+               : black > white ? GUI::InGameGlass::Result::BlackWins
+                               : GUI::InGameGlass::Result::Draw);
     if (net_) SendScore();
     delay_ = kRoundOverPause;
   }
@@ -348,6 +373,9 @@ void PlayingState::RoundTimeOut() {
   LOGI("In-Game: Round time-out.");
   hud_->AskPlayerInput(false);
   Mover().score -= 1;
+  // Out of time, the player on move loses the round.
+  ShowResult(mover_ == PlayerColour::White ? GUI::InGameGlass::Result::BlackWins
+                                           : GUI::InGameGlass::Result::WhiteWins);
   if (net_) {
     net_->Send(Net::Action::RoundTimeOut, {});
     SendScore();

@@ -24,6 +24,7 @@
 #include "Tovrel/Game/Scene/SceneManager.h"
 #include "Tovrel/Net/ClientSessionManager.h"
 #include "Tovrel/Zelvane/Client/Console/Config.h"
+#include "Tovrel/Zelvane/Client/GUI/InGameGlass.h"
 #include "Tovrel/Zelvane/Client/GameState/ScreenServices.h"
 #include "Tovrel/Zelvane/Client/GameState/State.h"
 #include "Tovrel/Zelvane/Client/IPlayerInput.h"
@@ -118,6 +119,10 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   void AddGridCommands();
   void RemoveGridCommands();
   void StartRound();
+  // How the status line names the player of `colour`.
+  std::string PlayerLabel(PlayerColour colour) const;
+  // The round's result on the HUD, its lines of four marked on the grid.
+  void ShowResult(GUI::InGameGlass::Result result);
   void CreateChat();
   void RemoveChat();
   void EndNetworkGame();
