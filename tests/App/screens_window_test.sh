@@ -3,7 +3,8 @@
 # judges it by its own log lines and screenshots: the splash skipped by a key,
 # the menus, whole games of a person against the computer at each strength and
 # of two people (White winning in one column), the options screen
-# saving the music volume (and a restart reading it),
+# saving the music volume (and a restart reading it), the players and rules
+# kept over Alt+F4 and a restart, the splash for ten starts only, Ctrl+Q,
 # and a shutdown in the middle of a game. Screenshots are kept as PNG files in
 # $ZELVANE_SHOTS when that is set, for looking at.
 # Usage: screens_window_test.sh <path to the zelvane binary>
@@ -167,6 +168,29 @@ key Down Down Return
 check "options again" entered Options 10
 check "options shot after restart" shot options_restart
 check "the game stops" stop_game
+
+echo "--> players and rules chosen, Alt+F4, a restart: they are there; the splash for ten starts only; Ctrl+Q"
+check "the game starts" start_game '"/Game/RunCount" "10"\n'
+check "the tenth start shows the splash" log_has "Entered SplashScreen state."
+key space
+check "a key skips the splash" entered MainMenu 3
+key Return  # local
+check "local menu" entered LocalMenu 10
+key Return  # White: Human -> Computer (easy)
+key shift+Tab Return  # Next
+check "rules menu" entered RulesMenu 10
+key Return  # the next variant
+sleep 0.5
+check "Alt+F4 in the rules menu quits cleanly" stop_game
+check "the game starts again" start_game keep
+check "the eleventh start goes to the main menu" bash -c "! grep -qF 'Entered SplashScreen state.' '$log'"
+check "the restart reads the players" log_has "/Game/Local/Player1Type = 1"
+check "the restart reads the rules" log_has "/Game/Rules/GameRule = 1"
+key ctrl+q
+check "Ctrl+Q quits" wait_for 15 bash -c "! kill -0 $game_pid 2>/dev/null"
+wait "$game_pid"
+check "exit code 0 after Ctrl+Q" test $? -eq 0
+game_pid=
 
 if ((failures)); then
   echo "$failures check(s) failed" >&2

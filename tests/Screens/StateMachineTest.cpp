@@ -20,6 +20,7 @@
 #include "Tovrel/Zelvane/Client/GUI/InGameGlass.h"
 #include "Tovrel/Zelvane/Client/GameObject/GridObject.h"
 #include "Tovrel/Zelvane/Client/GameState/LocalMenuState.h"
+#include "Tovrel/Zelvane/Client/GameState/OptionsMenuState.h"
 #include "Tovrel/Zelvane/Client/GameState/PlayingState.h"
 #include "Tovrel/Zelvane/Client/GameState/RulesMenuState.h"
 #include "Tovrel/Zelvane/Client/GameState/StateMachine.h"
@@ -340,6 +341,57 @@ TEST_F(Screens, TheHudTellsWhoseTurnItIsAndWhoWonOnTheMarkedLine) {
   }
 }
 
+TEST_F(Screens, ShapesMarkTheCountersInBothViews) {
+  for (const bool three_d : {false, true}) {
+    SCOPED_TRACE(three_d ? "3D" : "2D");
+    *config_.Render3D = three_d;
+    *config_.Shapes = true;
+    machine_.reset();
+    scene_.RemoveAllObjects();
+    StartLocalGame(0, 0);
+    auto& game = *Machine().GetPlayingState();
+    for (const SDL_Keycode column : {SDLK_3, SDLK_4}) {
+      Press(column);
+      for (int i = 0; i < 12; ++i) Step(0.05f);
+    }
+    for (int i = 0; i < 20; ++i) Step(0.05f);
+    const auto frame = [this] {
+      context_.Clear();
+      scene_.RenderObjects();
+      return context_.ReadAll();
+    };
+    ASSERT_TRUE(game.GetGridObject()->HasShapes());
+    const auto with_shapes = frame();
+    context_.SavePng((std::filesystem::temp_directory_path() /
+                      (std::string("zelvane-shapes-") + (three_d ? "3d" : "2d") + ".png")).string());
+    game.GetGridObject()->SetShapes(false);
+    EXPECT_GT(DifferentPixels(with_shapes, frame()), 300u);  // a ring and a cross show
+  }
+}
+
+TEST_F(Screens, ReducedMotionKeepsTheGridStill) {
+  *config_.ReducedMotion = true;
+  StartLocalGame(0, 0);
+  for (const SDL_Keycode column : {SDLK_1, SDLK_2, SDLK_1, SDLK_2, SDLK_1, SDLK_2, SDLK_1}) {
+    Press(column);
+    for (int i = 0; i < 12; ++i) Step(0.05f);
+  }
+  ASSERT_TRUE(Machine().GetPlayingState()->GetGrid()->IsGameOver());  // a line of four: no sparks fly
+  for (int i = 0; i < 40; ++i) Step(0.1f);  // the last counters' glow has risen to its top
+  std::vector<std::uint8_t> first;
+  for (const int x : {100, 700, 400}) {
+    SDL_Event motion = Zelvane::Testing::Motion(x, 500);  // the pointer would tilt the grid
+    scene_.OnEvent(&motion);
+    Step(0.1f);
+    context_.Clear();
+    scene_.RenderObjects();
+    if (first.empty())
+      first = context_.ReadAll();
+    else
+      EXPECT_EQ(DifferentPixels(first, context_.ReadAll()), 0u) << "pointer at " << x;
+  }
+}
+
 TEST_F(Screens, GridCommandsExistOnlyDuringAGame) {
   Tovrel::Console::Shell shell;
   shell.SetCommandList(config_.GetRoot());
@@ -361,6 +413,40 @@ TEST_F(Screens, GridCommandsExistOnlyDuringAGame) {
   out->printed.clear();
   shell.Execute("Grid/Check", none);
   EXPECT_NE(out->printed.find("Grid/Check: Command not found."), std::string::npos) << out->printed;
+}
+
+TEST_F(Screens, AWholeGameCanBePlayedFromTheConsole) {
+  Tovrel::Console::Shell shell;
+  shell.SetCommandList(config_.GetRoot());
+  auto out = std::make_shared<Recorder>();
+  shell.SetTerminal(out);
+  std::istringstream none;
+  StartLocalGame(0, 0);
+  for (const char* refused : {"Drop", "Drop x", "Drop 0", "Drop 8"}) shell.Execute(refused, none);
+  EXPECT_NE(out->printed.find("Not enough arguments."), std::string::npos) << out->printed;
+  EXPECT_NE(out->printed.find("`x' is not a column number."), std::string::npos);
+  EXPECT_NE(out->printed.find("`0' is not a column number."), std::string::npos);
+  EXPECT_NE(out->printed.find("Column 8 cannot take your counter now."), std::string::npos);
+  for (int move = 0; move < 7; ++move) {
+    shell.Execute(move % 2 == 0 ? "Drop 1" : "Drop 2", none);
+    for (int i = 0; i < 12; ++i) Step(0.05f);
+  }
+  out->printed.clear();
+  shell.Execute("Board", none);
+  EXPECT_EQ(out->printed,
+            "   1 2 3 4 5 6 7\n"
+            " 6 . . . . . . .\n"
+            " 5 . . . . . . .\n"
+            " 4 W . . . . . .\n"
+            " 3 W B . . . . .\n"
+            " 2 W B . . . . .\n"
+            " 1 W B . . . . .\n"
+            "White wins: Human\n");
+  Machine().GetPlayingState()->GetHud()->ExecuteControl(Tovrel::Zelvane::Client::GUI::InGameGlass::kEndGame);
+  Step();
+  out->printed.clear();
+  shell.Execute("Board", none);
+  EXPECT_NE(out->printed.find("Board: Command not found."), std::string::npos) << out->printed;
 }
 
 TEST_F(Screens, ARefusedMoveIsAskedForAgainAndPausesComeFirst) {
@@ -561,6 +647,38 @@ TEST_F(Screens, OptionsOkSavesTheVolumeAndKeepsAnUnlistedSize) {
   text << file.rdbuf();
   EXPECT_NE(text.str().find("\"/Audio/MusicVolume\" \"0.25"), std::string::npos) << text.str();
   EXPECT_NE(text.str().find("\"/Video/ScreenWidth\" \"1000"), std::string::npos);
+  Tovrel::Console::GetShellInstance().SetCommandList(nullptr);
+}
+
+TEST_F(Screens, TheAccessRowOfTheOptionsAppliesAtOnceCancelRestoresOkSaves) {
+  Tovrel::Console::GetShellInstance().SetCommandList(config_.GetRoot());
+  const auto to_access_row = [this] {
+    Press(SDLK_DOWN);
+    Press(SDLK_DOWN);
+    Press(SDLK_RETURN);  // "options"
+    ASSERT_EQ(Machine().GetCurrentState(), Screen::Options);
+    for (int i = 0; i < 14; ++i) Press(SDLK_TAB);  // the row's forward control, after OK
+  };
+  Machine();
+  to_access_row();
+  Press(SDLK_RETURN);
+  EXPECT_TRUE(*config_.Shapes);
+  for (int i = 0; i < 3; ++i) Press(SDLK_TAB, KMOD_SHIFT);  // Cancel
+  Press(SDLK_RETURN);
+  ASSERT_EQ(Machine().GetCurrentState(), Screen::MainMenu);
+  EXPECT_FALSE(*config_.Shapes);
+  to_access_row();
+  Press(SDLK_RETURN);
+  Press(SDLK_RETURN);
+  EXPECT_EQ(OptionsMenuState::GetAccessText(2), "Safe colours");
+  EXPECT_EQ(OptionsMenuState::GetAccessText(5), "Shapes + Reduced motion");
+  for (int i = 0; i < 2; ++i) Press(SDLK_TAB, KMOD_SHIFT);  // OK
+  Press(SDLK_RETURN);
+  EXPECT_TRUE(*config_.SafeColours);
+  std::ifstream file(folder_.Path() / "config.cfg");
+  std::stringstream text;
+  text << file.rdbuf();
+  EXPECT_NE(text.str().find("\"/Access/SafeColours\" \"true\""), std::string::npos) << text.str();
   Tovrel::Console::GetShellInstance().SetCommandList(nullptr);
 }
 

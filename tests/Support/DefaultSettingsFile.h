@@ -5,6 +5,9 @@
 namespace TestSupport {
 
 inline constexpr const char* kDefaultSettingsFile =
+    "\"/Access/ReducedMotion\" \"false\"\n"
+    "\"/Access/SafeColours\" \"false\"\n"
+    "\"/Access/Shapes\" \"false\"\n"
     "\"/Audio/MusicVolume\" \"0.2\"\n"
     "\"/Audio/SfxVolume\" \"0.2\"\n"
     "\"/Game/Internet/GuestPassword\" \"tawny\"\n"

@@ -225,6 +225,12 @@ const std::vector<Entry> kTexts = {
     {"{:<16} Game rules not  supported by your game", "{:<16} Spielregeln von deinem Spiel nicht unterstützt",
      "{:<16} Reglas no admitidas por tu juego", "{:<16} Règles non gérées par votre jeu",
      "{:<16} Regole non supportate dal tuo gioco", "{:<16} Spelregels niet ondersteund door je spel"},
+    // The options' accessibility row.
+    {"Access", "Barrierefrei", "Accesibilidad", "Accessibilité", "Accessibilità", "Toegankelijk"},
+    {"Shapes", "Formen", "Formas", "Formes", "Forme", "Vormen"},
+    {"Safe colours", "Sichere Farben", "Colores seguros", "Couleurs sûres", "Colori sicuri", "Veilige kleuren"},
+    {"Reduced motion", "Wenig Bewegung", "Menos movimiento", "Mouvement réduit", "Movimento ridotto",
+     "Minder beweging"},
     // The in-game status line: whose turn it is, the round's result.
     {"White to play", "Weiß ist am Zug", "Juegan blancas", "Aux blancs de jouer", "Tocca al bianco", "Wit is aan zet"},
     {"Black to play", "Schwarz ist am Zug", "Juegan negras", "Aux noirs de jouer", "Tocca al nero", "Zwart is aan zet"},

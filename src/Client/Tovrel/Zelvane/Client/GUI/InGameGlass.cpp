@@ -254,6 +254,12 @@ void InGameGlass::Play(int column) {
   played_column_ = static_cast<std::uint8_t>(column);
 }
 
+bool InGameGlass::PlayColumn(int column) {
+  if (!input_asked_ || !CanPlay(column)) return false;
+  Play(column);
+  return true;
+}
+
 void InGameGlass::ChooseColumnKey(int column) {
   if (!CanPlay(column)) {
     SetCurrentColumn(-1);

@@ -83,6 +83,9 @@ class InGameGlass : public Tovrel::Game::Scene::IObject,
   int GetControlAtScreenPosition(int x, int y) const;
   void UpdateTimeLimitLights();
   void ExecuteControl(int control);
+  // Plays `column` (from 0) with the chosen counter type, as a click there
+  // would; false when no move is asked for or the grid refuses it.
+  bool PlayColumn(int column);
   // Who plays each colour, as the status line names them (a person's name,
   // or the computer's strength); already translated.
   void SetPlayerLabels(std::string white, std::string black);

@@ -64,6 +64,10 @@ class GridObject : public Connect4Grid::IRenderGrid, public Tovrel::Game::Scene:
   const std::vector<Connect4Grid::GridCell>& GetMarkedCells() const { return marked_; }
   // Whether `counter` has landed on a marked cell.
   bool IsMarked(const Counter& counter) const;
+  // Draws a ring on white counters and a cross on black ones, so that the
+  // colours need not be told apart.
+  void SetShapes(bool shapes) { shapes_ = shapes; }
+  bool HasShapes() const { return shapes_; }
 
   // The animation: glow, falls, landing sounds, then the next queued action.
   void Update(float delta_time) override;
@@ -109,6 +113,7 @@ class GridObject : public Connect4Grid::IRenderGrid, public Tovrel::Game::Scene:
   std::array<std::vector<Counter>, 4> counters_;
   std::deque<Action> actions_;
   std::vector<Connect4Grid::GridCell> marked_;
+  bool shapes_ = false;
 };
 
 }  // namespace Tovrel::Zelvane::Client::GameObject

@@ -7,6 +7,7 @@
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Zelvane/AI/AiPlayer.h"
 #include "Tovrel/Zelvane/Client/Console/Commands/GridCommands.h"
+#include "Tovrel/Zelvane/Client/Console/Commands/PlayCommands.h"
 #include "Tovrel/Zelvane/Client/GUI/InGameGlass.h"
 #include "Tovrel/Zelvane/Client/GameObject/C2DGridObject.h"
 #include "Tovrel/Zelvane/Client/GameObject/C3DGridObject.h"
@@ -93,6 +94,12 @@ bool PlayingState::CreateGrid() {
     return false;
   }
   grid_->SetRenderGrid(grid_object_);
+  if (*config_.SafeColours) {
+    // Orange and blue: a pair that eyes without red or green cones still tell apart.
+    grid_object_->SetCountersColor(CounterType::White, glm::vec3(0.9f, 0.6f, 0.0f));
+    grid_object_->SetCountersColor(CounterType::Black, glm::vec3(0.0f, 0.45f, 0.7f));
+  }
+  grid_object_->SetShapes(*config_.Shapes);
   return true;
 }
 
@@ -153,6 +160,12 @@ void PlayingState::AddGridCommands() {
   dump_command_ = std::make_shared<Console::Commands::DumpGrid>(grid_);
   list->AddCommand(check_command_);
   list->AddCommand(dump_command_);
+  board_command_ = std::make_shared<Console::Commands::ShowBoard>(grid_, [this] { return hud_->GetStatusText(); });
+  drop_command_ = std::make_shared<Console::Commands::DropCounter>([this](int column) {
+    return hud_->PlayColumn(column);
+  });
+  config_.GetRoot()->AddCommand(board_command_);
+  config_.GetRoot()->AddCommand(drop_command_);
 }
 
 void PlayingState::RemoveGridCommands() {
@@ -160,8 +173,12 @@ void PlayingState::RemoveGridCommands() {
     list->RemoveCommand("Check");
     list->RemoveCommand("Dump");
   }
+  config_.GetRoot()->RemoveCommand("Board");
+  config_.GetRoot()->RemoveCommand("Drop");
   check_command_.reset();
   dump_command_.reset();
+  board_command_.reset();
+  drop_command_.reset();
 }
 
 void PlayingState::OnEntry() {

@@ -45,7 +45,9 @@ class GridObject;
 }  // namespace Tovrel::Zelvane::Client::GameObject
 namespace Tovrel::Zelvane::Client::Console::Commands {
 class CheckGrid;
+class DropCounter;
 class DumpGrid;
+class ShowBoard;
 }  // namespace Tovrel::Zelvane::Client::Console::Commands
 
 namespace Tovrel::Zelvane::Client::GameState {
@@ -153,6 +155,8 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   std::shared_ptr<GameObject::ChatObject> chat_;
   std::shared_ptr<Console::Commands::CheckGrid> check_command_;
   std::shared_ptr<Console::Commands::DumpGrid> dump_command_;
+  std::shared_ptr<Console::Commands::ShowBoard> board_command_;
+  std::shared_ptr<Console::Commands::DropCounter> drop_command_;
   bool round_limited_ = false, turn_limited_ = false;
   float delay_ = 0;
   int last_dropper_ = -1;
