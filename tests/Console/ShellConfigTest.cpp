@@ -147,8 +147,9 @@ TEST_F(ShellConfigTest, LoadSkipsOnlyTheLinesWhoseValueDoesNotParse) {
   EXPECT_FALSE(*tree.full_screen);
   EXPECT_EQ(static_cast<float>(*tree.screen_height), 600.0f);
   EXPECT_TRUE(*tree.steady) << "the line after the bad values applies";
-  for (const std::string& expected : {"error:Line 2 of '" + path + "': the value is not a number; the line is skipped.",
-                                     "error:Line 3 of '" + path + "': the value is out of range; the line is skipped."})
+  for (const std::string& expected :
+       {"error:Line 2 of '" + path + "': the value is not a number; the line is skipped.",
+        "error:Line 3 of '" + path + "': the value is out of range; the line is skipped."})
     EXPECT_NE(std::find(terminal->calls.begin(), terminal->calls.end(), expected), terminal->calls.end()) << expected;
 }
 
@@ -266,8 +267,10 @@ TEST_F(ShellConfigTest, SavingSomeValuesKeepsEveryOtherLine) {
   };
   const Case cases[] = {
       {"replaced where they stand, the rest kept",
-       "\"/Audio/MusicVolume\" \"0.5\"\n\"/Game/RunCount\" \"3\"\nBind f9 ScreenShot\n\"/Game/Local/Player1Type\" \"1\"\n",
-       "\"/Audio/MusicVolume\" \"0.5\"\n\"/Game/RunCount\" \"4\"\nBind f9 ScreenShot\n\"/Game/Local/Player1Type\" \"3\"\n"},
+       "\"/Audio/MusicVolume\" \"0.5\"\n\"/Game/RunCount\" \"3\"\nBind f9 ScreenShot\n\"/Game/Local/Player1Type\" "
+       "\"1\"\n",
+       "\"/Audio/MusicVolume\" \"0.5\"\n\"/Game/RunCount\" \"4\"\nBind f9 ScreenShot\n\"/Game/Local/Player1Type\" "
+       "\"3\"\n"},
       {"added at the end of a file without them", "\"/Audio/MusicVolume\" \"0.5\"",
        "\"/Audio/MusicVolume\" \"0.5\"\n\"/Game/RunCount\" \"4\"\n\"/Game/Local/Player1Type\" \"3\"\n"},
       {"a new file", "", "\"/Game/RunCount\" \"4\"\n\"/Game/Local/Player1Type\" \"3\"\n"},

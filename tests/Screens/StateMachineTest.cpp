@@ -329,7 +329,8 @@ TEST_F(Screens, TheHudTellsWhoseTurnItIsAndWhoWonOnTheMarkedLine) {
     scene_.RenderObjects();
     const auto marked = context_.ReadAll();
     context_.SavePng((std::filesystem::temp_directory_path() /
-                      (std::string("zelvane-game-over-") + (three_d ? "3d" : "2d") + ".png")).string());
+                      (std::string("zelvane-game-over-") + (three_d ? "3d" : "2d") + ".png"))
+                         .string());
     const auto cells = game.GetGridObject()->GetMarkedCells();
     game.GetGridObject()->MarkCells({});
     context_.Clear();
@@ -339,6 +340,21 @@ TEST_F(Screens, TheHudTellsWhoseTurnItIsAndWhoWonOnTheMarkedLine) {
     for (int i = 0; i < 150; ++i) Step(0.05f);  // the next round
     EXPECT_EQ(game.GetHud()->GetResult(), Tovrel::Zelvane::Client::GUI::InGameGlass::Result::None);
   }
+}
+
+TEST_F(Screens, AShortGameIsSpokenMoveByMove) {
+  std::vector<std::string> spoken;
+  services_.speak = [&spoken](const std::string& text) { spoken.push_back(text); };
+  StartLocalGame(0, 0);
+  for (int move = 0; move < 7; ++move) {
+    Press(move % 2 == 0 ? SDLK_1 : SDLK_2);
+    for (int i = 0; i < 12; ++i) Step(0.05f);
+  }
+  ASSERT_GE(spoken.size(), 4u);
+  EXPECT_EQ(std::vector<std::string>(spoken.begin(), spoken.begin() + 4),
+            (std::vector<std::string>{"White to play: Human", "White plays in column 1", "Black to play: Human",
+                                      "Black plays in column 2"}));
+  EXPECT_EQ(spoken.back(), "White wins: Human");
 }
 
 TEST_F(Screens, ShapesMarkTheCountersInBothViews) {
@@ -362,8 +378,9 @@ TEST_F(Screens, ShapesMarkTheCountersInBothViews) {
     };
     ASSERT_TRUE(game.GetGridObject()->HasShapes());
     const auto with_shapes = frame();
-    context_.SavePng((std::filesystem::temp_directory_path() /
-                      (std::string("zelvane-shapes-") + (three_d ? "3d" : "2d") + ".png")).string());
+    context_.SavePng(
+        (std::filesystem::temp_directory_path() / (std::string("zelvane-shapes-") + (three_d ? "3d" : "2d") + ".png"))
+            .string());
     game.GetGridObject()->SetShapes(false);
     EXPECT_GT(DifferentPixels(with_shapes, frame()), 300u);  // a ring and a cross show
   }
@@ -377,7 +394,7 @@ TEST_F(Screens, ReducedMotionKeepsTheGridStill) {
     for (int i = 0; i < 12; ++i) Step(0.05f);
   }
   ASSERT_TRUE(Machine().GetPlayingState()->GetGrid()->IsGameOver());  // a line of four: no sparks fly
-  for (int i = 0; i < 40; ++i) Step(0.1f);  // the last counters' glow has risen to its top
+  for (int i = 0; i < 40; ++i) Step(0.1f);                            // the last counters' glow has risen to its top
   std::vector<std::uint8_t> first;
   for (const int x : {100, 700, 400}) {
     SDL_Event motion = Zelvane::Testing::Motion(x, 500);  // the pointer would tilt the grid
@@ -511,7 +528,7 @@ long Brightness(const GlTestContext& context, int x, int y, int half) {
 }
 
 TEST_F(Screens, MenuSpotLightsDoNotPileUpOverVisits) {
-  Press(SDLK_RETURN);  // "local"
+  Press(SDLK_RETURN);           // "local"
   Press(SDLK_TAB, KMOD_SHIFT);  // Next
   // The light over the "White" row, lit whatever the selection: (147, 130) of the 682.67 x 512 glass.
   const auto light = [this] {
@@ -566,7 +583,7 @@ class MissingMedia {
 TEST_F(Screens, ALoadingScreenWithoutItsPictureGoesBackToTheRulesWithAMessage) {
   Press(SDLK_RETURN);  // "local"
   Press(SDLK_TAB, KMOD_SHIFT);
-  Press(SDLK_RETURN);  // Next
+  Press(SDLK_RETURN);           // Next
   Press(SDLK_TAB, KMOD_SHIFT);  // Validate
   {
     MissingMedia missing(folder_.Path());
@@ -652,22 +669,21 @@ TEST_F(Screens, OptionsOkSavesTheVolumeAndKeepsAnUnlistedSize) {
 
 TEST_F(Screens, TheAccessRowOfTheOptionsAppliesAtOnceCancelRestoresOkSaves) {
   Tovrel::Console::GetShellInstance().SetCommandList(config_.GetRoot());
-  const auto to_access_row = [this] {
-    Press(SDLK_DOWN);
-    Press(SDLK_DOWN);
+  const auto to_access_row = [this](int downs) {
+    for (int i = 0; i < downs; ++i) Press(SDLK_DOWN);
     Press(SDLK_RETURN);  // "options"
     ASSERT_EQ(Machine().GetCurrentState(), Screen::Options);
     for (int i = 0; i < 14; ++i) Press(SDLK_TAB);  // the row's forward control, after OK
   };
   Machine();
-  to_access_row();
+  to_access_row(2);
   Press(SDLK_RETURN);
   EXPECT_TRUE(*config_.Shapes);
   for (int i = 0; i < 3; ++i) Press(SDLK_TAB, KMOD_SHIFT);  // Cancel
   Press(SDLK_RETURN);
   ASSERT_EQ(Machine().GetCurrentState(), Screen::MainMenu);
   EXPECT_FALSE(*config_.Shapes);
-  to_access_row();
+  to_access_row(0);  // the main menu kept "options" chosen
   Press(SDLK_RETURN);
   Press(SDLK_RETURN);
   EXPECT_EQ(OptionsMenuState::GetAccessText(2), "Safe colours");

@@ -8,6 +8,7 @@ inline constexpr const char* kDefaultSettingsFile =
     "\"/Access/ReducedMotion\" \"false\"\n"
     "\"/Access/SafeColours\" \"false\"\n"
     "\"/Access/Shapes\" \"false\"\n"
+    "\"/Access/Speech\" \"false\"\n"
     "\"/Audio/MusicVolume\" \"0.2\"\n"
     "\"/Audio/SfxVolume\" \"0.2\"\n"
     "\"/Game/Internet/GuestPassword\" \"tawny\"\n"

@@ -187,7 +187,16 @@ void InGameGlass::UpdateTimeLimitLights() {
 void InGameGlass::SetPlayerTimeLeft(PlayerColour colour, float seconds) {
   const ClockTime time = ToClockTime(seconds);
   time_texts_[Index(colour)] = ClockText(time);
-  if (time_warning_.Ring(time)) PlaySound(Sound::TimeDing);
+  if (!time_warning_.Ring(time)) return;
+  PlaySound(Sound::TimeDing);
+  if (!speak) return;
+  using Tovrel::Game::Res::Translate;
+  if (time.minutes > 0)
+    speak(fmt::format(fmt::runtime(Translate("{} minutes left")), time.minutes));
+  else if (time.seconds > 0)
+    speak(fmt::format(fmt::runtime(Translate("{} seconds left")), time.seconds));
+  else
+    speak(Translate("Time is up"));
 }
 
 bool InGameGlass::CanUseType(int type) const {

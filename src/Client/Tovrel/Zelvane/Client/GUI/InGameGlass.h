@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -95,6 +96,9 @@ class InGameGlass : public Tovrel::Game::Scene::IObject,
   // The status line, translated: "White to play: <label>" (or Black), or at
   // the end of a round "White wins: <label>" (or Black), or "Draw".
   std::string GetStatusText() const;
+  // Told each time warning as a text ("10 seconds left", translated), for
+  // spoken play; may be empty.
+  std::function<void(const std::string&)> speak;
 
   std::uint32_t GetLitMask() const { return lit_mask; }
   const std::string& GetScoreText(PlayerColour colour) const { return score_texts_[Index(colour)]; }

@@ -96,9 +96,10 @@ void MessageBoxObject::Render() const {
   const std::string shown = NewestTextLines(text_, fitted_.width, fitted_.max_lines);
   // The first baseline moves up to keep the top of the first line where it is at full size.
   const glm::vec3 origin(layout.text_origin.x, layout.text_origin.y + kGlyphHeight * (1.0f - fitted_.scale), 0.0f);
-  shader_->RenderTextArea(shown, fitted_.width, projection,
-                          glm::scale(glm::translate(glm::mat4(1.0f), origin), glm::vec3(fitted_.scale, fitted_.scale, 1.0f)),
-                          glm::vec3(0.0f));
+  shader_->RenderTextArea(
+      shown, fitted_.width, projection,
+      glm::scale(glm::translate(glm::mat4(1.0f), origin), glm::vec3(fitted_.scale, fitted_.scale, 1.0f)),
+      glm::vec3(0.0f));
   const float caption_x = (layout.ok_left + layout.ok_right) / 2.0f - 32.0f / 3.0f;
   const float caption_y = 600.0f - layout.ok_top - kCaptionDepth[layout_];
   shader_->RenderText("OK", projection, glm::translate(glm::mat4(1.0f), glm::vec3(caption_x, caption_y, 0.0f)),

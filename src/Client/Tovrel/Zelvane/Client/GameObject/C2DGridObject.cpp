@@ -105,8 +105,8 @@ void C2DGridObject::RenderShapes(float half_w, float half_h) const {
   constexpr float kSize = 0.8f;
   Tovrel::Game::ScopedBlendFunc additive(GL_ONE, GL_ONE);
   const auto& counters = GetCounters();
-  for (const auto& [type, texture] : {std::pair{CounterType::White, ring_texture_.get()},
-                                      std::pair{CounterType::Black, cross_texture_.get()}})
+  for (const auto& [type, texture] :
+       {std::pair{CounterType::White, ring_texture_.get()}, std::pair{CounterType::Black, cross_texture_.get()}})
     for (const Counter& counter : counters[static_cast<std::size_t>(type)])
       GUI::DrawRectangle(*shader_, glm::mat4(1.0f), *texture, counter.x - half_w * kSize, counter.y - half_h * kSize,
                          2 * half_w * kSize, 2 * half_h * kSize, glm::vec4(0.9f, 0.9f, 0.9f, 1.0f));

@@ -143,9 +143,8 @@ void C3DGridObject::LoadSounds() {
 }
 
 void C3DGridObject::Destroy() {
-  for (auto* texture :
-       {&grid_texture_, &reflection_texture_, &counter_texture_, &spark_texture_, &flare_texture_, &blur_texture_,
-        &ring_texture_, &cross_texture_})
+  for (auto* texture : {&grid_texture_, &reflection_texture_, &counter_texture_, &spark_texture_, &flare_texture_,
+                        &blur_texture_, &ring_texture_, &cross_texture_})
     texture->reset();
   clear_sound_.reset();
   landing_sound_.reset();

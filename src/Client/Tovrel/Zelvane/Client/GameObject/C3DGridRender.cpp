@@ -14,9 +14,9 @@
 
 namespace Tovrel::Zelvane::Client::GameObject {
 
+using Connect4Grid::CounterType;
 using Tovrel::Game::ScopedCapability;
 using Tovrel::Game::Res::CounterInstance;
-using Connect4Grid::CounterType;
 using Tovrel::Game::Res::LitTextureShader;
 
 namespace {
@@ -107,7 +107,8 @@ void C3DGridObject::RenderMarks(const glm::mat4& view_projection) const {
   const float size = 0.45f * GetColumnSpacing();
   for (const auto& sequence : GetCounters())
     for (const Counter& counter : sequence)
-      if (IsMarked(counter)) marks.push_back({glm::vec3(counter.x, counter.y, 0.0f), glm::vec4(1.0f, 0.9f, 0.45f, 1.0f), size});
+      if (IsMarked(counter))
+        marks.push_back({glm::vec3(counter.x, counter.y, 0.0f), glm::vec4(1.0f, 0.9f, 0.45f, 1.0f), size});
   ScopedCapability no_depth(GL_DEPTH_TEST, false);
   glActiveTexture(GL_TEXTURE0);
   glBindTexture(GL_TEXTURE_2D, spark_texture_ ? spark_texture_->GetName() : 0);
@@ -119,8 +120,8 @@ void C3DGridObject::RenderShapes(const glm::mat4& view_projection) const {
   const float size = 0.55f * GetColumnSpacing();
   ScopedCapability no_depth(GL_DEPTH_TEST, false);
   glActiveTexture(GL_TEXTURE0);
-  for (const auto& [type, texture] : {std::pair{CounterType::White, ring_texture_.get()},
-                                      std::pair{CounterType::Black, cross_texture_.get()}}) {
+  for (const auto& [type, texture] :
+       {std::pair{CounterType::White, ring_texture_.get()}, std::pair{CounterType::Black, cross_texture_.get()}}) {
     std::vector<Tovrel::Game::Res::SpriteShader::Particle> shapes;
     for (const Counter& counter : GetCounters()[static_cast<std::size_t>(type)])
       shapes.push_back({glm::vec3(counter.x, counter.y, 0.0f), glm::vec4(0.9f, 0.9f, 0.9f, 1.0f), size});

@@ -53,7 +53,8 @@ void GridObject::EmptyCounters() {
 
 bool GridObject::IsMarked(const Counter& counter) const {
   if (counter.removed || counter.targetY < counter.y) return false;
-  return std::find(marked_.begin(), marked_.end(), Connect4Grid::GridCell{counter.row, counter.column}) != marked_.end();
+  return std::find(marked_.begin(), marked_.end(), Connect4Grid::GridCell{counter.row, counter.column}) !=
+         marked_.end();
 }
 
 bool GridObject::IsAnimating() const {

@@ -30,7 +30,9 @@ class OptionsMenuState : public MenuScreen {
 
   const VideoMode& GetVideoMode() const { return modes_[static_cast<std::size_t>(mode_index_)]; }
   int GetGridMode() const { return grid_mode_; }
-  // The accessibility settings as bits: 1 shapes, 2 safe colours, 4 reduced motion.
+  // The accessibility settings as bits: 1 shapes, 2 safe colours, 4 reduced
+  // motion, 8 speech (turning it on says "Spoken play", or that no speech
+  // service answers).
   int GetAccess() const;
   // "Shapes + Safe colours" and so on (translated), "none" for 0.
   static std::string GetAccessText(int access);

@@ -1,5 +1,7 @@
 #include "Tovrel/Zelvane/Client/GameState/PlayingState.h"
 
+#include <fmt/format.h>
+
 #include <utility>
 #include <vector>
 
@@ -161,9 +163,8 @@ void PlayingState::AddGridCommands() {
   list->AddCommand(check_command_);
   list->AddCommand(dump_command_);
   board_command_ = std::make_shared<Console::Commands::ShowBoard>(grid_, [this] { return hud_->GetStatusText(); });
-  drop_command_ = std::make_shared<Console::Commands::DropCounter>([this](int column) {
-    return hud_->PlayColumn(column);
-  });
+  drop_command_ =
+      std::make_shared<Console::Commands::DropCounter>([this](int column) { return hud_->PlayColumn(column); });
   config_.GetRoot()->AddCommand(board_command_);
   config_.GetRoot()->AddCommand(drop_command_);
 }
@@ -207,6 +208,8 @@ void PlayingState::OnEntry() {
   hud_->SetScore(PlayerColour::White, 0);
   hud_->SetScore(PlayerColour::Black, 0);
   hud_->SetCurrentPlayer(mover_);
+  hud_->speak = [this](const std::string& text) { services_.Speak(text); };
+  services_.Speak(hud_->GetStatusText());
   Mover().player->OnPlay();
 }
 
@@ -223,6 +226,7 @@ std::string PlayingState::PlayerLabel(PlayerColour colour) const {
 
 void PlayingState::ShowResult(GUI::InGameGlass::Result result) {
   hud_->SetResult(result);
+  services_.Speak(hud_->GetStatusText());
   grid_object_->MarkCells(Connect4Grid::FindLinesOfFour(*grid_));
 }
 
@@ -340,6 +344,7 @@ void PlayingState::EndOfPause() {
   if (turn_limited_) ResetClocks(rules_.turnTimeLimit);
   ShowClocks();
   hud_->SetCurrentPlayer(mover_);
+  services_.Speak(hud_->GetStatusText());
   Mover().player->OnPlay();
 }
 
@@ -356,6 +361,10 @@ bool PlayingState::DropCounter(int column, CounterType type) {
     grid_object_->ClearHightlight();
   }
   grid_->DropCounter(type, static_cast<std::uint8_t>(column));
+  services_.Speak(fmt::format(
+      fmt::runtime(Tovrel::Game::Res::Translate(mover_ == PlayerColour::White ? "White plays in column {}"
+                                                                              : "Black plays in column {}")),
+      column + 1));
   slots_[0].player->OnDropCounter(type, column);
   slots_[1].player->OnDropCounter(type, column);
   hud_->AskPlayerInput(false);
@@ -391,8 +400,7 @@ void PlayingState::RoundTimeOut() {
   hud_->AskPlayerInput(false);
   Mover().score -= 1;
   // Out of time, the player on move loses the round.
-  ShowResult(mover_ == PlayerColour::White ? GUI::InGameGlass::Result::BlackWins
-                                           : GUI::InGameGlass::Result::WhiteWins);
+  ShowResult(mover_ == PlayerColour::White ? GUI::InGameGlass::Result::BlackWins : GUI::InGameGlass::Result::WhiteWins);
   if (net_) {
     net_->Send(Net::Action::RoundTimeOut, {});
     SendScore();

@@ -67,8 +67,8 @@ void RulesMenuState::OnRulesChange() {
 }
 
 void RulesMenuState::OnExit() {
-  services_.SaveSettings({"/Game/Rules/GameRule", "/Game/Rules/WhitesStart", "/Game/Rules/RoundTimeLimit",
-                          "/Game/Rules/TurnTimeLimit"});
+  services_.SaveSettings(
+      {"/Game/Rules/GameRule", "/Game/Rules/WhitesStart", "/Game/Rules/RoundTimeLimit", "/Game/Rules/TurnTimeLimit"});
   MenuScreen::OnExit();
 }
 

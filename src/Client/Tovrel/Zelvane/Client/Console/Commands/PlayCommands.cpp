@@ -38,8 +38,8 @@ std::string ShowBoard::BoardText(const Connect4Grid::IGrid& grid) {
   for (int row = grid.GetRows() - 1; row >= 0; --row) {
     text += fmt::format("\n{:2}", row + 1);
     for (int column = 0; column < grid.GetColumns(); ++column)
-      text += fmt::format(" {}", CellLetter(grid.GetCounter(static_cast<std::uint8_t>(row),
-                                                             static_cast<std::uint8_t>(column))));
+      text += fmt::format(
+          " {}", CellLetter(grid.GetCounter(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column))));
   }
   return text;
 }

@@ -46,7 +46,9 @@ class DropCounter : public Tovrel::Console::ICommand {
   explicit DropCounter(std::function<bool(int column)> play);
   const char* GetName() const override { return "Drop"; }
   const char* GetDescription() const override { return "Drop a counter in a column."; }
-  const char* GetHelp() override { return "Usage: Drop <column>\nDrops your counter in the column (1 is the leftmost)."; }
+  const char* GetHelp() override {
+    return "Usage: Drop <column>\nDrops your counter in the column (1 is the leftmost).";
+  }
   // 0 when dropped; 21 without a column, 22 for a word that is no column
   // number, 23 when the move is not taken now (each with its message).
   int Execute(int argc, char** argv, Tovrel::Console::ITerminal& terminal) override;
