@@ -103,7 +103,7 @@ int main(int argc, char** argv) {
       "max-users", po::value(&settings.lobby.max_users)->default_value(settings.lobby.max_users), "users at most")(
       "max-rooms", po::value(&settings.lobby.max_rooms)->default_value(settings.lobby.max_rooms), "rooms at most")(
       "no-registration", "a free name's first login does not create an account")(
-      "idle-timeout", po::value(&idle_seconds)->default_value(idle_seconds), "seconds of silence before a close")(
+      "idle-timeout", po::value(&idle_seconds)->default_value(idle_seconds), "seconds without any answer (the server pings halfway) before a close")(
       "login-timeout", po::value(&login_seconds)->default_value(login_seconds), "seconds to log in")(
       "connections-per-second", po::value(&settings.connections_per_second)->default_value(2),
       "new connections a second per address (after a burst)")("connection-burst",

@@ -27,7 +27,8 @@ struct ServerSettings {
   LobbySettings lobby;
   // From the TCP connection to the end of the WebSocket handshake.
   std::chrono::milliseconds handshake_limit{10'000};
-  // A connection that sends nothing for this long is closed.
+  // A connection silent for this long is closed; halfway through, the server
+  // pings it, and an answer (a pong) counts as not silent.
   std::chrono::milliseconds idle_limit{30 * 60 * 1000};
   // Bytes waiting for a reader too slow to take them; past it, the reader is
   // disconnected.

@@ -280,6 +280,11 @@ bool LobbyModel::SendChatMessage(const std::string& text) {
     message = match[3].str();
   }
   if (message.empty()) return false;
+  if (!net_->GetChatBudget().Take()) {
+    AddChatMessage(fmt::format("*** {} ({})", Net::kChatLineRefused, message), 0.6f, 0.1f, 0);
+    chat_scroll_ = 0;
+    return false;
+  }
   ActionArgs args{{"message", message}};
   if (!to.empty()) args["to"] = to;
   net_->Send(Action::Chat, args);
