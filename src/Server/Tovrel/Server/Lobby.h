@@ -67,6 +67,9 @@ class Lobby {
   // a second.
   void Tick(Clock::time_point now);
 
+  // Sends "message" with `text` (an operator's notice) to every user.
+  void Notify(const std::string& text);
+
   std::size_t UserCount() const { return users_.size(); }
   std::size_t RoomCount() const { return rooms_.size(); }
 

@@ -12,6 +12,7 @@
 
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Server/Internal/Connection.h"
+#include "Tovrel/Server/Notices.h"
 
 namespace Tovrel::Server {
 namespace {
@@ -54,6 +55,7 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
     acceptor_.bind(endpoint);
     acceptor_.listen(asio::socket_base::max_listen_connections);
     port_ = acceptor_.local_endpoint().port();
+    if (!settings.notices_file.empty()) notices_ = std::make_unique<Notices>(settings.notices_file);
     LOGI("Listening on {}:{}", settings.address, port_);
   }
 
@@ -128,6 +130,8 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
     ticker_.async_wait([this](const boost::system::error_code& error) {
       if (error || stopping_) return;
       lobby_.Tick(Clock::now());
+      if (notices_)
+        for (const std::string& text : notices_->TakeNew()) lobby_.Notify(text);
       // The buckets of addresses that went quiet are full again anyway.
       if (per_address_.size() > 10'000) per_address_.clear();
       Tick();
@@ -145,6 +149,7 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
   asio::thread_pool hashing_;
   std::unordered_map<ClientId, std::shared_ptr<Internal::Connection>> connections_;
   std::unordered_map<std::string, RateLimiter> per_address_;
+  std::unique_ptr<Notices> notices_;
   ClientId next_id_ = 1;
   int port_ = 0;
   bool stopping_ = false;

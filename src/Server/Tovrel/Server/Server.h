@@ -42,6 +42,8 @@ struct ServerSettings {
   std::size_t max_connections = 4000;
   // Threads that hash passwords, so that logins never stall the I/O thread.
   int hash_threads = 2;
+  // The database whose notices (see Notices) go to every user; empty: none.
+  std::string notices_file;
 };
 
 class Server {

@@ -124,8 +124,11 @@ bool PlayingState::PreInitialize() {
 void PlayingState::CreateChat() {
   chat_ = std::make_shared<GameObject::ChatObject>(net_, LocalName(), OpponentName());
   if (!own_scene_->AddObject(chat_.get())) {
+    // The game keeps its connection: scores, time-outs and the opponent's
+    // leaving still count without a chat.
     LOGW("Chat creation failed; Chat will be disabled for now.");
-    net_.reset();
+    chat_.reset();
+    return;
   }
   config_.GetRoot()->AddCommand(chat_);
 }
