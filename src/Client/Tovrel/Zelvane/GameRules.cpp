@@ -112,10 +112,10 @@ std::optional<GameRules> ParseObject(const Json& object, std::string* refusal) {
   const auto turnSeconds = turnTimeLimit ? ToFloat(*turnTimeLimit) : std::nullopt;
   const auto roundSeconds = roundTimeLimit ? ToFloat(*roundTimeLimit) : std::nullopt;
   if (!turnSeconds || !roundSeconds) return Refuse("bad time limit");
-  if (!IsUsableTimeLimit(*turnSeconds) || !IsUsableTimeLimit(*roundSeconds))
-    return Refuse("a time limit is over 24 hours", refusal);
   rules.turnTimeLimit = *turnSeconds;
   rules.roundTimeLimit = *roundSeconds;
+  if (!IsUsableTimeLimit(rules.turnTimeLimit) || !IsUsableTimeLimit(rules.roundTimeLimit))
+    return Refuse("a time limit is over 24 hours", refusal);
 
   const Json* scoreLimit = Member(object, "scoreLimit");
   const auto score = scoreLimit ? ToInteger(*scoreLimit) : std::nullopt;
