@@ -94,11 +94,22 @@ typed() {  # typed <pid> <text>
 }
 shot() {  # shot <pid> <client> <name>
   keys "$1" F9
+  save_shot "$2" "$3"
+}
+# console_shot <pid> <client> <name>: through the console, which takes keys even while a message box has them.
+console_shot() {
+  keys "$1" grave
+  sleep 0.3
+  xdo "$1" type --delay 15 'ScreenShot'
+  xdo "$1" key Return grave
+  save_shot "$2" "$3"
+}
+save_shot() {  # save_shot <client> <name>: the newest screenshot of that client, as PNG
   sleep 1
   local file
-  file=$(ls -t "$work/$2"/ScreenShot*.ppm 2>/dev/null | head -n1)
+  file=$(ls -t "$work/$1"/ScreenShot*.ppm 2>/dev/null | head -n1)
   [[ -n "$file" && -n "${ZELVANE_SHOTS:-}" ]] && mkdir -p "$ZELVANE_SHOTS" &&
-    python3 "$here/ppm2png.py" "$file" "$ZELVANE_SHOTS/$3.png"
+    python3 "$here/ppm2png.py" "$file" "$ZELVANE_SHOTS/$2.png"
   [[ -n "$file" ]]
 }
 bind_shots() {

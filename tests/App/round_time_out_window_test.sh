@@ -94,7 +94,7 @@ sleep 1
 check "alice shows the notice" wait_for 10 bash -c "cat '$work/alice'/zelvane.1.log '$(log_of alice)' 2>/dev/null | grep -q 'The server restarts tonight'"
 keys "$alice" Return
 check "the guest shows the notice" wait_for 10 bash -c "cat '$work/guest'/zelvane.1.log '$(log_of guest)' 2>/dev/null | grep -q 'The server restarts tonight'"
-check "the guest's message box shot" shot "$guest" guest notice_during_the_limit
+check "the guest's message box shot" console_shot "$guest" guest guest_notice_during_the_limit
 sleep 5
 keys "$guest" Return
 
@@ -104,15 +104,15 @@ for who in alice guest; do
 done
 check "alice sends the score" wait_for 5 bash -c "grep -q 'Send score -1 for whites, 0 for blacks' '$(log_of alice)'"
 check "the guest sends the same score" wait_for 5 bash -c "grep -q 'Send score -1 for whites, 0 for blacks' '$(log_of guest)'"
-sleep 7  # the pause after a time-out, and the guest's late view of it
-check "the time-out on alice's side shot" shot "$alice" alice after_time_out
-check "the time-out on the guest's side shot" shot "$guest" guest after_time_out
+sleep 5  # the pause after a time-out, and the guest's late view of it
+check "the time-out on alice's side shot" shot "$alice" alice alice_after_time_out
+check "the time-out on the guest's side shot" shot "$guest" guest guest_after_time_out
 moves=$(grep -c 'drops type' "$server_log")
 keys "$guest" F3 F3
 check "the server takes Black's move" wait_for 10 bash -c "test \$(grep -c 'drops type 1 in column 2' '$server_log') -gt $moves"
 check "alice sees Black's move" wait_for 10 bash -c "grep -q 'Drop counter 1 in column 3' '$(log_of alice)'"
 check "the server refused nothing" bash -c "! grep -qE 'out of turn|illegal move|reports another score|did not move in time' '$server_log'"
-check "the move on alice's side shot" shot "$alice" alice black_moved
+check "the move on alice's side shot" shot "$alice" alice alice_black_moved
 for who in alice guest; do
   check "$who has no sanitizer report" bash -c "! grep -qE 'AddressSanitizer|runtime error' '$work/$who/stderr.txt'"
 done
