@@ -3,8 +3,6 @@
 // the keyring only after a successful login and never config.cfg.
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "LobbySupport.h"
 #include "Support/LogCapture.h"
 #include "Tovrel/Zelvane/Client/GameState/MachineIdentity.h"
@@ -185,13 +183,16 @@ TEST_F(Login, CancellingAPendingLoginLeavesNoGhostOnTheServer) {
   player.login->Password().SetText("pw-g");
   player.login->Connect();
   ASSERT_TRUE(player.login->IsWaiting());
-  // The WebSocket handshake completes and the login leaves; its answer is
-  // left unread, as while the player looks at "Please wait...".
-  for (int poll = 0; poll < 2; ++poll) {
+  // The player's side is polled only until its login has left (the poll
+  // that sends it cannot also read the answer), so the answer stays unread,
+  // as while the player looks at "Please wait...".
+  const auto ghost_seen = [&] { return watcher.lobby->Users().count("Ghost") == 1; };
+  for (int poll = 0; poll < 10 && !ghost_seen(); ++poll) {
     player.Net().Poll();
-    std::this_thread::sleep_for(300ms);
+    PumpUntil({&watcher}, ghost_seen, 1s);
   }
-  ASSERT_TRUE(PumpUntil({&watcher}, [&] { return watcher.lobby->Users().count("Ghost") == 1; }));
+  ASSERT_TRUE(ghost_seen());
+  ASSERT_TRUE(player.login->IsWaiting());
   player.login->Cancel();
   EXPECT_FALSE(player.login->IsWaiting());
   EXPECT_TRUE(player.Net().IsClosed());
