@@ -19,6 +19,9 @@ struct Plan {
   std::chrono::seconds connect_limit{60};  // for every client to log in
   std::chrono::seconds play_time{10};      // games run this long, then everyone leaves
   int chatty_one_in = 50;                  // this share of the clients also chats in public
+  // Clients connect from this many loopback addresses (127.0.x.y) in turn,
+  // as players from many machines do (0: all from 127.0.0.1).
+  int source_addresses = 0;
 };
 
 struct Figures {
@@ -36,6 +39,9 @@ struct Figures {
 
 // The p-th percentile (0 to 100) of `values`; 0 when there are none.
 double Percentile(std::vector<double> values, double p);
+
+// The n-th of the loopback addresses that pass for separate machines.
+std::string SourceAddress(int n);
 
 // Runs the plan to its end; bounded by connect_limit + play_time + a few
 // seconds. Throws std::runtime_error when nothing can connect.

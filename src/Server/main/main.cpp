@@ -1,4 +1,7 @@
 // zelvane-server: hosts Zelvane games. See --help.
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/program_options.hpp>
@@ -8,6 +11,7 @@
 
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Server/Accounts.h"
+#include "Tovrel/Server/Notices.h"
 #include "Tovrel/Server/Server.h"
 #include "Tovrel/Server/UserName.h"
 
@@ -33,8 +37,23 @@ std::string ReadPassword() {
   return password;
 }
 
-int Admin(const std::vector<std::string>& words, Accounts& accounts) {
+// `notice TEXT...`: the words, joined by blanks, go to everyone logged in to
+// the server that uses the same database, within a second or so.
+int PostNotice(const std::vector<std::string>& words, const std::string& database) {
+  std::string text;
+  for (std::size_t k = 1; k < words.size(); ++k) text += (k > 1 ? " " : "") + words[k];
+  if (text.empty() || text.size() > kMaxNoticeBytes) {
+    std::cerr << "A notice has 1 to " << kMaxNoticeBytes << " bytes\n";
+    return 1;
+  }
+  if (Notices(database).Post(text)) return 0;
+  std::cerr << "The notice could not be stored in " << database << '\n';
+  return 1;
+}
+
+int Admin(const std::vector<std::string>& words, Accounts& accounts, const std::string& database) {
   const std::string command = words.empty() ? "" : words[0];
+  if (command == "notice") return PostNotice(words, database);
   if (command == "list" && words.size() == 1) {
     for (const auto& name : accounts.Names()) std::cout << name << '\n';
     return 0;
@@ -59,11 +78,25 @@ int Admin(const std::vector<std::string>& words, Accounts& accounts) {
     std::cerr << (command == "add" ? "The name is taken: " : "No account named ") << words[1] << '\n';
     return 1;
   }
-  std::cerr << "admin commands: list | add NAME | reset NAME | remove NAME (passwords on standard input)\n";
+  std::cerr << "admin commands: list | add NAME | reset NAME | remove NAME (passwords on standard input) | notice "
+               "TEXT...\n";
   return 2;
 }
 
+// Each connection is a descriptor; the common soft limit of 1024 would run
+// out long before the connection limit does.
+void RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+  const rlim_t before = limit.rlim_cur;
+  limit.rlim_cur = limit.rlim_max;
+  if (setrlimit(RLIMIT_NOFILE, &limit) == 0) {
+    LOGI("Open files limit raised from {} to {}", before, limit.rlim_cur);
+  }
+}
+
 int Serve(const ServerSettings& settings, Accounts& accounts) {
+  RaiseDescriptorLimit();
   Server server(settings, accounts);
   boost::asio::io_context signals_io;
   boost::asio::signal_set signals(signals_io, SIGINT, SIGTERM);
@@ -81,6 +114,9 @@ int Serve(const ServerSettings& settings, Accounts& accounts) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The accounts file holds password hashes and the log holds addresses:
+  // neither is for other local users (this also makes the log folder 0700).
+  umask(077);
   ServerSettings settings;
   std::string database = "zelvane-accounts.db";
   std::string log_level = "INFO";
@@ -89,7 +125,8 @@ int main(int argc, char** argv) {
   long idle_seconds = 1800, login_seconds = 30;
   std::vector<std::string> admin;
 
-  po::options_description options("zelvane-server [options] [admin list|add NAME|reset NAME|remove NAME]");
+  po::options_description options(
+      "zelvane-server [options] [admin list|add NAME|reset NAME|remove NAME|notice TEXT...]");
   options.add_options()("help", "show this text")(
       "address", po::value(&settings.address)->default_value(settings.address), "listen address")(
       "port", po::value(&settings.port)->default_value(settings.port), "listen port (0: any free port)")(
@@ -102,8 +139,28 @@ int main(int argc, char** argv) {
       "oldest client version let in (error 201 below)")(
       "max-users", po::value(&settings.lobby.max_users)->default_value(settings.lobby.max_users), "users at most")(
       "max-rooms", po::value(&settings.lobby.max_rooms)->default_value(settings.lobby.max_rooms), "rooms at most")(
-      "no-registration", "a free name's first login does not create an account")(
-      "idle-timeout", po::value(&idle_seconds)->default_value(idle_seconds), "seconds of silence before a close")(
+      "max-users-per-address",
+      po::value(&settings.lobby.max_users_per_address)->default_value(settings.lobby.max_users_per_address),
+      "users at most from one address")(
+      "max-rooms-per-address",
+      po::value(&settings.lobby.max_rooms_per_address)->default_value(settings.lobby.max_rooms_per_address),
+      "rooms at most made from one address")(
+      "max-connections", po::value(&settings.max_connections)->default_value(settings.max_connections),
+      "connections at most")(
+      "connections-per-address",
+      po::value(&settings.connections_per_address)->default_value(settings.connections_per_address),
+      "connections at most from one address")(
+      "handshakes-per-address",
+      po::value(&settings.handshakes_per_address)->default_value(settings.handshakes_per_address),
+      "connections at most from one address still in their handshakes")(
+      "send-buffer", po::value(&settings.socket_send_buffer)->default_value(settings.socket_send_buffer),
+      "kernel send buffer per connection in bytes (0: the system's own)")(
+      "registrations-per-hour",
+      po::value(&settings.lobby.login_guard.registrations_per_hour)
+          ->default_value(settings.lobby.login_guard.registrations_per_hour),
+      "new accounts an hour per address (after a burst of 3)")("no-registration",
+                                                               "a free name's first login does not create an account")(
+      "idle-timeout", po::value(&idle_seconds)->default_value(idle_seconds), "seconds without any answer (the server pings halfway) before a close")(
       "login-timeout", po::value(&login_seconds)->default_value(login_seconds), "seconds to log in")(
       "connections-per-second", po::value(&settings.connections_per_second)->default_value(2),
       "new connections a second per address (after a burst)")("connection-burst",
@@ -147,12 +204,13 @@ int main(int argc, char** argv) {
         std::cerr << "Unknown command " << admin[0] << "\n" << options;
         return 2;
       }
-      return Admin({admin.begin() + 1, admin.end()}, accounts);
+      return Admin({admin.begin() + 1, admin.end()}, accounts, database);
     }
     if (settings.certificate_file.empty() || settings.key_file.empty()) {
       std::cerr << "--cert and --key are needed to serve\n";
       return 2;
     }
+    settings.notices_file = database;
     return Serve(settings, accounts);
   } catch (const std::exception& error) {
     LOGF("{}", error.what());

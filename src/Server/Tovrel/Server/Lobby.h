@@ -19,8 +19,11 @@
 
 #include "Tovrel/Net/Action.h"
 #include "Tovrel/Server/Accounts.h"
+#include "Tovrel/Server/AddressCounts.h"
+#include "Tovrel/Server/CheckQueue.h"
 #include "Tovrel/Server/ErrorCode.h"
 #include "Tovrel/Server/Game.h"
+#include "Tovrel/Server/LoginGuard.h"
 #include "Tovrel/Server/Outbox.h"
 #include "Tovrel/Server/Packet.h"
 #include "Tovrel/Server/RateLimiter.h"
@@ -31,6 +34,13 @@ struct LobbySettings {
   double min_version = 1.0;
   std::size_t max_users = 2000;
   std::size_t max_rooms = 1000;
+  // Per peer address, so that one machine cannot take every place.
+  std::size_t max_users_per_address = 16;
+  std::size_t max_rooms_per_address = 8;
+  // Longer passwords are refused before any hashing.
+  std::size_t max_password_bytes = 1024;
+  CheckQueueLimits checks;
+  LoginGuardSettings login_guard;
   // A free name's first login creates the account.
   bool registration = true;
   std::string guest_password = "tawny";
@@ -39,8 +49,10 @@ struct LobbySettings {
   // Every action a client sends, and its chat lines apart.
   double action_burst = 100, actions_per_second = 30;
   double chat_burst = 5, chat_lines_per_second = 1;
-  // Chat lines refused for flooding before the client is put out.
-  int flood_strikes = 10;
+  // Chat lines refused for flooding before the client is put out, and how
+  // fast that count is forgiven (an ordinary talker refused now and then
+  // over a long session stays).
+  double flood_strikes = 10, flood_strikes_forgiven_per_second = 0.05;
   std::size_t max_chat_bytes = 512;
 };
 
@@ -56,7 +68,9 @@ class Lobby {
   Lobby(LobbySettings settings, Accounts& accounts, IOutbox& outbox, Offload offload = {});
 
   // A connection finished its handshakes; it must log in within the limit.
-  void Connect(ClientId client, Clock::time_point now);
+  // `address` is the peer's ("" when unknown: then no per-address limit
+  // applies to it).
+  void Connect(ClientId client, Clock::time_point now, std::string address = {});
   // One packet's text, without its NUL.
   void Receive(ClientId client, std::string_view packet, Clock::time_point now);
   // The connection is gone; its user leaves everything it was in.
@@ -64,6 +78,9 @@ class Lobby {
   // Enforces the login limit and the movers' silence limit; call about once
   // a second.
   void Tick(Clock::time_point now);
+
+  // Sends "message" with `text` (an operator's notice) to every user.
+  void Notify(const std::string& text);
 
   std::size_t UserCount() const { return users_.size(); }
   std::size_t RoomCount() const { return rooms_.size(); }
@@ -76,8 +93,9 @@ class Lobby {
     int room = 0;  // 0: none
     RateLimiter actions;
     RateLimiter chat;
-    int strikes = 0;
+    RateLimiter strikes;  // refusals still allowed
     bool checking = false;  // its password is being checked
+    std::string address;
   };
   struct Room {
     int id = 0;
@@ -86,10 +104,14 @@ class Lobby {
     std::array<ClientId, 2> seats{};  // 0: free
     std::array<bool, 2> ready{};
     std::unique_ptr<Game> game;
+    std::string address;  // its creator's
   };
   using Handler = void (Lobby::*)(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
 
   void Dispatch(ClientId id, const ReceivedAction& action, Clock::time_point now);
+  // Takes a token of the client's action budget; without one the client is
+  // put out and false returned.
+  bool AllowAction(ClientId id, Client& client, Clock::time_point now);
   static Handler HandlerFor(Net::Action action);
 
   // Sending.
@@ -130,9 +152,12 @@ class Lobby {
   void OnServerOnly(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
 
   // Login steps.
-  void Authenticate(ClientId id, Client& client, const Net::ActionArgs& args);
+  void Authenticate(ClientId id, Client& client, const Net::ActionArgs& args, Clock::time_point now);
+  // A refusal's reason for a login that may not be checked (yet), or "".
+  std::string LoginObstacle(const Client& client, const std::string& user, const std::string& password,
+                            Clock::time_point now);
   void CheckPassword(ClientId id, Client& client, const std::string& user, const std::string& password);
-  void Checked(ClientId id, const std::string& user, const Accounts::LoginOutcome& outcome);
+  void Checked(ClientId id, const std::string& user, const std::string& address, const Accounts::LoginOutcome& outcome);
   bool Full(ClientId id);
   std::string GuestName();
   void Welcome(ClientId id, Client& client, std::string name);
@@ -141,6 +166,8 @@ class Lobby {
   Room* RoomOf(const Client& client);
   Room* GameOf(ClientId id, const Client& client);
   static PlayerColour SeatOf(const Room& room, ClientId id);
+  // The other player of `id`'s game in progress; 0 outside a game.
+  ClientId OpponentOf(ClientId id, const Client& client);
   // Takes `id` out of a room without a game; `stays`: it is still connected.
   void LeaveRoom(Room& room, ClientId id, bool stays);
   void StartGame(Room& room, Clock::time_point now);
@@ -161,6 +188,13 @@ class Lobby {
   std::map<int, Room> rooms_;
   int next_room_id_ = 1;
   unsigned guest_seed_ = 0x5eed;
+  CheckQueue checks_;
+  LoginGuard login_guard_;
+  Clock::time_point last_prune_{};
+  // Name keys of the accounts known to exist: their logins go ahead of
+  // registrations.
+  std::unordered_set<std::string> known_accounts_;
+  AddressCounts users_by_address_, rooms_by_address_;
 };
 
 }  // namespace Tovrel::Server
