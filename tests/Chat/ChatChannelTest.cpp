@@ -137,8 +137,8 @@ TEST_F(ChatInGame, LinesBeyondTheBudgetAreShownAsNotSentOnEveryPath) {
   ASSERT_TRUE(Until([&] { return bob->Shows("ann: line 3"); }));
   EXPECT_FALSE(bob->Shows("ann: line 4"));
   // A line the server refuses all the same is shown as refused too.
-  ann_client->Manager()->NotifyPacketReceived(
-      nullptr, Action::Error, {{"errno", "400"}, {"msg", "You are sending chat lines too fast."}});
+  ann_client->Manager()->NotifyPacketReceived(nullptr, Action::Error,
+                                              {{"errno", "400"}, {"msg", "You are sending chat lines too fast."}});
   EXPECT_EQ(ann->Newest().text, "<You are sending chat lines too fast.>");
 }
 

@@ -304,8 +304,8 @@ TEST_F(Hostile, TheSelectionFollowsItsRoomAndStaysInView) {
   EXPECT_EQ(lobby_->RoomScroll(), 8 * 16 - 104) << "the list scrolled to show it";
   // Rooms come, change and go around it: it stays on room 8.
   AddRoom(12, "late", "");
-  Receive(Action::Rooms, {{"action", "set"}, {"id", "8"}, {"rules", ServerTest::RulesText()}, {"white", "owner8"},
-                          {"black", "x"}});
+  Receive(Action::Rooms,
+          {{"action", "set"}, {"id", "8"}, {"rules", ServerTest::RulesText()}, {"white", "owner8"}, {"black", "x"}});
   EXPECT_EQ(lobby_->Selected(), 7);
   for (int id = 1; id <= 6; ++id) Receive(Action::Rooms, {{"action", "remove"}, {"id", std::to_string(id)}});
   EXPECT_EQ(lobby_->Selected(), 1);
@@ -334,10 +334,10 @@ TEST_F(Hostile, HistoryKeepsTheLineBeingTypedAndEditsBeepAtTheirLimits) {
   };
   using Edit = LobbyModel::InputEdit;
   const Case cases[] = {
-      {"", Edit::Backspace, true, true},  {"ab", Edit::Backspace, false, true}, {"ab", Edit::Backspace, true, false},
-      {"ab", Edit::Delete, true, true},   {"ab", Edit::Delete, false, false},   {"ab", Edit::Home, false, true},
-      {"ab", Edit::Home, true, false},    {"ab", Edit::End, true, true},        {"ab", Edit::Left, false, true},
-      {"ab", Edit::Right, true, true},    {"ab", Edit::Right, false, false},
+      {"", Edit::Backspace, true, true}, {"ab", Edit::Backspace, false, true}, {"ab", Edit::Backspace, true, false},
+      {"ab", Edit::Delete, true, true},  {"ab", Edit::Delete, false, false},   {"ab", Edit::Home, false, true},
+      {"ab", Edit::Home, true, false},   {"ab", Edit::End, true, true},        {"ab", Edit::Left, false, true},
+      {"ab", Edit::Right, true, true},   {"ab", Edit::Right, false, false},
   };
   for (const Case& c : cases) {
     lobby_->Input().SetText(c.text);

@@ -168,8 +168,8 @@ TEST_F(FrameReaderTest, WaitsForTheRestOfAFrameByteByByte) {
 }
 
 TEST_F(FrameReaderTest, KeepsTheLatestPingAndDropsPongAndReservedOpcodes) {
-  Feed(Frame(0x89, "ping", false) + Frame(0x8A, "pong", true) + Frame(0x83, "rsv", false) +
-       Frame(0x89, "ping2", true) + Frame(0x82, std::string("ok\0", 3), false));
+  Feed(Frame(0x89, "ping", false) + Frame(0x8A, "pong", true) + Frame(0x83, "rsv", false) + Frame(0x89, "ping2", true) +
+       Frame(0x82, std::string("ok\0", 3), false));
   EXPECT_EQ(reader.Parse(), FrameReader::Status::Ok);
   EXPECT_EQ(Cut(), "ok");
   EXPECT_EQ(Cut(), "<none>");

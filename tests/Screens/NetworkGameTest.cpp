@@ -219,8 +219,8 @@ TEST_F(NetworkGame, ARoundTimeOutCountsOnAMachineWhoseClockLags) {
   };
   ASSERT_TRUE(NetTest::PumpUntil([&] { return bob->playing->GetScore(PlayerColour::White) == -1; }, step, 20s));
   EXPECT_GT(bob->playing->GetTimeLeft(PlayerColour::White), -0.5f);
-  ASSERT_TRUE(NetTest::PumpUntil(
-      [&] { return ann->playing->GetDelay() == 0 && bob->playing->GetDelay() == 0; }, step, 20s));
+  ASSERT_TRUE(
+      NetTest::PumpUntil([&] { return ann->playing->GetDelay() == 0 && bob->playing->GetDelay() == 0; }, step, 20s));
   // The next round: Black starts on both machines, and Black's move counts.
   EXPECT_EQ(ann->playing->GetCurrentPlayer(), PlayerColour::Black);
   EXPECT_EQ(bob->playing->GetCurrentPlayer(), PlayerColour::Black);
@@ -240,9 +240,8 @@ TEST_F(NetworkGame, ATurnTimeOutWithBothLimitsKeepsTheRound) {
   StartGame(rules);
   // Ann (White) lets her turn run out: her machine plays for her.
   ASSERT_TRUE(Until([&] { return Counters(*ann) == 1 && Counters(*bob) == 1; }));
-  ASSERT_TRUE(Until([&] {
-    return bob->playing->GetDelay() == 0 && bob->playing->GetCurrentPlayer() == PlayerColour::Black;
-  }));
+  ASSERT_TRUE(
+      Until([&] { return bob->playing->GetDelay() == 0 && bob->playing->GetCurrentPlayer() == PlayerColour::Black; }));
   bob->Play(6);
   ASSERT_TRUE(Until([&] { return Counters(*ann) == 2 && Counters(*bob) == 2; }));
   EXPECT_EQ(ann->playing->GetScore(PlayerColour::White), 0);

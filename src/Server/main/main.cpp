@@ -160,7 +160,8 @@ int main(int argc, char** argv) {
           ->default_value(settings.lobby.login_guard.registrations_per_hour),
       "new accounts an hour per address (after a burst of 3)")("no-registration",
                                                                "a free name's first login does not create an account")(
-      "idle-timeout", po::value(&idle_seconds)->default_value(idle_seconds), "seconds without any answer (the server pings halfway) before a close")(
+      "idle-timeout", po::value(&idle_seconds)->default_value(idle_seconds),
+      "seconds without any answer (the server pings halfway) before a close")(
       "login-timeout", po::value(&login_seconds)->default_value(login_seconds), "seconds to log in")(
       "connections-per-second", po::value(&settings.connections_per_second)->default_value(2),
       "new connections a second per address (after a burst)")("connection-burst",

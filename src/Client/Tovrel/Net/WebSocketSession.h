@@ -8,9 +8,10 @@
 // on the first ReceivePacket and checks the server's Sec-WebSocket-Accept.
 // Packets sent before the handshake completes wait and leave, in
 // order, as soon as it does. A ping is answered with a pong carrying its
-// payload (the latest ping of a poll only); pongs are dropped; a close frame ends the session (packets received before it are still
-// returned). A frame or packet over 1 MiB, or an opening head over 16 KiB,
-// closes the session with an ERROR, however its bytes arrive.
+// payload (the latest ping of a poll only); pongs are dropped; a close frame
+// ends the session (packets received before it are still returned). A frame
+// or packet over 1 MiB, or an opening head over 16 KiB, closes the session
+// with an ERROR, however its bytes arrive.
 //
 // Threads: main thread only.
 #pragma once

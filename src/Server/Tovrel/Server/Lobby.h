@@ -93,7 +93,7 @@ class Lobby {
     int room = 0;  // 0: none
     RateLimiter actions;
     RateLimiter chat;
-    RateLimiter strikes;  // refusals still allowed
+    RateLimiter strikes;    // refusals still allowed
     bool checking = false;  // its password is being checked
     std::string address;
   };

@@ -47,8 +47,9 @@ void Lobby::OnCreateRoom(ClientId id, Client& client, const ActionArgs& args, Cl
   std::string refusal;
   const auto rules = text ? Zelvane::GameRules::Parse(*text, &refusal) : std::nullopt;
   if (!rules) {
-    return SendError(id, ErrorCode::BadRules,
-                     refusal.empty() ? "These game rules are not valid." : "These game rules are not valid: " + refusal + ".");
+    return SendError(
+        id, ErrorCode::BadRules,
+        refusal.empty() ? "These game rules are not valid." : "These game rules are not valid: " + refusal + ".");
   }
   Room& room = rooms_[next_room_id_];
   room.id = next_room_id_++;
