@@ -24,6 +24,7 @@
 #include "Tovrel/Game/Scene/SceneManager.h"
 #include "Tovrel/Net/ClientSessionManager.h"
 #include "Tovrel/Zelvane/Client/Console/Config.h"
+#include "Tovrel/Zelvane/Client/GUI/InGameGlass.h"
 #include "Tovrel/Zelvane/Client/GameState/ScreenServices.h"
 #include "Tovrel/Zelvane/Client/GameState/State.h"
 #include "Tovrel/Zelvane/Client/IPlayerInput.h"
@@ -44,7 +45,9 @@ class GridObject;
 }  // namespace Tovrel::Zelvane::Client::GameObject
 namespace Tovrel::Zelvane::Client::Console::Commands {
 class CheckGrid;
+class DropCounter;
 class DumpGrid;
+class ShowBoard;
 }  // namespace Tovrel::Zelvane::Client::Console::Commands
 
 namespace Tovrel::Zelvane::Client::GameState {
@@ -88,7 +91,8 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   void RoundTimeOut();
   // Sends "score" with the two scores (decimal text).
   void SendScore() const;
-  // The network handler: the opponent's "roundTimeOut", "leaveGame".
+  // The network handler: the opponent's "roundTimeOut" (taken whenever the
+  // distant player is to move), "leaveGame".
   void OnReceiveMessage(Net::Session* session, Net::Action action, const Net::ActionArgs& args);
   // False once the opponent of a network game has left or the connection is
   // lost: no more moves are asked for.
@@ -118,6 +122,10 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   void AddGridCommands();
   void RemoveGridCommands();
   void StartRound();
+  // How the status line names the player of `colour`.
+  std::string PlayerLabel(PlayerColour colour) const;
+  // The round's result on the HUD, its lines of four marked on the grid.
+  void ShowResult(GUI::InGameGlass::Result result);
   void CreateChat();
   void RemoveChat();
   void EndNetworkGame();
@@ -148,7 +156,15 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   std::shared_ptr<GameObject::ChatObject> chat_;
   std::shared_ptr<Console::Commands::CheckGrid> check_command_;
   std::shared_ptr<Console::Commands::DumpGrid> dump_command_;
+  std::shared_ptr<Console::Commands::ShowBoard> board_command_;
+  std::shared_ptr<Console::Commands::DropCounter> drop_command_;
   bool round_limited_ = false, turn_limited_ = false;
+  // The server declared the distant player's round time out; applied as soon
+  // as that player is to move, whatever our own clock of it says (clocks
+  // differ by the network's delay and by frames not drawn).
+  bool distant_time_out_ = false;
+  // A round time-out ended the round: the next pause's end starts a new one.
+  bool round_timed_out_ = false;
   float delay_ = 0;
   int last_dropper_ = -1;
   bool refusal_logged_ = false;
