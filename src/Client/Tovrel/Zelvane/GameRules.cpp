@@ -74,12 +74,19 @@ const Json* Member(const Json& object, const char* key) {
   return found == object.end() ? nullptr : &*found;
 }
 
-std::optional<GameRules> Refuse(const char* reason) {
+std::optional<GameRules> Refuse(const char* reason, std::string* refusal = nullptr) {
   LOGD("Game rules text refused: {}", reason);
+  if (refusal) *refusal = reason;
   return std::nullopt;
 }
 
-std::optional<GameRules> ParseObject(const Json& object) {
+// Longer limits mean nothing to a player, and clocks counted in nanoseconds
+// overflow far beyond them.
+bool IsUsableTimeLimit(float seconds) {
+  return seconds <= GameRules::kMaxTimeLimit;
+}
+
+std::optional<GameRules> ParseObject(const Json& object, std::string* refusal) {
   if (!object.is_object()) return Refuse("not an object");
   const Json* version = Member(object, "version");
   if (!version || !version->is_string() || version->get_ref<const std::string&>() != kTextVersion)
@@ -107,6 +114,8 @@ std::optional<GameRules> ParseObject(const Json& object) {
   if (!turnSeconds || !roundSeconds) return Refuse("bad time limit");
   rules.turnTimeLimit = *turnSeconds;
   rules.roundTimeLimit = *roundSeconds;
+  if (!IsUsableTimeLimit(rules.turnTimeLimit) || !IsUsableTimeLimit(rules.roundTimeLimit))
+    return Refuse("a time limit is over 24 hours", refusal);
 
   const Json* scoreLimit = Member(object, "scoreLimit");
   const auto score = scoreLimit ? ToInteger(*scoreLimit) : std::nullopt;
@@ -116,6 +125,33 @@ std::optional<GameRules> ParseObject(const Json& object) {
 }
 
 }  // namespace
+
+const char* GameRules::GetGameRuleHelp(GameRule rule) {
+  switch (rule) {
+    case GameRule::Classic:
+      return "Classic Connect Four game rules.\nEach player drops in turn a counter of it's colour. When a line of 4 "
+             "is "
+             "made in any direction, the player has won.";
+    case GameRule::NoFillC:
+      return "Same as Classic with following changes:\nWhen there is at least one counter in each column, then the "
+             "counters on the first line are droped and all the other counters are shifted one line down.";
+    case GameRule::Grid10x10C:
+      return "Same as Classic with following changes:\nYou play on a grid of 10 rows by 10 columns (instead of 6x7).";
+    case GameRule::TwoCounters:
+      return "Same as Classic with following changes:\nYou can drop two counters of your colour each turn, exept the "
+             "first turn of the round.";
+    case GameRule::Reversed:
+      return "Same as Classic with following changes:\nScoring is reversed: Making a line of 4 gives points to the "
+             "opponent player.";
+    case GameRule::Special:
+      return "Same as 2 per turn with following changes:\nYou can drop one of 3 different counter types as your "
+             "second counter:\n- Your colour: Like usual;\n- Green: Deletes the one it's droped on;\n- Double white: "
+             "Drops 2 neutral counters in the column; Those can not influence score.\nWhen the first line is full, "
+             "placing a counter in a full column drops the first line. Also, if the same grid comes 3 times again in a "
+             "row then it's draw game.";
+  }
+  throw std::runtime_error("Unhandled case");
+}
 
 const char* GameRules::GetGameRuleName(GameRule rule) {
   switch (rule) {
@@ -181,11 +217,11 @@ std::string GameRules::Dump() const {
   return object.dump();
 }
 
-std::optional<GameRules> GameRules::Parse(const std::string& text) {
+std::optional<GameRules> GameRules::Parse(const std::string& text, std::string* refusal) {
   try {
     const Json object = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (object.is_discarded()) return Refuse("not JSON");
-    return ParseObject(object);
+    return ParseObject(object, refusal);
   } catch (const std::exception& error) {
     LOGD("Game rules text refused: {}", error.what());
     return std::nullopt;

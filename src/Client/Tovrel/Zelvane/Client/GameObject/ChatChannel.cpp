@@ -11,6 +11,7 @@ namespace {
 
 constexpr ChatColour kNotice{0.4f, 0.9f, 0.4f};
 constexpr ChatColour kDisconnected{0.9f, 0.4f, 0.4f};
+constexpr ChatColour kRefused{0.9f, 0.4f, 0.4f};
 constexpr ChatColour kOwnPublic{0.6f, 0.6f, 0.8f};
 constexpr ChatColour kOwnToOpponent{0.4f, 0.4f, 1.0f};
 constexpr ChatColour kPrivate{1.0f, 1.0f, 1.0f};
@@ -80,6 +81,10 @@ int ChatChannel::SendChatMessage(std::string_view text) {
   }
   const ChatLine line = ParseChatLine(text);
   if (line.message.empty()) return kEmpty;
+  if (!net_->GetChatBudget().Take()) {
+    AddMessage(fmt::format("<{}>", Net::kChatLineRefused), kRefused);
+    return kTooFast;
+  }
   Net::ActionArgs args{{"message", line.message}};
   if (line.recipient) args["to"] = *line.recipient;
   net_->Send(Net::Action::Chat, args);
@@ -106,6 +111,9 @@ void ChatChannel::OnReceiveMessage(Net::Session*, Net::Action action, const Net:
     case Net::Action::LeaveGame:
       opponent_present_ = false;
       break;
+    case Net::Action::Error:
+      OnError(args);
+      break;
     case Net::Action::Logout:
       OnDisconnected();
       break;
@@ -125,6 +133,14 @@ void ChatChannel::OnChat(const Net::ActionArgs& args) {
     AddMessage(fmt::format("*** {}", message), to_us ? kServerPrivate : kServerPublic);
   }
   if (flash_) flash_();
+}
+
+// The server refused a line (errno 400, flooding): it is not shown as sent
+// without a word.
+void ChatChannel::OnError(const Net::ActionArgs& args) {
+  const std::string* code = Find(args, "errno");
+  const std::string* text = Find(args, "msg");
+  if (code && *code == "400" && text && !text->empty()) AddMessage(fmt::format("<{}>", *text), kRefused);
 }
 
 void ChatChannel::OnDisconnected() {
