@@ -128,7 +128,7 @@ xdotool mousemove --window "$(window_id)" 733 575 click 1
 entered MainMenu
 sleep 0.5
 key Down Down Return && entered Options && sleep 0.5 && shot options
-key shift+Tab shift+Tab Return && entered MainMenu
+key shift+Tab shift+Tab shift+Tab shift+Tab Return && entered MainMenu  # Cancel, before the Access row
 sleep 0.5
 key Down Return && entered Credits && sleep 5 && shot credits
 key space && entered MainMenu
