@@ -60,7 +60,7 @@ void Lobby::Dispatch(ClientId id, const ReceivedAction& received, Clock::time_po
     Refuse(id, ErrorCode::NotLoggedIn, "Log in first.");
     return;
   }
-  const Handler handler = HandlerFor(received.action);
+  const Handler handler = Announced(client, received.action) ? HandlerFor(received.action) : nullptr;
   if (!handler) {
     SendError(id, ErrorCode::Malformed, "Unknown action \"" + CleanChatText(received.name, 32) + "\".");
     return;
@@ -99,10 +99,19 @@ Lobby::Handler Lobby::HandlerFor(Action action) {
     case Action::Error:
     case Action::StartRound:
       return &Lobby::OnIgnored;
+    case Action::Resign:
+      return &Lobby::OnResign;
+    case Action::Rematch:
+      return &Lobby::OnRematch;
     case Action::Message:
     case Action::Users:
     case Action::Rooms:
     case Action::StartGame:
+    case Action::ResumeToken:
+    case Action::Away:
+    case Action::Back:
+    case Action::ResumeGame:
+    case Action::Forfeit:
       return &Lobby::OnServerOnly;
     case Action::Unknown:
       return nullptr;
@@ -115,7 +124,14 @@ void Lobby::OnServerOnly(ClientId id, Client&, const ActionArgs&, Clock::time_po
 }
 
 void Lobby::Disconnect(ClientId id, Clock::time_point now) {
-  if (clients_.contains(id)) Forget(id, now);
+  const auto found = clients_.find(id);
+  if (found == clients_.end()) return;
+  Client& client = found->second;
+  if (!client.name.empty() && Has(client, kExtResume) && settings_.resume_grace > Clock::duration::zero()) {
+    Hold(id, client, now);
+  } else {
+    Forget(id, now);
+  }
 }
 
 void Lobby::Tick(Clock::time_point now) {
@@ -124,6 +140,7 @@ void Lobby::Tick(Clock::time_point now) {
     if (now - clients_.at(id).connected > settings_.login_limit) late.push_back(id);
   }
   for (ClientId id : late) Refuse(id, ErrorCode::TimeLimit, "No login in time.");
+  ForfeitExpiredHolds(now);
 
   std::vector<std::pair<int, ClientId>> silent;
   for (auto& [room_id, room] : rooms_) {
@@ -168,6 +185,7 @@ void Lobby::Refuse(ClientId id, ErrorCode code, const std::string& message) {
 void Lobby::Forget(ClientId id, Clock::time_point) {
   Client& client = clients_.at(id);
   pending_.erase(id);
+  held_.erase(id);
   if (Room* room = RoomOf(client)) {
     if (room->game) {
       EndGame(*room, id, false);
@@ -176,6 +194,7 @@ void Lobby::Forget(ClientId id, Clock::time_point) {
     }
   }
   if (!client.name.empty()) {
+    tokens_.Revoke(NameKey(client.name));
     users_.erase(NameKey(client.name));
     Broadcast(Action::Users, {{"action", "remove"}, {"user", client.name}});
     LOGI("{} left", client.name);
@@ -253,12 +272,12 @@ void Lobby::UpdateLists(Action action, const ActionArgs& args, const SharedPacke
 
 // --- Login -----------------------------------------------------------------
 
-void Lobby::OnLogin(ClientId id, Client& client, const ActionArgs& args, Clock::time_point) {
+void Lobby::OnLogin(ClientId id, Client& client, const ActionArgs& args, Clock::time_point now) {
   if (!client.name.empty() || client.checking) {
     SendError(id, ErrorCode::AlreadyLoggedIn, "You are already logged in.");
     return;
   }
-  Authenticate(id, client, args);
+  Authenticate(id, client, args, now);
 }
 
 bool Lobby::Full(ClientId id) {
@@ -267,7 +286,7 @@ bool Lobby::Full(ClientId id) {
   return true;
 }
 
-void Lobby::Authenticate(ClientId id, Client& client, const ActionArgs& args) {
+void Lobby::Authenticate(ClientId id, Client& client, const ActionArgs& args, Clock::time_point now) {
   const std::string* version_text = Arg(args, "version");
   const auto version = version_text ? ToNumber<double>(*version_text) : std::nullopt;
   if (!version || *version + 1e-9 < settings_.min_version) {
@@ -280,8 +299,17 @@ void Lobby::Authenticate(ClientId id, Client& client, const ActionArgs& args) {
     Refuse(id, ErrorCode::Malformed, "The login needs a user name and a password.");
     return;
   }
-  if (Full(id)) return;
+  const std::string* extensions = Arg(args, "ext");
+  client.extensions = extensions ? ParseExtensions(*extensions) : 0;
+  const std::string* token = Has(client, kExtResume) ? Arg(args, "token") : nullptr;
+  if (token && !SpendToken(id, client, *token, *user, now)) return;
   const std::string key = NameKey(*user);
+  // A resumed player's place is already counted.
+  if (!client.resuming && Full(id)) return;
+  if (client.resuming && IsReservedName(key)) {
+    Welcome(id, client, clients_.at(users_.at(key)).name);
+    return;
+  }
   if (key == "guest") {
     if (*password == settings_.guest_password) {
       Welcome(id, client, GuestName());
@@ -350,6 +378,7 @@ void Lobby::Welcome(ClientId id, Client& client, std::string name) {
   const std::string key = NameKey(name);
   if (const auto previous = users_.find(key); previous != users_.end()) {
     const ClientId old = previous->second;
+    if (client.resuming) return Resume(old, id, Clock::now());
     Refuse(old, ErrorCode::AlreadyLoggedIn, "You logged in from elsewhere.");
   }
   pending_.erase(id);
@@ -362,6 +391,7 @@ void Lobby::Welcome(ClientId id, Client& client, std::string name) {
   Send(id, Action::Login, {{"user", client.name}});
   outbox_.Send(id, UserList());
   if (!rooms_.empty()) outbox_.Send(id, RoomList());
+  if (Has(client, kExtResume)) GiveToken(id, client);
 }
 
 void Lobby::OnLogout(ClientId id, Client&, const ActionArgs&, Clock::time_point now) {

@@ -7,11 +7,13 @@
 // steady clock.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -20,10 +22,12 @@
 #include "Tovrel/Net/Action.h"
 #include "Tovrel/Server/Accounts.h"
 #include "Tovrel/Server/ErrorCode.h"
+#include "Tovrel/Server/Extensions.h"
 #include "Tovrel/Server/Game.h"
 #include "Tovrel/Server/Outbox.h"
 #include "Tovrel/Server/Packet.h"
 #include "Tovrel/Server/RateLimiter.h"
+#include "Tovrel/Server/ResumeTokens.h"
 
 namespace Tovrel::Server {
 
@@ -42,6 +46,10 @@ struct LobbySettings {
   // Chat lines refused for flooding before the client is put out.
   int flood_strikes = 10;
   std::size_t max_chat_bytes = 512;
+  // How long the seat of a player whose connection dropped is kept (clocks
+  // stopped) before the opponent wins by forfeit; only for clients that
+  // announced "resume".
+  Clock::duration resume_grace = std::chrono::seconds(60);
 };
 
 // Runs `work` (a password check) somewhere, then `done` on the lobby's own
@@ -77,7 +85,10 @@ class Lobby {
     RateLimiter actions;
     RateLimiter chat;
     int strikes = 0;
-    bool checking = false;  // its password is being checked
+    bool checking = false;                        // its password is being checked
+    unsigned extensions = 0;                      // Extension bits announced at login
+    bool resuming = false;                        // its login carried a valid resume token
+    std::optional<Clock::time_point> away_until;  // dropped, seat kept until then
   };
   struct Room {
     int id = 0;
@@ -86,6 +97,8 @@ class Lobby {
     std::array<ClientId, 2> seats{};  // 0: free
     std::array<bool, 2> ready{};
     std::unique_ptr<Game> game;
+    std::array<bool, 2> rematch{};  // after a resignation
+    bool swap_colours = false;      // the next game is a rematch
   };
   using Handler = void (Lobby::*)(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
 
@@ -128,14 +141,34 @@ class Lobby {
   void OnScore(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
   void OnIgnored(ClientId, Client&, const Net::ActionArgs&, Clock::time_point) {}
   void OnServerOnly(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
+  void OnResign(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
+  void OnRematch(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
 
   // Login steps.
-  void Authenticate(ClientId id, Client& client, const Net::ActionArgs& args);
+  void Authenticate(ClientId id, Client& client, const Net::ActionArgs& args, Clock::time_point now);
   void CheckPassword(ClientId id, Client& client, const std::string& user, const std::string& password);
   void Checked(ClientId id, const std::string& user, const Accounts::LoginOutcome& outcome);
   bool Full(ClientId id);
   std::string GuestName();
   void Welcome(ClientId id, Client& client, std::string name);
+
+  // Seats kept through a dropped connection.
+  static bool Has(const Client& client, unsigned extension) { return (client.extensions & extension) != 0; }
+  // Whether `client` may send `action` (extension actions need their
+  // extension announced; to the others they are unknown).
+  static bool Announced(const Client& client, Net::Action action);
+  void GiveToken(ClientId id, const Client& client);
+  // Spends a login's resume token; false (and error 206) when refused.
+  bool SpendToken(ClientId id, Client& client, const std::string& token, const std::string& user,
+                  Clock::time_point now);
+  void Hold(ClientId id, Client& client, Clock::time_point now);
+  // `id` takes over the place of `old` (dropped or not yet noticed dropped).
+  void Resume(ClientId old, ClientId id, Clock::time_point now);
+  void SendGameState(ClientId id, const Room& room);
+  void ForfeitExpiredHolds(Clock::time_point now);
+  // A line for the opponent: the extension's action for those who announced
+  // it, a server notice in the chat for the others.
+  void Tell(ClientId to, Net::Action action, const Net::ActionArgs& args, const std::string& notice);
 
   // Rooms and games.
   Room* RoomOf(const Client& client);
@@ -159,6 +192,8 @@ class Lobby {
   std::unordered_set<ClientId> pending_;   // connected, not logged in
   std::map<std::string, ClientId> users_;  // name key -> client
   std::map<int, Room> rooms_;
+  ResumeTokens tokens_;
+  std::unordered_set<ClientId> held_;  // dropped, seat kept
   int next_room_id_ = 1;
   unsigned guest_seed_ = 0x5eed;
 };
