@@ -134,7 +134,6 @@ std::shared_ptr<Music> ResourceManager::LoadMusic(const std::string& name) {
   });
 }
 
-#ifdef TOVREL_RES_HAS_MODEL_LOADER
 std::vector<ModelLoader::MeshVertex> ResourceManager::LoadModelMesh(const std::string& name, bool normals) {
   try {
     ModelLoader loader(file_system_->LoadResource(name), normals);
@@ -143,6 +142,5 @@ std::vector<ModelLoader::MeshVertex> ResourceManager::LoadModelMesh(const std::s
     throw LoadResourceException(fmt::format("Failed to load the 3D mesh '{}': {}", name, error.what()));
   }
 }
-#endif
 
 }  // namespace Tovrel::Game::Res

@@ -21,15 +21,11 @@
 
 #include "Tovrel/Game/Res/IFileSystem.h"
 #include "Tovrel/Game/Res/Image.h"
+#include "Tovrel/Game/Res/ModelLoader.h"
 #include "Tovrel/Game/Res/Music.h"
 #include "Tovrel/Game/Res/Resource.h"
 #include "Tovrel/Game/Res/SoundSample.h"
 #include "Tovrel/Game/Res/Texture.h"
-
-#if __has_include("Tovrel/Game/Res/ModelLoader.h")
-#include "Tovrel/Game/Res/ModelLoader.h"
-#define TOVREL_RES_HAS_MODEL_LOADER 1
-#endif
 
 namespace Tovrel::Game::Res {
 
@@ -89,10 +85,8 @@ class ResourceManager {
   std::shared_ptr<SoundSample> LoadSound(const std::string& name);
   // Cached; silent while audio is off.
   std::shared_ptr<Music> LoadMusic(const std::string& name);
-#ifdef TOVREL_RES_HAS_MODEL_LOADER
   // The triangle vertices of a 3DS model; `normals` asks for face normals. Not cached.
   std::vector<ModelLoader::MeshVertex> LoadModelMesh(const std::string& name, bool normals);
-#endif
 
   const Cache& GetCache() const {
     return *cache_;
