@@ -93,7 +93,7 @@ class Client : public std::enable_shared_from_this<Client> {
     auto self = shared_from_this();
     beast::get_lowest_layer(*ws_).async_connect(
         {asio::ip::make_address(shared_.plan.host), static_cast<unsigned short>(shared_.plan.port)},
-        [self](const auto& error) {
+        [self, login](const auto& error) {
           if (error) return self->Fail();
           // As the server does: a move is one small write that must not wait
           // for the acknowledgement of the previous one.

@@ -10,11 +10,11 @@ internet_cleanup() {
   [[ -n "${ZELVANE_KEEP:-}" ]] && echo "kept $work" || rm -rf "$work"
 }
 
-# start_displays <first> <last>: two free displays in that range, each with openbox.
+# start_displays <numbers...>: the first two free displays of these, each with openbox.
 start_displays() {
   displays=()
   local n
-  for n in $(seq "$1" "$2"); do
+  for n in "$@"; do
     [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
     Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid="$xvfb_pid $!"
@@ -92,10 +92,12 @@ click() {  # click <pid> <x> <y>: in the window's 800 x 600 pixels
   sleep 0.3
 }
 end_game() { click "$1" 733 575; }  # END GAME, bottom right of the HUD
-shot() {  # shot <pid> <client> <name>
+shot() {  # shot <pid> <client> <name>: fails unless a new screenshot was taken
+  local before file
+  before=$(ls "$work/$2"/ScreenShot*.ppm 2>/dev/null | wc -l)
   keys "$1" F9
-  sleep 1
-  local file
+  wait_for 5 bash -c "test \$(ls '$work/$2'/ScreenShot*.ppm 2>/dev/null | wc -l) -gt $before" || return 1
+  sleep 0.5
   file=$(ls -t "$work/$2"/ScreenShot*.ppm 2>/dev/null | head -n1)
   [[ -n "$file" && -n "${ZELVANE_SHOTS:-}" ]] && mkdir -p "$ZELVANE_SHOTS" &&
     python3 "$here/ppm2png.py" "$file" "$ZELVANE_SHOTS/$3.png"

@@ -8,7 +8,7 @@
 # clients' logs once, in order. In a second game the guest stays away longer
 # than the server's grace (a short --resume-grace keeps the test short): alice
 # wins by forfeit and both end in the lobby. Screenshots go to $ZELVANE_SHOTS
-# when it is set; ZELVANE_TEST_DISPLAYS="<first> <last>" picks the displays.
+# when it is set; ZELVANE_TEST_DISPLAYS="<number> <number>..." offers the displays to use.
 # Usage: resume_window_test.sh <zelvane binary> <zelvane-server binary> <cert script>
 set -uo pipefail
 binary=$1 server_binary=$2 cert_script=$3
@@ -18,10 +18,10 @@ source "$here/checks.sh"  # check, wait_for
 source "$here/internet_test_lib.sh"
 proxy_pid=
 trap 'kill $proxy_pid 2>/dev/null; internet_cleanup' EXIT
-grace=6
+grace=12
 
 # shellcheck disable=SC2086
-start_displays ${ZELVANE_TEST_DISPLAYS:-200 230}
+start_displays ${ZELVANE_TEST_DISPLAYS:-$(seq 200 230)}
 
 echo "--> the server (seats kept $grace s) and a proxy in front of it for the guest"
 bash "$cert_script" "$work/certs" >/dev/null 2>&1 || { echo "FAIL: certificates" >&2; exit 1; }
@@ -187,19 +187,21 @@ move "$pid_a" F4 8
 echo drop >"$mode_file"
 sleep 3
 echo refuse >"$mode_file"
-check "alice is told that the guest is away again" bash -c "test \$(cat $work/alice/zelvane.1.log $work/alice/zelvane.log 2>/dev/null | grep -cF '$guest_name lost the connection') -ge 2"
+check "alice is told that the guest is away again" wait_for 10 bash -c "test \$(cat $work/alice/zelvane.1.log $work/alice/zelvane.log 2>/dev/null | grep -cF '$guest_name lost the connection') -ge 2"
 check "alice wins by forfeit" logged alice "$guest_name did not come back and forfeits." $((grace + 10))
 check "the server ended the game" grep -q "$guest_name did not come back and forfeits" "$server_log"
-check "alice's forfeit shot" shot "$pid_a" alice resume_forfeit
 keys "$pid_a" Return  # the notice
 check "alice is back in the lobby after the forfeit" entered alice InternetMenu 20 2
+sleep 1
+check "alice's lobby after the forfeit shot" shot "$pid_a" alice resume_forfeit
 sleep 3
 echo pass >"$mode_file"
 check "the guest logs in afresh" logged guest "(the seat was lost)" 40
+sleep 1
+keys "$pid_b" Return  # the notice
 check "the guest is back in the lobby" entered guest InternetMenu 20 2
 sleep 1
 check "the guest's lobby after the lost seat shot" shot "$pid_b" guest resume_seat_lost
-keys "$pid_b" Return  # the notice
 for who in "$pid_a" "$pid_b"; do check "the client still runs" kill -0 "$who"; done
 for who in alice guest; do
   check "$who has no sanitizer report" bash -c "! grep -qE 'AddressSanitizer|runtime error' '$work/$who/stderr.txt'"

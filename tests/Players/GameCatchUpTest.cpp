@@ -26,7 +26,9 @@ TEST(GameCatchUpTest, ParsesPairsAndRefusesAnythingElse) {
     SCOPED_TRACE(c.text);
     const auto moves = ParseMoves(c.text);
     ASSERT_EQ(moves.has_value(), c.valid);
-    if (moves) EXPECT_EQ(moves->size(), c.count);
+    if (moves) {
+      EXPECT_EQ(moves->size(), c.count);
+    }
   }
   EXPECT_EQ(Moves("2:7")[0], (NetMove{Tovrel::Zelvane::Connect4Grid::CounterType::Delete, 7}));
 }
