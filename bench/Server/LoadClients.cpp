@@ -91,6 +91,13 @@ class Client : public std::enable_shared_from_this<Client> {
 
   void Connect(const ActionArgs& login) {
     auto self = shared_from_this();
+    if (const int sources = shared_.plan.source_addresses; sources > 0) {
+      auto& socket = beast::get_lowest_layer(*ws_);
+      boost::system::error_code error;
+      socket.open(tcp::v4(), error);
+      socket.bind({asio::ip::make_address(SourceAddress(number_ % sources)), 0}, error);
+      if (error) return Fail();
+    }
     beast::get_lowest_layer(*ws_).async_connect(
         {asio::ip::make_address(shared_.plan.host), static_cast<unsigned short>(shared_.plan.port)},
         [self, login](const auto& error) {
@@ -363,6 +370,10 @@ class Client : public std::enable_shared_from_this<Client> {
 };
 
 }  // namespace
+
+std::string SourceAddress(int n) {
+  return fmt::format("127.0.{}.{}", 10 + n / 250, 1 + n % 250);
+}
 
 double Figures::Percentile(double p) const {
   return LoadRun::Percentile(latencies_ms, p);

@@ -24,6 +24,9 @@ struct Plan {
   // token; its opponent moves meanwhile.
   int cut_one_in = 0;
   std::chrono::milliseconds away{1000};
+  // Clients connect from this many loopback addresses (127.0.x.y) in turn,
+  // as players from many machines do (0: all from 127.0.0.1).
+  int source_addresses = 0;
 };
 
 struct Figures {
@@ -49,6 +52,9 @@ struct Figures {
 
 // The p-th percentile (0 to 100) of `values`; 0 when there are none.
 double Percentile(std::vector<double> values, double p);
+
+// The n-th of the loopback addresses that pass for separate machines.
+std::string SourceAddress(int n);
 
 // Runs the plan to its end; bounded by connect_limit + play_time + a few
 // seconds. Throws std::runtime_error when nothing can connect.

@@ -101,6 +101,7 @@ class ChildProcess {
   std::optional<std::string> ReadLine(std::chrono::milliseconds timeout = 10s);
   // Its exit code, or nothing when it has not ended within `timeout`.
   std::optional<int> Wait(std::chrono::milliseconds timeout = 10s);
+  int Pid() const { return pid_; }
 
  private:
   int pid_ = -1;

@@ -1,8 +1,11 @@
 // Clients that misbehave, and a server that is killed: everyone else goes on
 // being served, and no account is lost.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 
 #include "RawClient.h"
 #include "ServerTestSupport.h"
@@ -41,7 +44,7 @@ TEST_F(FaultTest, AConnectionThatSendsNothingIsClosedAfterTheHandshakeLimit) {
   ExpectOthersServed();
 }
 
-TEST_F(FaultTest, AReaderTooSlowIsDisconnected) {
+TEST_F(FaultTest, AReaderTooSlowIsDisconnectedWithAReset) {
   Start([](auto& settings) {
     settings.send_queue_bytes = 16 * 1024;
     settings.socket_send_buffer = 4096;
@@ -63,6 +66,9 @@ TEST_F(FaultTest, AReaderTooSlowIsDisconnected) {
     return received.action == Action::Users && received.args.at("action") == "remove" &&
            received.args.at("user") == "raw";
   }));
+  // A reset: no unsent bytes are left waiting in the server's kernel.
+  EXPECT_TRUE(slow.WaitForClose());
+  EXPECT_EQ(slow.LastError(), boost::asio::error::connection_reset) << slow.LastError().message();
 }
 
 TEST_F(FaultTest, AChatFlooderIsWarnedThenDisconnected) {
@@ -126,16 +132,17 @@ TEST_F(FaultTest, MalformedJsonIsAnsweredWithError100AndLogout) {
 }
 
 // The real program, killed with SIGKILL during a game and started again.
+// `shell` runs before it (limits to set).
 class ServerProcess {
  public:
-  ServerProcess(const TestSupport::TempFolder& folder)
-      : process_("/bin/sh",
-                 {"-c", "exec " + std::string(ZELVANE_SERVER_PROGRAM) +
-                            " --address 127.0.0.1 --port 0 --hash-cost minimal --log-level DEBUG"
-                            " --cert " +
-                            NetTest::Certificates::Get().File("good.pem") + " --key " +
-                            NetTest::Certificates::Get().File("good.key") + " --database " +
-                            folder.File("accounts.db") + " --log-file " + folder.File("server.log") + " 2>&1"}) {
+  ServerProcess(const TestSupport::TempFolder& folder, const std::string& shell = "",
+                const std::string& log_file = "server.log")
+      : process_("/bin/sh", {"-c", shell + "exec " + std::string(ZELVANE_SERVER_PROGRAM) +
+                                       " --address 127.0.0.1 --port 0 --hash-cost minimal --log-level DEBUG"
+                                       " --cert " +
+                                       NetTest::Certificates::Get().File("good.pem") + " --key " +
+                                       NetTest::Certificates::Get().File("good.key") + " --database " +
+                                       folder.File("accounts.db") + " --log-file " + folder.File(log_file) + " 2>&1"}) {
     while (const auto line = process_.ReadLine(10s)) {
       if (const auto at = line->find("Listening on 127.0.0.1:"); at != std::string::npos) {
         port_ = std::stoi(line->substr(at + 23));
@@ -145,6 +152,7 @@ class ServerProcess {
     throw std::runtime_error("the server did not start");
   }
   int Port() const { return port_; }
+  int Pid() const { return process_.Pid(); }
 
  private:
   NetTest::ChildProcess process_;
@@ -182,6 +190,62 @@ TEST(ServerProcessTest, AccountsSurviveAKillDuringPlayAndHoldNoPassword) {
   }
   const std::string accounts = folder.Read("accounts.db") + folder.Read("accounts.db-wal");
   EXPECT_NE(accounts.find("$argon2id$"), std::string::npos);
+}
+
+// Seconds of CPU that the main thread of process `pid` (the server's I/O
+// thread) has used so far.
+double CpuSeconds(int pid) {
+  std::ifstream schedstat("/proc/" + std::to_string(pid) + "/schedstat");
+  double nanoseconds = 0;
+  schedstat >> nanoseconds;
+  return nanoseconds / 1e9;
+}
+
+int Occurrences(const std::string& text, const std::string& part) {
+  int count = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+  return count;
+}
+
+TEST(ServerProcessTest, OutOfDescriptorsItWaitsLogsOnceAndServesAgain) {
+  TestSupport::TempFolder folder("zelvane-server");
+  // Soft and hard limit both: nothing to raise.
+  ServerProcess server(folder, "ulimit -n 40; ");
+  std::vector<std::unique_ptr<SilentConnection>> idle;
+  for (int n = 0; n < 60; ++n) {
+    idle.push_back(std::make_unique<SilentConnection>(server.Port(), "127.0.3." + std::to_string(n / 4 + 1)));
+  }
+  std::this_thread::sleep_for(200ms);
+  const double before = CpuSeconds(server.Pid());
+  std::this_thread::sleep_for(1s);
+  EXPECT_LT(CpuSeconds(server.Pid()) - before, 0.3);
+  idle.clear();
+  std::this_thread::sleep_for(500ms);
+  TestClient ann(server.Port());
+  EXPECT_EQ(ann.Login("ann", "pw"), "ann");
+  const std::string log = folder.Read("server.log");
+  EXPECT_EQ(Occurrences(log, "Cannot accept connections"), 1) << log;
+  EXPECT_EQ(Occurrences(log, "Accepting connections again"), 1);
+}
+
+TEST(ServerProcessTest, RaisesItsDescriptorLimitAndKeepsItsFilesToItself) {
+  TestSupport::TempFolder folder("zelvane-server");
+  ServerProcess server(folder, "umask 022; ulimit -S -n 100; ", "logs/server.log");
+  TestClient ann(server.Port());
+  ASSERT_EQ(ann.Login("ann", "pw"), "ann");
+  std::ifstream limits("/proc/" + std::to_string(server.Pid()) + "/limits");
+  for (std::string line; std::getline(limits, line);) {
+    if (line.rfind("Max open files", 0) != 0) continue;
+    std::istringstream values(line.substr(14));
+    std::string soft, hard;
+    values >> soft >> hard;
+    EXPECT_EQ(soft, hard);
+  }
+  for (const char* file : {"accounts.db", "accounts.db-wal", "accounts.db-shm", "logs/server.log", "logs"}) {
+    struct stat info {};
+    ASSERT_EQ(::stat(folder.File(file).c_str(), &info), 0) << file;
+    EXPECT_EQ(info.st_mode & 077, 0u) << file;
+  }
 }
 
 }  // namespace

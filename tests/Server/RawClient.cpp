@@ -4,12 +4,14 @@
 #include <sys/time.h>
 
 #include <boost/beast/core.hpp>
+#include <cerrno>
 
 #include "../Net/NetTestSupport.h"
 
 namespace ServerTest {
 namespace {
 
+using namespace std::chrono_literals;
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 using tcp = asio::ip::tcp;
@@ -21,14 +23,26 @@ void SetReceiveTimeout(int fd, std::chrono::milliseconds timeout) {
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &value, sizeof value);
 }
 
+void ConnectFrom(tcp::socket& socket, int port, const std::string& source) {
+  if (!socket.is_open()) socket.open(tcp::v4());
+  socket.bind({asio::ip::make_address(source), 0});
+  socket.connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)});
+}
+
 }  // namespace
 
-RawClient::RawClient(int port, int receive_buffer) {
+std::string LoginPacket(const std::string& user, const std::string& password, const std::string& version) {
+  std::string packet = R"({"login":{"pwd":")" + password + R"(","user":")" + user + R"(","uuid":"0","version":")" +
+                       version + R"(","versionName":"t"}})";
+  return packet + '\0';
+}
+
+RawClient::RawClient(int port, int receive_buffer, const std::string& source) {
   tls_.load_verify_file(NetTest::Certificates::Get().File("ca.pem"));
   auto& socket = beast::get_lowest_layer(ws_);
   socket.open(tcp::v4());
   if (receive_buffer > 0) socket.set_option(asio::socket_base::receive_buffer_size(receive_buffer));
-  socket.connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)});
+  ConnectFrom(socket, port, source);
   SetReceiveTimeout(socket.native_handle(), std::chrono::seconds(5));
   ws_.next_layer().handshake(asio::ssl::stream_base::client);
   ws_.handshake("localhost", "/");
@@ -47,6 +61,7 @@ std::optional<std::string> RawClient::ReadFrame(std::chrono::milliseconds timeou
   boost::system::error_code error;
   ws_.read(buffer, error);
   if (error) {
+    last_error_ = error;
     closed_ = error != asio::error::would_block && error != asio::error::try_again && error != asio::error::timed_out;
     return std::nullopt;
   }
@@ -59,13 +74,28 @@ bool RawClient::WaitForClose(std::chrono::milliseconds timeout) {
   return closed_;
 }
 
-bool SilentConnectionIsClosed(int port, std::chrono::milliseconds timeout) {
-  asio::io_context io;
-  tcp::socket socket(io);
-  socket.connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)});
-  SetReceiveTimeout(socket.native_handle(), timeout);
+bool RawClient::WaitForText(const std::string& text, std::chrono::milliseconds timeout) {
+  const auto end = std::chrono::steady_clock::now() + timeout;
+  while (!closed_ && std::chrono::steady_clock::now() < end) {
+    const auto frame =
+        ReadFrame(std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()) + 1ms);
+    if (frame && frame->find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+bool SilentConnectionIsClosed(int port, std::chrono::milliseconds timeout, const std::string& source) {
+  return SilentConnection(port, source).IsClosed(timeout);
+}
+
+SilentConnection::SilentConnection(int port, const std::string& source) {
+  ConnectFrom(socket_, port, source);
+}
+
+bool SilentConnection::IsClosed(std::chrono::milliseconds timeout) {
+  SetReceiveTimeout(socket_.native_handle(), timeout);
   char byte;
-  return ::recv(socket.native_handle(), &byte, 1, 0) == 0;
+  return ::recv(socket_.native_handle(), &byte, 1, 0) <= 0 && errno != EAGAIN && errno != EWOULDBLOCK;
 }
 
 }  // namespace ServerTest

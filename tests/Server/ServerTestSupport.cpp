@@ -13,12 +13,15 @@ Tovrel::Server::ServerSettings FastSettings() {
   settings.handshake_limit = 2s;
   settings.connection_burst = 200;
   settings.connections_per_second = 100;
+  // The tests make many accounts from one address.
+  settings.lobby.login_guard.registration_burst = 1000;
   return settings;
 }
 
-TestServer::TestServer(const TestSupport::TempFolder& folder, Tovrel::Server::ServerSettings settings)
+TestServer::TestServer(const TestSupport::TempFolder& folder, Tovrel::Server::ServerSettings settings,
+                       Tovrel::Server::HashCost cost)
     : database_(folder.File("accounts.db")),
-      accounts_(std::make_unique<Tovrel::Server::Accounts>(database_, Tovrel::Server::HashCost::Minimal())),
+      accounts_(std::make_unique<Tovrel::Server::Accounts>(database_, cost)),
       server_(std::make_unique<Tovrel::Server::Server>(settings, *accounts_)),
       thread_([this] { server_->Run(); }) {}
 

@@ -28,7 +28,8 @@ Tovrel::Server::ServerSettings FastSettings();
 // in `folder` and survives the server.
 class TestServer {
  public:
-  explicit TestServer(const TestSupport::TempFolder& folder, Tovrel::Server::ServerSettings settings = FastSettings());
+  explicit TestServer(const TestSupport::TempFolder& folder, Tovrel::Server::ServerSettings settings = FastSettings(),
+                      Tovrel::Server::HashCost cost = Tovrel::Server::HashCost::Minimal());
   ~TestServer();
   int Port() const { return server_->Port(); }
   std::string DatabaseFile() const { return database_; }

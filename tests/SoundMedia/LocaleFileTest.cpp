@@ -34,12 +34,16 @@ TEST(LocaleFileTest, EveryTextHasANonEmptyTranslationInEveryLanguage) {
   }
 }
 
-// The in-game panel shows the rule's display name through the translations.
-TEST(LocaleFileTest, EveryRuleNameIsTranslated) {
+// The in-game panel shows the rule's display name, and the rules menu its
+// help text, through the translations.
+TEST(LocaleFileTest, EveryRuleNameAndHelpTextIsTranslated) {
   using Tovrel::Zelvane::GameRule;
+  using Tovrel::Zelvane::GameRules;
   const nlohmann::json locale = ReadLocale();
-  for (int rule = 0; rule <= static_cast<int>(GameRule::Special); ++rule)
-    EXPECT_TRUE(locale.contains(Tovrel::Zelvane::GameRules::GetGameRuleName(static_cast<GameRule>(rule)))) << rule;
+  for (int rule = 0; rule <= static_cast<int>(GameRule::Special); ++rule) {
+    EXPECT_TRUE(locale.contains(GameRules::GetGameRuleName(static_cast<GameRule>(rule)))) << rule;
+    EXPECT_TRUE(locale.contains(GameRules::GetGameRuleHelp(static_cast<GameRule>(rule)))) << rule;
+  }
 }
 
 }  // namespace

@@ -8,10 +8,21 @@
 
 #include "Generators.h"
 #include "MediaWriters.h"
+#include "Tovrel/Zelvane/GameRules.h"
 
 namespace Zelvane::MediaTool {
 
 namespace {
+
+using Tovrel::Zelvane::GameRule;
+
+// The rules' names and help texts are written once, in the rules themselves.
+const char* Name(GameRule rule) {
+  return Tovrel::Zelvane::GameRules::GetGameRuleName(rule);
+}
+const char* Help(GameRule rule) {
+  return Tovrel::Zelvane::GameRules::GetGameRuleHelp(rule);
+}
 
 struct Entry {
   const char* key;
@@ -79,15 +90,14 @@ const std::vector<Entry> kTexts = {
      "Occorre riavviare l'applicazione perché alcune modifiche abbiano effetto.",
      "Start het programma opnieuw om sommige wijzigingen te laten ingaan."},
     // Rule variants, as the in-game panel shows them.
-    {"Classic", "Klassisch", "Clásico", "Classique", "Classico", "Klassiek"},
-    {"No Fill C.", "Endlos K.", "Sin llenar C.", "Sans fin C.", "Senza fine C.", "Eindeloos K."},
-    {"10x10 C.", "10x10 K.", "10x10 C.", "10x10 C.", "10x10 C.", "10x10 K."},
-    {"2 per turn", "2 pro Zug", "2 por turno", "2 par tour", "2 per turno", "2 per beurt"},
-    {"Reversed", "Umgekehrt", "Invertido", "Inversé", "Invertito", "Omgekeerd"},
-    {"Special", "Spezial", "Especial", "Spécial", "Speciale", "Speciaal"},
+    {Name(GameRule::Classic), "Klassisch", "Clásico", "Classique", "Classico", "Klassiek"},
+    {Name(GameRule::NoFillC), "Endlos K.", "Sin llenar C.", "Sans fin C.", "Senza fine C.", "Eindeloos K."},
+    {Name(GameRule::Grid10x10C), "10x10 K.", "10x10 C.", "10x10 C.", "10x10 C.", "10x10 K."},
+    {Name(GameRule::TwoCounters), "2 pro Zug", "2 por turno", "2 par tour", "2 per turno", "2 per beurt"},
+    {Name(GameRule::Reversed), "Umgekehrt", "Invertido", "Inversé", "Invertito", "Omgekeerd"},
+    {Name(GameRule::Special), "Spezial", "Especial", "Spécial", "Speciale", "Speciaal"},
     // The rules menu's help texts, one per variant.
-    {"Classic Connect Four game rules.\nEach player drops in turn a counter of it's colour. When a line of 4 is made "
-     "in any direction, the player has won.",
+    {Help(GameRule::Classic),
      "Klassische Regeln von Vier in einer Reihe.\nDie Spieler werfen abwechselnd einen Stein ihrer Farbe ein. Wer "
      "eine Reihe von 4 in beliebiger Richtung bildet, hat gewonnen.",
      "Reglas clásicas del cuatro en línea.\nCada jugador deja caer por turnos una ficha de su color. Quien forma una "
@@ -98,8 +108,7 @@ const std::vector<Entry> kTexts = {
      "una linea di 4 in qualsiasi direzione ha vinto.",
      "Klassieke regels van vier op een rij.\nDe spelers laten om beurten een schijf van hun kleur vallen. Wie een rij "
      "van 4 maakt, in welke richting ook, heeft gewonnen."},
-    {"Same as Classic with following changes:\nWhen there is at least one counter in each column, then the counters "
-     "on the first line are droped and all the other counters are shifted one line down.",
+    {Help(GameRule::NoFillC),
      "Wie Klassisch, mit folgenden Änderungen:\nSobald in jeder Spalte mindestens ein Stein liegt, fallen die Steine "
      "der untersten Reihe heraus und alle anderen rutschen eine Reihe nach unten.",
      "Igual que Clásico, con estos cambios:\nCuando hay al menos una ficha en cada columna, las fichas de la primera "
@@ -110,7 +119,7 @@ const std::vector<Entry> kTexts = {
      "cadono e tutte le altre scendono di una riga.",
      "Zoals Klassiek, met deze wijzigingen:\nZodra elke kolom minstens één schijf bevat, vallen de schijven van de "
      "onderste rij weg en zakken alle andere één rij omlaag."},
-    {"Same as Classic with following changes:\nYou play on a grid of 10 rows by 10 columns (instead of 6x7).",
+    {Help(GameRule::Grid10x10C),
      "Wie Klassisch, mit folgenden Änderungen:\nGespielt wird auf einem Gitter mit 10 Reihen und 10 Spalten (statt "
      "6x7).",
      "Igual que Clásico, con estos cambios:\nSe juega en una cuadrícula de 10 filas por 10 columnas (en lugar de 6x7).",
@@ -118,8 +127,7 @@ const std::vector<Entry> kTexts = {
      "Come Classico, con queste modifiche:\nSi gioca su una griglia di 10 righe per 10 colonne (invece di 6x7).",
      "Zoals Klassiek, met deze wijzigingen:\nJe speelt op een rooster van 10 rijen bij 10 kolommen (in plaats van "
      "6x7)."},
-    {"Same as Classic with following changes:\nYou can drop two counters of your colour each turn, exept the first "
-     "turn of the round.",
+    {Help(GameRule::TwoCounters),
      "Wie Klassisch, mit folgenden Änderungen:\nDu darfst in jedem Zug zwei Steine deiner Farbe einwerfen, außer im "
      "ersten Zug der Runde.",
      "Igual que Clásico, con estos cambios:\nPuedes dejar caer dos fichas de tu color en cada turno, salvo en el "
@@ -130,8 +138,7 @@ const std::vector<Entry> kTexts = {
      "turno del round.",
      "Zoals Klassiek, met deze wijzigingen:\nJe mag elke beurt twee schijven van je kleur laten vallen, behalve in de "
      "eerste beurt van de ronde."},
-    {"Same as Classic with following changes:\nScoring is reversed: Making a line of 4 gives points to the opponent "
-     "player.",
+    {Help(GameRule::Reversed),
      "Wie Klassisch, mit folgenden Änderungen:\nDie Wertung ist umgekehrt: Eine Reihe von 4 bringt dem Gegner "
      "Punkte.",
      "Igual que Clásico, con estos cambios:\nLa puntuación se invierte: hacer una línea de 4 da puntos al "
@@ -141,10 +148,7 @@ const std::vector<Entry> kTexts = {
      "Come Classico, con queste modifiche:\nIl punteggio è invertito: fare una linea di 4 dà punti all'avversario.",
      "Zoals Klassiek, met deze wijzigingen:\nDe score is omgekeerd: een rij van 4 maken geeft punten aan de "
      "tegenstander."},
-    {"Same as 2 per turn with following changes:\nYou can drop one of 3 different counter types as your second "
-     "counter:\n- Your colour: Like usual;\n- Green: Deletes the one it's droped on;\n- Double white: Drops 2 neutral "
-     "counters in the column; Those can not influence score.\nWhen the first line is full, placing a counter in a "
-     "full column drops the first line. Also, if the same grid comes 3 times again in a row then it's draw game.",
+    {Help(GameRule::Special),
      "Wie 2 pro Zug, mit folgenden Änderungen:\nAls zweiten Stein kannst du einen von 3 Typen einwerfen:\n- Deine "
      "Farbe: wie üblich;\n- Grün: löscht den Stein, auf den er fällt;\n- Doppelweiß: wirft 2 neutrale Steine in die "
      "Spalte; sie zählen nicht.\nIst die unterste Reihe voll, wirft ein Stein in einer vollen Spalte sie hinaus. "

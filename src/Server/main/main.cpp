@@ -1,4 +1,7 @@
 // zelvane-server: hosts Zelvane games. See --help.
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/program_options.hpp>
@@ -63,7 +66,20 @@ int Admin(const std::vector<std::string>& words, Accounts& accounts) {
   return 2;
 }
 
+// Each connection is a descriptor; the common soft limit of 1024 would run
+// out long before the connection limit does.
+void RaiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+  const rlim_t before = limit.rlim_cur;
+  limit.rlim_cur = limit.rlim_max;
+  if (setrlimit(RLIMIT_NOFILE, &limit) == 0) {
+    LOGI("Open files limit raised from {} to {}", before, limit.rlim_cur);
+  }
+}
+
 int Serve(const ServerSettings& settings, Accounts& accounts) {
+  RaiseDescriptorLimit();
   Server server(settings, accounts);
   boost::asio::io_context signals_io;
   boost::asio::signal_set signals(signals_io, SIGINT, SIGTERM);
@@ -81,6 +97,9 @@ int Serve(const ServerSettings& settings, Accounts& accounts) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The accounts file holds password hashes and the log holds addresses:
+  // neither is for other local users (this also makes the log folder 0700).
+  umask(077);
   ServerSettings settings;
   std::string database = "zelvane-accounts.db";
   std::string log_level = "INFO";
@@ -102,7 +121,27 @@ int main(int argc, char** argv) {
       "oldest client version let in (error 201 below)")(
       "max-users", po::value(&settings.lobby.max_users)->default_value(settings.lobby.max_users), "users at most")(
       "max-rooms", po::value(&settings.lobby.max_rooms)->default_value(settings.lobby.max_rooms), "rooms at most")(
-      "no-registration", "a free name's first login does not create an account")(
+      "max-users-per-address",
+      po::value(&settings.lobby.max_users_per_address)->default_value(settings.lobby.max_users_per_address),
+      "users at most from one address")(
+      "max-rooms-per-address",
+      po::value(&settings.lobby.max_rooms_per_address)->default_value(settings.lobby.max_rooms_per_address),
+      "rooms at most made from one address")(
+      "max-connections", po::value(&settings.max_connections)->default_value(settings.max_connections),
+      "connections at most")(
+      "connections-per-address",
+      po::value(&settings.connections_per_address)->default_value(settings.connections_per_address),
+      "connections at most from one address")(
+      "handshakes-per-address",
+      po::value(&settings.handshakes_per_address)->default_value(settings.handshakes_per_address),
+      "connections at most from one address still in their handshakes")(
+      "send-buffer", po::value(&settings.socket_send_buffer)->default_value(settings.socket_send_buffer),
+      "kernel send buffer per connection in bytes (0: the system's own)")(
+      "registrations-per-hour",
+      po::value(&settings.lobby.login_guard.registrations_per_hour)
+          ->default_value(settings.lobby.login_guard.registrations_per_hour),
+      "new accounts an hour per address (after a burst of 3)")("no-registration",
+                                                               "a free name's first login does not create an account")(
       "idle-timeout", po::value(&idle_seconds)->default_value(idle_seconds), "seconds of silence before a close")(
       "login-timeout", po::value(&login_seconds)->default_value(login_seconds), "seconds to log in")(
       "resume-grace", po::value(&resume_grace)->default_value(resume_grace),

@@ -117,6 +117,33 @@ std::optional<GameRules> ParseObject(const Json& object) {
 
 }  // namespace
 
+const char* GameRules::GetGameRuleHelp(GameRule rule) {
+  switch (rule) {
+    case GameRule::Classic:
+      return "Classic Connect Four game rules.\nEach player drops in turn a counter of it's colour. When a line of 4 "
+             "is "
+             "made in any direction, the player has won.";
+    case GameRule::NoFillC:
+      return "Same as Classic with following changes:\nWhen there is at least one counter in each column, then the "
+             "counters on the first line are droped and all the other counters are shifted one line down.";
+    case GameRule::Grid10x10C:
+      return "Same as Classic with following changes:\nYou play on a grid of 10 rows by 10 columns (instead of 6x7).";
+    case GameRule::TwoCounters:
+      return "Same as Classic with following changes:\nYou can drop two counters of your colour each turn, exept the "
+             "first turn of the round.";
+    case GameRule::Reversed:
+      return "Same as Classic with following changes:\nScoring is reversed: Making a line of 4 gives points to the "
+             "opponent player.";
+    case GameRule::Special:
+      return "Same as 2 per turn with following changes:\nYou can drop one of 3 different counter types as your "
+             "second counter:\n- Your colour: Like usual;\n- Green: Deletes the one it's droped on;\n- Double white: "
+             "Drops 2 neutral counters in the column; Those can not influence score.\nWhen the first line is full, "
+             "placing a counter in a full column drops the first line. Also, if the same grid comes 3 times again in a "
+             "row then it's draw game.";
+  }
+  throw std::runtime_error("Unhandled case");
+}
+
 const char* GameRules::GetGameRuleName(GameRule rule) {
   switch (rule) {
     case GameRule::Classic:

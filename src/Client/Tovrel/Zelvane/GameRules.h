@@ -35,6 +35,9 @@ class GameRules {
   static const char* GetGameRuleSystemName(GameRule rule);
   // 1 for every variant.
   static int GetGameRuleVersion(GameRule rule);
+  // The rules menu's help text in English, which is also its key in the
+  // translations. Throws like GetGameRuleName.
+  static const char* GetGameRuleHelp(GameRule rule);
 
   // A time limit as menus show it: "" for no limit (|seconds| < 0.01), "???"
   // for a negative one, "{} min" when the whole seconds are a multiple of 60

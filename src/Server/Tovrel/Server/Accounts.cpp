@@ -10,10 +10,12 @@
 namespace Tovrel::Server {
 namespace {
 
-// One prepared statement, finalised on every path.
+// One prepared statement, finalised on every path. A failed step (a locked
+// database, a full disk) throws with SQLite's reason, so that it is reported
+// instead of passing for "no such row".
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) {
+  Statement(sqlite3* db, const char* sql) : db_(db) {
     if (sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr) != SQLITE_OK) {
       throw std::runtime_error(std::string("Accounts: ") + sqlite3_errmsg(db));
     }
@@ -26,14 +28,25 @@ class Statement {
     sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
     return *this;
   }
-  bool Step() { return sqlite3_step(statement_) == SQLITE_ROW; }
-  int StepDone() { return sqlite3_step(statement_); }
+  bool Step() {
+    const int result = sqlite3_step(statement_);
+    if (result != SQLITE_ROW && result != SQLITE_DONE) {
+      throw std::runtime_error(std::string("Accounts: ") + sqlite3_errmsg(db_));
+    }
+    return result == SQLITE_ROW;
+  }
+  // Runs a statement that returns no rows; true when it changed one.
+  bool ChangedOne() {
+    Step();
+    return sqlite3_changes(db_) == 1;
+  }
   std::string Column(int index) const {
     const auto* text = sqlite3_column_text(statement_, index);
     return text ? reinterpret_cast<const char*>(text) : "";
   }
 
  private:
+  sqlite3* db_;
   sqlite3_stmt* statement_ = nullptr;
 };
 
@@ -96,19 +109,23 @@ std::optional<std::pair<std::string, std::string>> Accounts::Find(std::string_vi
   return std::make_pair(find.Column(0), find.Column(1));
 }
 
-bool Accounts::Insert(std::string_view name, std::string_view password) {
+bool Accounts::Insert(std::string_view name, std::string_view password, const std::function<bool()>& wanted) {
   const std::string hash = Hash(password);
+  if (wanted && !wanted()) return false;
   const std::lock_guard lock(db_mutex_);
   Statement insert(db_, "INSERT OR IGNORE INTO accounts (key, name, hash) VALUES (?, ?, ?)");
   insert.Bind(1, NameKey(name)).Bind(2, name).Bind(3, hash);
-  return insert.StepDone() == SQLITE_DONE && sqlite3_changes(db_) == 1;
+  return insert.ChangedOne();
 }
 
-Accounts::LoginOutcome Accounts::Login(std::string_view name, std::string_view password, bool create) {
+Accounts::LoginOutcome Accounts::Login(std::string_view name, std::string_view password, bool create,
+                                       const std::function<bool()>& wanted) {
+  if (wanted && !wanted()) return {Result::Failed, {}};
   auto found = Find(name);
   if (!found) {
     if (!create) return {Result::Unknown, {}};
-    if (Insert(name, password)) return {Result::Created, std::string(name)};
+    if (Insert(name, password, wanted)) return {Result::Created, std::string(name)};
+    if (wanted && !wanted()) return {Result::Failed, {}};
     // Another thread may have created the same name meanwhile.
     found = Find(name);
     if (!found) return {Result::Failed, {}};
@@ -128,7 +145,7 @@ bool Accounts::Remove(std::string_view name) {
   const std::lock_guard lock(db_mutex_);
   Statement remove(db_, "DELETE FROM accounts WHERE key = ?");
   remove.Bind(1, NameKey(name));
-  return remove.StepDone() == SQLITE_DONE && sqlite3_changes(db_) == 1;
+  return remove.ChangedOne();
 }
 
 bool Accounts::ResetPassword(std::string_view name, std::string_view password) {
@@ -136,7 +153,7 @@ bool Accounts::ResetPassword(std::string_view name, std::string_view password) {
   const std::lock_guard lock(db_mutex_);
   Statement update(db_, "UPDATE accounts SET hash = ? WHERE key = ?");
   update.Bind(1, hash).Bind(2, NameKey(name));
-  return update.StepDone() == SQLITE_DONE && sqlite3_changes(db_) == 1;
+  return update.ChangedOne();
 }
 
 std::vector<std::string> Accounts::Names() const {

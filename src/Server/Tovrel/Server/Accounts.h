@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -45,7 +46,13 @@ class Accounts {
 
   // Checks `password` for `name` (any case). An unknown name is created with
   // that password when `create` is true. Names are not validated here.
-  LoginOutcome Login(std::string_view name, std::string_view password, bool create);
+  // Throws std::runtime_error with SQLite's reason when the database fails
+  // (locked by another process, disk full); so do the calls below.
+  // `wanted`, when given, is asked before the hash and again before a new
+  // account is written: once it says false, the check ends as Failed and
+  // no account is made (its client has gone).
+  LoginOutcome Login(std::string_view name, std::string_view password, bool create,
+                     const std::function<bool()>& wanted = {});
 
   // Administration; false when the name is taken (Add) or unknown (the others).
   bool Add(std::string_view name, std::string_view password);
@@ -55,7 +62,7 @@ class Accounts {
 
  private:
   std::optional<std::pair<std::string, std::string>> Find(std::string_view name) const;
-  bool Insert(std::string_view name, std::string_view password);
+  bool Insert(std::string_view name, std::string_view password, const std::function<bool()>& wanted = {});
   std::string Hash(std::string_view password) const;
 
   mutable std::mutex db_mutex_;

@@ -1,5 +1,7 @@
 #include "Tovrel/Server/Lobby.h"
 
+#include <cmath>
+
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Server/Args.h"
 #include "Tovrel/Server/UserName.h"
@@ -13,7 +15,13 @@ using Net::ActionArgs;
 }  // namespace
 
 Lobby::Lobby(LobbySettings settings, Accounts& accounts, IOutbox& outbox, Offload offload)
-    : settings_(std::move(settings)), accounts_(accounts), outbox_(outbox), offload_(std::move(offload)) {
+    : settings_(std::move(settings)),
+      accounts_(accounts),
+      outbox_(outbox),
+      offload_(std::move(offload)),
+      checks_(settings_.checks),
+      login_guard_(settings_.login_guard) {
+  for (const std::string& name : accounts_.Names()) known_accounts_.insert(NameKey(name));
   if (!offload_) {
     offload_ = [](std::function<void()> work, std::function<void()> done) {
       work();
@@ -22,36 +30,45 @@ Lobby::Lobby(LobbySettings settings, Accounts& accounts, IOutbox& outbox, Offloa
   }
 }
 
-void Lobby::Connect(ClientId id, Clock::time_point now) {
+void Lobby::Connect(ClientId id, Clock::time_point now, std::string address) {
   clients_.try_emplace(id, Client{now,
                                   {},
                                   false,
                                   0,
                                   RateLimiter(settings_.action_burst, settings_.actions_per_second),
                                   RateLimiter(settings_.chat_burst, settings_.chat_lines_per_second),
-                                  0});
+                                  0,
+                                  false,
+                                  std::move(address)});
   pending_.insert(id);
 }
 
 void Lobby::Receive(ClientId id, std::string_view packet, Clock::time_point now) {
   const auto found = clients_.find(id);
   if (found == clients_.end()) return;
+  // Every packet costs a token, with or without actions: reading one is
+  // work for the server too.
+  if (!AllowAction(id, found->second, now)) return;
   const auto actions = ParsePacket(packet);
   if (!actions) {
     LOGW("Client {}: malformed packet (disconnecting)", id);
     Refuse(id, ErrorCode::Malformed, "Malformed packet.");
     return;
   }
-  for (const ReceivedAction& action : *actions) {
+  for (std::size_t index = 0; index < actions->size(); ++index) {
     // A handler may put the client out; the rest of its packet is dropped.
-    if (!clients_.contains(id)) return;
-    if (!clients_.at(id).actions.Allow(now)) {
-      LOGW("Client {}: too many actions (disconnecting)", id);
-      Refuse(id, ErrorCode::Flooding, "Too many messages; you are disconnected.");
-      return;
-    }
-    Dispatch(id, action, now);
+    const auto client = clients_.find(id);
+    if (client == clients_.end()) return;
+    if (index > 0 && !AllowAction(id, client->second, now)) return;
+    Dispatch(id, (*actions)[index], now);
   }
+}
+
+bool Lobby::AllowAction(ClientId id, Client& client, Clock::time_point now) {
+  if (client.actions.Allow(now)) return true;
+  LOGW("Client {}: too many actions (disconnecting)", id);
+  Refuse(id, ErrorCode::Flooding, "Too many messages; you are disconnected.");
+  return false;
 }
 
 void Lobby::Dispatch(ClientId id, const ReceivedAction& received, Clock::time_point now) {
@@ -135,6 +152,10 @@ void Lobby::Disconnect(ClientId id, Clock::time_point now) {
 }
 
 void Lobby::Tick(Clock::time_point now) {
+  if (now - last_prune_ > std::chrono::minutes(1)) {
+    login_guard_.Prune(now);
+    last_prune_ = now;
+  }
   std::vector<ClientId> late;
   for (ClientId id : pending_) {
     if (now - clients_.at(id).connected > settings_.login_limit) late.push_back(id);
@@ -186,6 +207,7 @@ void Lobby::Forget(ClientId id, Clock::time_point) {
   Client& client = clients_.at(id);
   pending_.erase(id);
   held_.erase(id);
+  checks_.Drop(id);
   if (Room* room = RoomOf(client)) {
     if (room->game) {
       EndGame(*room, id, false);
@@ -196,6 +218,7 @@ void Lobby::Forget(ClientId id, Clock::time_point) {
   if (!client.name.empty()) {
     tokens_.Revoke(NameKey(client.name));
     users_.erase(NameKey(client.name));
+    users_by_address_.Remove(client.address);
     Broadcast(Action::Users, {{"action", "remove"}, {"user", client.name}});
     LOGI("{} left", client.name);
   }
@@ -281,6 +304,12 @@ void Lobby::OnLogin(ClientId id, Client& client, const ActionArgs& args, Clock::
 }
 
 bool Lobby::Full(ClientId id) {
+  const std::string& address = clients_.at(id).address;
+  if (!address.empty() && users_by_address_.Count(address) >= settings_.max_users_per_address) {
+    LOGW("Client {}: too many users from {}", id, address);
+    Refuse(id, ErrorCode::ServerFull, "Too many users from your address; please try again later.");
+    return true;
+  }
   if (users_.size() < settings_.max_users) return false;
   Refuse(id, ErrorCode::ServerFull, "The server is full; please try again later.");
   return true;
@@ -289,7 +318,8 @@ bool Lobby::Full(ClientId id) {
 void Lobby::Authenticate(ClientId id, Client& client, const ActionArgs& args, Clock::time_point now) {
   const std::string* version_text = Arg(args, "version");
   const auto version = version_text ? ToNumber<double>(*version_text) : std::nullopt;
-  if (!version || *version + 1e-9 < settings_.min_version) {
+  // "nan" and "inf" read as numbers too, and no comparison would refuse them.
+  if (!version || !std::isfinite(*version) || *version + 1e-9 < settings_.min_version) {
     Refuse(id, ErrorCode::VersionTooOld, "Your game is too old for this server; please update it.");
     return;
   }
@@ -323,43 +353,91 @@ void Lobby::Authenticate(ClientId id, Client& client, const ActionArgs& args, Cl
            "User names have 2 to 12 letters, digits, \"_\", \".\" or \"-\" and do not look like a guest's.");
     return;
   }
+  if (const std::string obstacle = LoginObstacle(client, key, *password, now); !obstacle.empty()) {
+    LOGI("Client {}: login refused for {} from {} ({})", id, *user, client.address, obstacle);
+    Refuse(id, ErrorCode::BadCredentials, obstacle);
+    return;
+  }
   CheckPassword(id, client, *user, *password);
 }
 
-void Lobby::CheckPassword(ClientId id, Client& client, const std::string& user, const std::string& password) {
-  client.checking = true;
-  auto outcome = std::make_shared<Accounts::LoginOutcome>(Accounts::LoginOutcome{Accounts::Result::Failed, {}});
-  offload_(
-      [&accounts = accounts_, outcome, user, password, create = settings_.registration] {
-        try {
-          *outcome = accounts.Login(user, password, create);
-        } catch (const std::exception& error) {
-          LOGE("Password check failed: {}", error.what());
-        }
-      },
-      [this, id, user, outcome] { Checked(id, user, *outcome); });
+std::string Lobby::LoginObstacle(const Client& client, const std::string& key, const std::string& password,
+                                 Clock::time_point now) {
+  if (password.empty()) return "The password is empty.";
+  // Hashing costs the same whatever the length; a long one only burns time.
+  if (password.size() > settings_.max_password_bytes) {
+    return "Passwords have at most " + std::to_string(settings_.max_password_bytes) + " bytes.";
+  }
+  if (const auto wait = login_guard_.Wait(key, client.address, now); wait > Clock::duration::zero()) {
+    const auto seconds = std::chrono::ceil<std::chrono::seconds>(wait).count();
+    return "Too many wrong passwords; try again in " + std::to_string(seconds) + " s.";
+  }
+  if (!known_accounts_.contains(key) && settings_.registration &&
+      !login_guard_.AllowRegistration(client.address, now)) {
+    return "Too many new accounts from your address; try again later.";
+  }
+  return {};
 }
 
-void Lobby::Checked(ClientId id, const std::string& user, const Accounts::LoginOutcome& outcome) {
-  // The client may have gone, or been put out, while its password was checked.
+void Lobby::CheckPassword(ClientId id, Client& client, const std::string& user, const std::string& password) {
+  auto outcome = std::make_shared<Accounts::LoginOutcome>(Accounts::LoginOutcome{Accounts::Result::Failed, {}});
+  const bool registration = !known_accounts_.contains(NameKey(user));
+  PasswordCheck check{id, client.address, registration, {}};
+  check.start = [this, id, user, password, address = client.address, outcome, registration](CheckCancelled cancelled) {
+    offload_(
+        [&accounts = accounts_, outcome, user, password, create = settings_.registration, cancelled] {
+          try {
+            *outcome = accounts.Login(user, password, create, [&cancelled] { return !*cancelled; });
+          } catch (const std::exception& error) {
+            LOGE("Password check failed: {}", error.what());
+          }
+        },
+        [this, id, user, address, outcome, registration] {
+          checks_.Finished(id, registration);
+          Checked(id, user, address, *outcome);
+        });
+  };
+  client.checking = true;
+  if (checks_.Add(std::move(check))) return;
+  client.checking = false;
+  LOGW("Client {}: too many password checks waiting; refused {} from {}", id, user, client.address);
+  Refuse(id, ErrorCode::ServerFull, "The server is busy; please try again in a moment.");
+}
+
+void Lobby::Checked(ClientId id, const std::string& user, const std::string& address,
+                    const Accounts::LoginOutcome& outcome) {
+  const std::string key = NameKey(user);
   const auto found = clients_.find(id);
-  if (found == clients_.end() || !found->second.checking) return;
-  found->second.checking = false;
+  // The client may have gone, or been put out, while its password was checked.
+  const bool waiting = found != clients_.end() && found->second.checking;
   switch (outcome.result) {
     case Accounts::Result::Accepted:
     case Accounts::Result::Created:
-      if (outcome.result == Accounts::Result::Created) LOGI("New account {}", outcome.canonical_name);
-      // Others may have logged in while the password was checked.
-      if (!Full(id)) Welcome(id, found->second, outcome.canonical_name);
+      known_accounts_.insert(key);
+      login_guard_.Succeeded(key);
+      if (outcome.result == Accounts::Result::Created) {
+        LOGI("New account {} for client {} from {}{}", outcome.canonical_name, id, address,
+             waiting ? "" : " (the client had left)");
+      }
+      if (!waiting) return;
+      found->second.checking = false;
+      // Others may have logged in while the password was checked; a player
+      // coming back has its place already.
+      if (found->second.resuming || !Full(id)) Welcome(id, found->second, outcome.canonical_name);
       return;
     case Accounts::Result::Unknown:
     case Accounts::Result::WrongPassword:
-      LOGI("Client {}: login refused for {}", id, CleanChatText(user, 12));
+      login_guard_.Failed(key, address, Clock::now());
+      LOGI("Client {}: login refused for {} from {} (wrong password)", id, user, address);
+      if (!waiting) return;
+      found->second.checking = false;
       Refuse(id, ErrorCode::BadCredentials, "Unknown user name or wrong password.");
       return;
     case Accounts::Result::Failed:
       break;
   }
+  if (!waiting) return;
+  found->second.checking = false;
   Refuse(id, ErrorCode::BadCredentials, "The account could not be created.");
 }
 
@@ -384,6 +462,7 @@ void Lobby::Welcome(ClientId id, Client& client, std::string name) {
   pending_.erase(id);
   client.name = std::move(name);
   users_[key] = id;
+  users_by_address_.Add(client.address);
   LOGI("Client {} logged in as {}", id, client.name);
   // The others first: their "add" also completes the cached list, which the
   // newcomer then gets (itself included).
@@ -440,6 +519,8 @@ void Lobby::OnAfk(ClientId id, Client& client, const ActionArgs& args, Clock::ti
     SendError(id, ErrorCode::Malformed, "\"afk\" needs a \"value\".");
     return;
   }
+  // An unchanged state would cost one packet per user for nothing.
+  if (client.afk == (*value == "yes")) return;
   client.afk = *value == "yes";
   BroadcastUser(client);
 }

@@ -21,9 +21,12 @@
 
 #include "Tovrel/Net/Action.h"
 #include "Tovrel/Server/Accounts.h"
+#include "Tovrel/Server/AddressCounts.h"
+#include "Tovrel/Server/CheckQueue.h"
 #include "Tovrel/Server/ErrorCode.h"
 #include "Tovrel/Server/Extensions.h"
 #include "Tovrel/Server/Game.h"
+#include "Tovrel/Server/LoginGuard.h"
 #include "Tovrel/Server/Outbox.h"
 #include "Tovrel/Server/Packet.h"
 #include "Tovrel/Server/RateLimiter.h"
@@ -35,6 +38,13 @@ struct LobbySettings {
   double min_version = 1.0;
   std::size_t max_users = 2000;
   std::size_t max_rooms = 1000;
+  // Per peer address, so that one machine cannot take every place.
+  std::size_t max_users_per_address = 16;
+  std::size_t max_rooms_per_address = 8;
+  // Longer passwords are refused before any hashing.
+  std::size_t max_password_bytes = 1024;
+  CheckQueueLimits checks;
+  LoginGuardSettings login_guard;
   // A free name's first login creates the account.
   bool registration = true;
   std::string guest_password = "tawny";
@@ -64,7 +74,9 @@ class Lobby {
   Lobby(LobbySettings settings, Accounts& accounts, IOutbox& outbox, Offload offload = {});
 
   // A connection finished its handshakes; it must log in within the limit.
-  void Connect(ClientId client, Clock::time_point now);
+  // `address` is the peer's ("" when unknown: then no per-address limit
+  // applies to it).
+  void Connect(ClientId client, Clock::time_point now, std::string address = {});
   // One packet's text, without its NUL.
   void Receive(ClientId client, std::string_view packet, Clock::time_point now);
   // The connection is gone; its user leaves everything it was in.
@@ -86,6 +98,7 @@ class Lobby {
     RateLimiter chat;
     int strikes = 0;
     bool checking = false;                        // its password is being checked
+    std::string address;
     unsigned extensions = 0;                      // Extension bits announced at login
     bool resuming = false;                        // its login carried a valid resume token
     std::optional<Clock::time_point> away_until;  // dropped, seat kept until then
@@ -99,10 +112,14 @@ class Lobby {
     std::unique_ptr<Game> game;
     std::array<bool, 2> rematch{};  // after a resignation
     bool swap_colours = false;      // the next game is a rematch
+    std::string address;  // its creator's
   };
   using Handler = void (Lobby::*)(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
 
   void Dispatch(ClientId id, const ReceivedAction& action, Clock::time_point now);
+  // Takes a token of the client's action budget; without one the client is
+  // put out and false returned.
+  bool AllowAction(ClientId id, Client& client, Clock::time_point now);
   static Handler HandlerFor(Net::Action action);
 
   // Sending.
@@ -146,8 +163,11 @@ class Lobby {
 
   // Login steps.
   void Authenticate(ClientId id, Client& client, const Net::ActionArgs& args, Clock::time_point now);
+  // A refusal's reason for a login that may not be checked (yet), or "".
+  std::string LoginObstacle(const Client& client, const std::string& user, const std::string& password,
+                            Clock::time_point now);
   void CheckPassword(ClientId id, Client& client, const std::string& user, const std::string& password);
-  void Checked(ClientId id, const std::string& user, const Accounts::LoginOutcome& outcome);
+  void Checked(ClientId id, const std::string& user, const std::string& address, const Accounts::LoginOutcome& outcome);
   bool Full(ClientId id);
   std::string GuestName();
   void Welcome(ClientId id, Client& client, std::string name);
@@ -196,6 +216,13 @@ class Lobby {
   std::unordered_set<ClientId> held_;  // dropped, seat kept
   int next_room_id_ = 1;
   unsigned guest_seed_ = 0x5eed;
+  CheckQueue checks_;
+  LoginGuard login_guard_;
+  Clock::time_point last_prune_{};
+  // Name keys of the accounts known to exist: their logins go ahead of
+  // registrations.
+  std::unordered_set<std::string> known_accounts_;
+  AddressCounts users_by_address_, rooms_by_address_;
 };
 
 }  // namespace Tovrel::Server

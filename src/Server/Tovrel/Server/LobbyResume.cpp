@@ -121,6 +121,8 @@ void Lobby::Resume(ClientId old, ClientId id, Clock::time_point now) {
     client.name = std::move(before.name);
     client.afk = before.afk;
     client.room = before.room;
+    users_by_address_.Remove(before.address);
+    users_by_address_.Add(client.address);
     clients_.erase(old);
     held_.erase(old);
     // The old connection may not know yet that it is dead.

@@ -36,6 +36,9 @@ void Lobby::OnCreateRoom(ClientId id, Client& client, const ActionArgs& args, Cl
   if (rooms_.size() >= settings_.max_rooms) {
     return SendError(id, ErrorCode::TooManyRooms, "There are too many rooms; join one or try again later.");
   }
+  if (!client.address.empty() && rooms_by_address_.Count(client.address) >= settings_.max_rooms_per_address) {
+    return SendError(id, ErrorCode::TooManyRooms, "Your address has too many rooms; join one or try again later.");
+  }
   const std::string* text = Arg(args, "rules");
   const auto rules = text ? Zelvane::GameRules::Parse(*text) : std::nullopt;
   if (!rules) return SendError(id, ErrorCode::BadRules, "These game rules are not valid.");
@@ -44,6 +47,8 @@ void Lobby::OnCreateRoom(ClientId id, Client& client, const ActionArgs& args, Cl
   room.rules = *rules;
   room.rules_text = rules->Dump();
   room.seats[0] = id;
+  room.address = client.address;
+  rooms_by_address_.Add(room.address);
   client.room = room.id;
   LOGI("{} created room {}", client.name, room.id);
   Broadcast(Action::Rooms, RoomArgs("add", room));
@@ -96,6 +101,7 @@ void Lobby::LeaveRoom(Room& room, ClientId id, bool stays) {
 }
 
 void Lobby::RemoveRoom(int id) {
+  if (const auto found = rooms_.find(id); found != rooms_.end()) rooms_by_address_.Remove(found->second.address);
   rooms_.erase(id);
   Broadcast(Action::Rooms, {{"action", "remove"}, {"id", std::to_string(id)}});
 }

@@ -1,5 +1,7 @@
 #include "Tovrel/Server/Server.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -11,7 +13,9 @@
 #include <unordered_map>
 
 #include "Tovrel/Log/Log.h"
+#include "Tovrel/Server/AddressCounts.h"
 #include "Tovrel/Server/Internal/Connection.h"
+#include "Tovrel/Server/Internal/LogThrottle.h"
 
 namespace Tovrel::Server {
 namespace {
@@ -30,6 +34,19 @@ asio::ssl::context MakeTlsContext(const ServerSettings& settings) {
   return tls;
 }
 
+LobbySettings LobbySettingsOf(const ServerSettings& settings) {
+  LobbySettings lobby = settings.lobby;
+  lobby.checks.slots = std::max(1, settings.hash_threads);
+  return lobby;
+}
+
+// Accept again this long after it failed (out of descriptors): the listening
+// socket stays readable meanwhile, so an immediate retry would spin.
+constexpr auto kAcceptRetry = 200ms;
+// Memory is given back to the system once this many connections have gone
+// since the last time.
+constexpr std::size_t kTrimAfterClosed = 64;
+
 }  // namespace
 
 class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
@@ -38,8 +55,9 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
       : settings_(settings),
         tls_(MakeTlsContext(settings)),
         acceptor_(io_),
+        accept_retry_(io_),
         ticker_(io_),
-        lobby_(settings.lobby, accounts, *this,
+        lobby_(LobbySettingsOf(settings), accounts, *this,
                [this](std::function<void()> work, std::function<void()> done) {
                  // The result goes back to the I/O thread, which alone touches the lobby.
                  asio::post(hashing_, [this, work = std::move(work), done = std::move(done)]() mutable {
@@ -69,6 +87,7 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
     asio::post(io_, [this] {
       boost::system::error_code ignored;
       acceptor_.close(ignored);
+      accept_retry_.cancel();
       ticker_.cancel();
       for (auto& [id, connection] : connections_) connection->Abort();
       stopping_ = true;
@@ -84,31 +103,69 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
   }
 
   // IConnectionEvents
-  void Opened(ClientId id) override { lobby_.Connect(id, Clock::now()); }
+  void Opened(ClientId id) override {
+    Peer& peer = peers_.at(id);
+    peer.opened = true;
+    handshaking_.Remove(peer.address);
+    lobby_.Connect(id, Clock::now(), peer.address);
+  }
   void Received(ClientId id, std::string_view packet) override { lobby_.Receive(id, packet, Clock::now()); }
   void Closed(ClientId id) override {
     connections_.erase(id);
+    if (const auto peer = peers_.find(id); peer != peers_.end()) {
+      if (!peer->second.opened) handshaking_.Remove(peer->second.address);
+      connected_.Remove(peer->second.address);
+      peers_.erase(peer);
+    }
     lobby_.Disconnect(id, Clock::now());
   }
 
  private:
+  struct Peer {
+    std::string address;
+    bool opened = false;  // past its handshakes
+  };
+
   void Accept() {
     acceptor_.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
       if (error == asio::error::operation_aborted || stopping_) return;
-      if (!error) Admit(std::move(socket));
+      if (error) return AcceptLater(error);
+      if (accept_failing_) LOGI("Accepting connections again");
+      accept_failing_ = false;
+      Admit(std::move(socket));
       Accept();
     });
   }
 
+  void AcceptLater(const boost::system::error_code& error) {
+    if (!accept_failing_)
+      LOGE("Cannot accept connections: {} (retrying every {} ms)", error.message(), kAcceptRetry.count());
+    accept_failing_ = true;
+    accept_retry_.expires_after(kAcceptRetry);
+    accept_retry_.async_wait([this](const boost::system::error_code& wait_error) {
+      if (!wait_error && !stopping_) Accept();
+    });
+  }
+
+  // Why a new connection from `address` is refused, or null.
+  const char* Refusal(const std::string& address, Clock::time_point now) {
+    auto [limiter, added] =
+        per_address_.try_emplace(address, RateLimiter(settings_.connection_burst, settings_.connections_per_second));
+    if (!limiter->second.Allow(now)) return "too many new connections";
+    if (connections_.size() >= settings_.max_connections) return "the server is at its connection limit";
+    if (connected_.Count(address) >= settings_.connections_per_address) return "too many connections";
+    if (handshaking_.Count(address) >= settings_.handshakes_per_address) return "too many handshakes";
+    return nullptr;
+  }
+
   void Admit(tcp::socket socket) {
     boost::system::error_code error;
-    const auto peer = socket.remote_endpoint(error);
+    const auto endpoint = socket.remote_endpoint(error);
     if (error) return;
     const auto now = Clock::now();
-    auto [limiter, added] = per_address_.try_emplace(
-        peer.address().to_string(), RateLimiter(settings_.connection_burst, settings_.connections_per_second));
-    if (!limiter->second.Allow(now) || connections_.size() >= settings_.max_connections) {
-      LOGW("Refused a connection from {}", peer.address().to_string());
+    const std::string address = endpoint.address().to_string();
+    if (const char* refusal = Refusal(address, now)) {
+      if (refused_log_.Allow(now)) LOGW("Refused a connection from {}: {}", address, refusal);
       return;  // the socket closes as it goes out of scope
     }
     socket.set_option(tcp::no_delay(true), error);
@@ -116,11 +173,33 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
       socket.set_option(asio::socket_base::send_buffer_size(settings_.socket_send_buffer), error);
     }
     const ClientId id = next_id_++;
+    // Short of slots, a handshake that dawdles is more likely an attack.
+    const bool crowded = connections_.size() * 4 >= settings_.max_connections * 3;
+    const auto handshake =
+        crowded ? std::min(settings_.handshake_limit, settings_.crowded_handshake_limit) : settings_.handshake_limit;
     auto connection = std::make_shared<Internal::Connection>(
         std::move(socket), tls_, id, *this,
-        Internal::ConnectionLimits{settings_.handshake_limit, settings_.idle_limit, settings_.send_queue_bytes});
+        Internal::ConnectionLimits{handshake, settings_.idle_limit, settings_.send_queue_bytes});
     connections_.emplace(id, connection);
+    peers_.emplace(id, Peer{address});
+    handshaking_.Add(address);
+    connected_.Add(address);
+    most_connections_ = std::max(most_connections_, connections_.size());
+    if (accepted_log_.Allow(now)) LOGI("Client {} connected from {}", id, address);
     connection->Start();
+  }
+
+  void LogHeldRecords() {
+    if (const auto held = refused_log_.TakeHeld()) LOGW("Refused {} more connections (not logged one by one)", held);
+    if (const auto held = accepted_log_.TakeHeld()) LOGI("{} more connections (not logged one by one)", held);
+  }
+
+  // Freed connections leave their memory in the allocator's free lists; an
+  // attack that came and went would otherwise keep the server at its peak.
+  void GiveMemoryBack() {
+    if (most_connections_ < connections_.size() + kTrimAfterClosed) return;
+    malloc_trim(0);
+    most_connections_ = connections_.size();
   }
 
   void Tick() {
@@ -128,6 +207,8 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
     ticker_.async_wait([this](const boost::system::error_code& error) {
       if (error || stopping_) return;
       lobby_.Tick(Clock::now());
+      LogHeldRecords();
+      GiveMemoryBack();
       // The buckets of addresses that went quiet are full again anyway.
       if (per_address_.size() > 10'000) per_address_.clear();
       Tick();
@@ -138,6 +219,7 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
   asio::io_context io_{1};
   asio::ssl::context tls_;
   tcp::acceptor acceptor_;
+  asio::steady_timer accept_retry_;
   asio::steady_timer ticker_;
   Lobby lobby_;
   // Password hashes. Last, so that it is joined first: a check still running
@@ -145,6 +227,11 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
   asio::thread_pool hashing_;
   std::unordered_map<ClientId, std::shared_ptr<Internal::Connection>> connections_;
   std::unordered_map<std::string, RateLimiter> per_address_;
+  std::unordered_map<ClientId, Peer> peers_;
+  AddressCounts connected_, handshaking_;
+  Internal::LogThrottle refused_log_{5}, accepted_log_{20};
+  std::size_t most_connections_ = 0;  // since memory was last given back
+  bool accept_failing_ = false;
   ClientId next_id_ = 1;
   int port_ = 0;
   bool stopping_ = false;

@@ -25,20 +25,27 @@ struct ServerSettings {
   std::string certificate_file;  // PEM chain, leaf first
   std::string key_file;          // PEM private key
   LobbySettings lobby;
-  // From the TCP connection to the end of the WebSocket handshake.
+  // From the TCP connection to the end of the WebSocket handshake; the
+  // shorter one once three quarters of `max_connections` are taken.
   std::chrono::milliseconds handshake_limit{10'000};
+  std::chrono::milliseconds crowded_handshake_limit{2'000};
   // A connection that sends nothing for this long is closed.
   std::chrono::milliseconds idle_limit{30 * 60 * 1000};
   // Bytes waiting for a reader too slow to take them; past it, the reader is
   // disconnected.
   std::size_t send_queue_bytes = 1 << 20;
   // The kernel's send buffer of each connection in bytes (0: the system's
-  // own, which may grow to megabytes per connection).
-  int socket_send_buffer = 0;
+  // own, which may grow to megabytes per connection; Linux doubles the value
+  // for its own bookkeeping).
+  int socket_send_buffer = 128 * 1024;
   // New connections per peer address: `connection_burst` at once, then this
   // many a second.
   double connection_burst = 20, connections_per_second = 2;
   std::size_t max_connections = 4000;
+  // Per peer address: connections in all, and those still in their
+  // handshakes (which cost memory before they prove anything).
+  std::size_t connections_per_address = 40;
+  std::size_t handshakes_per_address = 8;
   // Threads that hash passwords, so that logins never stall the I/O thread.
   int hash_threads = 2;
 };

@@ -9,6 +9,27 @@ bool IsNameCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '.' || c == '-';
 }
 
+bool IsLetterOrDigit(char c) {
+  return IsNameCharacter(c) && c != '_' && c != '.' && c != '-';
+}
+
+// The letter a digit passes for in a name ("Gue5t").
+char LetterLookingLike(char c) {
+  switch (c) {
+    case '3':
+      return 'e';
+    case '5':
+      return 's';
+    case '7':
+      return 't';
+    case '6':
+    case '9':
+      return 'g';
+    default:
+      return c;
+  }
+}
+
 bool IsContinuationByte(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
@@ -16,12 +37,24 @@ bool IsContinuationByte(char c) {
 }  // namespace
 
 bool IsValidUserName(std::string_view name) {
-  return name.size() >= 2 && name.size() <= 12 && std::all_of(name.begin(), name.end(), IsNameCharacter);
+  // A name of dots and dashes alone reads as nobody in the user list.
+  return name.size() >= 2 && name.size() <= 12 && std::all_of(name.begin(), name.end(), IsNameCharacter) &&
+         std::any_of(name.begin(), name.end(), IsLetterOrDigit);
 }
 
 bool IsReservedName(std::string_view name) {
-  const std::string key = NameKey(name);
-  return key.starts_with("guest") && key.find_first_not_of("0123456789", 5) == std::string::npos;
+  // Separators and digits that pass for letters make "Guest_1234" and
+  // "Gue5t1234" look like the server's own guests.
+  std::string skeleton;
+  for (char c : NameKey(name)) {
+    if (IsLetterOrDigit(c)) skeleton.push_back(c);
+  }
+  constexpr std::string_view kGuest = "guest";
+  if (skeleton.size() < kGuest.size()) return false;
+  for (std::size_t i = 0; i < kGuest.size(); ++i) {
+    if (LetterLookingLike(skeleton[i]) != kGuest[i]) return false;
+  }
+  return skeleton.find_first_not_of("0123456789", kGuest.size()) == std::string::npos;
 }
 
 std::string NameKey(std::string_view name) {

@@ -1,5 +1,5 @@
-// User names: 2 to 12 characters of ASCII letters, digits, "_", "." and "-";
-// unique ignoring case.
+// User names: 2 to 12 characters of ASCII letters, digits, "_", "." and "-",
+// at least one a letter or digit; unique ignoring case.
 #pragma once
 
 #include <string>
@@ -8,8 +8,9 @@
 namespace Tovrel::Server {
 
 bool IsValidUserName(std::string_view name);
-// Names the server gives out itself ("guest", "Guest4821", any case); no
-// account may take them.
+// Names the server gives out itself ("guest", "Guest4821", any case) and
+// names made to look like them ("Guest_4821", "Gue5t4821"); no account may
+// take them.
 bool IsReservedName(std::string_view name);
 // The name's key for lookups: ASCII letters in lower case.
 std::string NameKey(std::string_view name);

@@ -51,56 +51,18 @@ bool LitTextureShader::Initialize() {
 }
 
 bool LitTextureShader::Initialize(const std::string& vertex_source, const std::string& fragment_source) {
-  const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertex_source);
-  if (vertex == 0) return false;
-  const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragment_source);
-  if (fragment == 0) {
-    glDeleteShader(vertex);
-    return false;
-  }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vertex);
-  glAttachShader(program_, fragment);
-  glBindAttribLocation(program_, 0, "a_position");
-  glBindAttribLocation(program_, 1, "a_normal");
-  glBindAttribLocation(program_, 2, "a_texCoord");
-  glLinkProgram(program_);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint linked = GL_FALSE;
-  glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-  if (linked != GL_TRUE) {
-    LOGE("Shader linking failed: {}", Internal::ProgramInfoLog(program_, 1024));
-    glDeleteProgram(program_);
-    program_ = 0;
-    return false;
-  }
+  program_ = Internal::LinkProgram(&CompileShader, vertex_source, fragment_source,
+                                   {"a_position", "a_normal", "a_texCoord"}, "Shader linking failed: ", 1024);
+  if (program_ == 0) return false;
   lit_ = LookUp(program_);
   return true;
 }
 
 bool LitTextureShader::InitializeInstanced() {
-  const GLuint vertex = CompileShader(GL_VERTEX_SHADER, Internal::kInstancedVertexSource);
-  if (vertex == 0) return false;
-  const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, Internal::kInstancedFragmentSource);
-  if (fragment == 0) {
-    glDeleteShader(vertex);
-    return false;
-  }
-  instanced_program_ = glCreateProgram();
-  glAttachShader(instanced_program_, vertex);
-  glAttachShader(instanced_program_, fragment);
-  glLinkProgram(instanced_program_);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint linked = GL_FALSE;
-  glGetProgramiv(instanced_program_, GL_LINK_STATUS, &linked);
-  if (linked != GL_TRUE) {
-    LOGE("Instanced shader linking failed: {}", Internal::ProgramInfoLog(instanced_program_, 1024));
-    glDeleteProgram(instanced_program_);
-    instanced_program_ = 0;
-    return false;
-  }
+  instanced_program_ =
+      Internal::LinkProgram(&CompileShader, Internal::kInstancedVertexSource, Internal::kInstancedFragmentSource, {},
+                            "Instanced shader linking failed: ", 1024);
+  if (instanced_program_ == 0) return false;
   instanced_ = LookUp(instanced_program_);
   glGenBuffers(1, &instance_buffer_);
   return true;

@@ -14,27 +14,7 @@ GLuint CompileShader(GLenum type, const std::string& source) {
 }
 
 GLuint Shader::CreateShaderProgram(const std::string& vertex_source, const std::string& fragment_source) {
-  const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertex_source);
-  if (vertex == 0) return 0;
-  const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragment_source);
-  if (fragment == 0) {
-    glDeleteShader(vertex);
-    return 0;
-  }
-  const GLuint program = glCreateProgram();
-  glAttachShader(program, vertex);
-  glAttachShader(program, fragment);
-  glLinkProgram(program);
-  glDeleteShader(vertex);
-  glDeleteShader(fragment);
-  GLint linked = GL_FALSE;
-  glGetProgramiv(program, GL_LINK_STATUS, &linked);
-  if (linked != GL_TRUE) {
-    LOGE("Shader linking failed: {}", Internal::ProgramInfoLog(program, 512));
-    glDeleteProgram(program);
-    return 0;
-  }
-  return program;
+  return Internal::LinkProgram(&CompileShader, vertex_source, fragment_source, {}, "Shader linking failed: ", 512);
 }
 
 const std::string& Shader::GetParticleVertexShaderSource() {

@@ -95,6 +95,10 @@ void Connection::Send(const SharedPacket& packet) {
   queued_bytes_ += packet->size() + 1;
   if (queued_bytes_ > limits_.send_queue_bytes) {
     LOGW("Client {}: reads too slowly ({} bytes waiting; disconnecting)", id_, queued_bytes_);
+    // A reset, not a close: a close would keep the unsent bytes in the
+    // kernel for as long as the reader keeps its window shut.
+    boost::system::error_code ignored;
+    beast::get_lowest_layer(ws_).socket().set_option(asio::socket_base::linger(true, 0), ignored);
     Abort();
     return;
   }

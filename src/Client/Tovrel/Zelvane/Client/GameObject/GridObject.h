@@ -15,12 +15,15 @@
 #include <vector>
 
 #include "Tovrel/Game/Scene/IObject.h"
+#include "Tovrel/Zelvane/Client/Console/Commands/IShownGrid.h"
 #include "Tovrel/Zelvane/Connect4Grid/IGrid.h"
 #include "Tovrel/Zelvane/Connect4Grid/IRenderGrid.h"
 
 namespace Tovrel::Zelvane::Client::GameObject {
 
-class GridObject : public Connect4Grid::IRenderGrid, public Tovrel::Game::Scene::IObject {
+class GridObject : public Connect4Grid::IRenderGrid,
+                   public Tovrel::Game::Scene::IObject,
+                   public Console::Commands::IShownGrid {
  public:
   struct Counter {
     int row = 0, column = 0;
@@ -47,10 +50,10 @@ class GridObject : public Connect4Grid::IRenderGrid, public Tovrel::Game::Scene:
   // Lets go of the grid: the grid holds this object as its renderer, so the
   // owner calls this (and clears the grid's renderer) to free both.
   void Release() { grid_.reset(); }
-  const std::shared_ptr<Connect4Grid::IGrid>& GetGrid() const { return grid_; }
+  const std::shared_ptr<Connect4Grid::IGrid>& GetGrid() const override { return grid_; }
 
   // The type (0 to 3) of the counter shown at (row, column), -1 for none.
-  int GetDisplayedCounter(int row, int column) const;
+  int GetDisplayedCounter(int row, int column) const override;
   void SetCountersColor(Connect4Grid::CounterType type, const glm::vec3& colour);
   const glm::vec3& GetCountersColor(int type) const { return colours_[static_cast<std::size_t>(type)]; }
   // Unlights every counter (their glow fades).

@@ -13,22 +13,6 @@ using Tovrel::Game::Res::Translate;
 
 constexpr std::uint32_t kAll = 0xffffffffu;
 
-constexpr const char* kHelpTexts[6] = {
-    "Classic Connect Four game rules.\nEach player drops in turn a counter of it's colour. When a line of 4 is made "
-    "in any direction, the player has won.",
-    "Same as Classic with following changes:\nWhen there is at least one counter in each column, then the counters "
-    "on the first line are droped and all the other counters are shifted one line down.",
-    "Same as Classic with following changes:\nYou play on a grid of 10 rows by 10 columns (instead of 6x7).",
-    "Same as Classic with following changes:\nYou can drop two counters of your colour each turn, exept the first "
-    "turn of the round.",
-    "Same as Classic with following changes:\nScoring is reversed: Making a line of 4 gives points to the opponent "
-    "player.",
-    "Same as 2 per turn with following changes:\nYou can drop one of 3 different counter types as your second "
-    "counter:\n- Your colour: Like usual;\n- Green: Deletes the one it's droped on;\n- Double white: Drops 2 neutral "
-    "counters in the column; Those can not influence score.\nWhen the first line is full, placing a counter in a "
-    "full column drops the first line. Also, if the same grid comes 3 times again in a row then it's draw game.",
-};
-
 }  // namespace
 
 RulesMenuState::RulesMenuState(Tovrel::Game::Scene::SceneManager& scene, Console::Config& config,
@@ -39,7 +23,8 @@ RulesMenuState::RulesMenuState(Tovrel::Game::Scene::SceneManager& scene, Console
 
 std::string RulesMenuState::GetHelpText(int rule) {
   if (rule < 0 || rule > 5) return "Unknown game rule. Sorry!";
-  return Tovrel::Game::Res::LegacyResourceManager::GetInstance().GetText(kHelpTexts[rule]);
+  return Tovrel::Game::Res::LegacyResourceManager::GetInstance().GetText(
+      GameRules::GetGameRuleHelp(static_cast<GameRule>(rule)));
 }
 
 void RulesMenuState::LoadConsoleGameRules() {

@@ -3,13 +3,12 @@
 #include <fmt/format.h>
 
 #include "Tovrel/Console/ITerminal.h"
-#include "Tovrel/Zelvane/Client/GameObject/GridObject.h"
 
 namespace Tovrel::Zelvane::Client::Console::Commands {
 
 using Tovrel::Console::ErrorLevel;
 
-CheckGrid::CheckGrid(std::shared_ptr<Connect4Grid::IGrid> grid, std::shared_ptr<GameObject::GridObject> grid_object,
+CheckGrid::CheckGrid(std::shared_ptr<Connect4Grid::IGrid> grid, std::shared_ptr<IShownGrid> grid_object,
                      std::function<int()> current_state)
     : grid_(std::move(grid)), grid_object_(std::move(grid_object)), current_state_(std::move(current_state)) {}
 

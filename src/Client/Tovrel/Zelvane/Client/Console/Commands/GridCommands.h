@@ -9,11 +9,8 @@
 #include <memory>
 
 #include "Tovrel/Console/ICommand.h"
+#include "Tovrel/Zelvane/Client/Console/Commands/IShownGrid.h"
 #include "Tovrel/Zelvane/Connect4Grid/IGrid.h"
-
-namespace Tovrel::Zelvane::Client::GameObject {
-class GridObject;
-}
 
 namespace Tovrel::Zelvane::Client::Console::Commands {
 
@@ -21,7 +18,7 @@ class CheckGrid : public Tovrel::Console::ICommand {
  public:
   // `current_state` gives the state machine's current screen number; the
   // check runs only in a game (4 or 9).
-  CheckGrid(std::shared_ptr<Connect4Grid::IGrid> grid, std::shared_ptr<GameObject::GridObject> grid_object,
+  CheckGrid(std::shared_ptr<Connect4Grid::IGrid> grid, std::shared_ptr<IShownGrid> grid_object,
             std::function<int()> current_state);
   const char* GetName() const override { return "Check"; }
   const char* GetDescription() const override { return "Check if displayed grid match memory grid."; }
@@ -31,7 +28,7 @@ class CheckGrid : public Tovrel::Console::ICommand {
 
  private:
   std::shared_ptr<Connect4Grid::IGrid> grid_;
-  std::shared_ptr<GameObject::GridObject> grid_object_;
+  std::shared_ptr<IShownGrid> grid_object_;
   std::function<int()> current_state_;
 };
 
