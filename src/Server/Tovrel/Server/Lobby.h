@@ -97,11 +97,11 @@ class Lobby {
     RateLimiter actions;
     RateLimiter chat;
     int strikes = 0;
-    bool checking = false;                        // its password is being checked
+    bool checking = false;  // its password is being checked
     std::string address;
-    unsigned extensions = 0;                      // Extension bits announced at login
-    bool resuming = false;                        // its login carried a valid resume token
-    std::optional<Clock::time_point> away_until;  // dropped, seat kept until then
+    unsigned extensions = 0;                        // Extension bits announced at login
+    bool resuming = false;                          // its login carried a valid resume token
+    std::optional<Clock::time_point> away_until{};  // dropped, seat kept until then
   };
   struct Room {
     int id = 0;
@@ -112,7 +112,7 @@ class Lobby {
     std::unique_ptr<Game> game;
     std::array<bool, 2> rematch{};  // after a resignation
     bool swap_colours = false;      // the next game is a rematch
-    std::string address;  // its creator's
+    std::string address;            // its creator's
   };
   using Handler = void (Lobby::*)(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
 
