@@ -8,25 +8,39 @@
 # clients' logs once, in order. In a second game the guest stays away longer
 # than the server's grace (a short --resume-grace keeps the test short): alice
 # wins by forfeit and both end in the lobby. Screenshots go to $ZELVANE_SHOTS
-# when it is set; ZELVANE_TEST_DISPLAYS="<number> <number>..." offers the displays to use.
+# when it is set; ZELVANE_TEST_DISPLAYS="<first> <last>" is the range of displays to use.
 # Usage: resume_window_test.sh <zelvane binary> <zelvane-server binary> <cert script>
 set -uo pipefail
 binary=$1 server_binary=$2 cert_script=$3
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-source "$here/checks.sh"  # check, wait_for
-source "$here/internet_test_lib.sh"
+source "$(dirname "$0")/internet_test_lib.sh"  # sets $work, $port, $server_log, $displays
 proxy_pid=
-trap 'kill $proxy_pid 2>/dev/null; internet_cleanup' EXIT
+trap 'kill $proxy_pid 2>/dev/null; internet_session_end' EXIT
 grace=12
 
 # shellcheck disable=SC2086
-start_displays ${ZELVANE_TEST_DISPLAYS:-$(seq 200 230)}
+internet_session_start ${ZELVANE_TEST_DISPLAYS:-200 230}
+
+logged() {  # logged <client> <text> [seconds]: waits for the text in the client's log
+  wait_for "${3:-20}" bash -c "cat '$work/$1'/zelvane.1.log '$(log_of "$1")' 2>/dev/null | grep -qF -- '$2'"
+}
+click() {  # click <pid> <x> <y>: in the window's 800 x 600 pixels
+  focus "$1"
+  xdo "$1" mousemove --window "$(window_of "$1")" "$2" "$3" click 1
+  sleep 0.3
+}
+end_game() { click "$1" 733 575; }  # END GAME, bottom right of the HUD
+new_shot() {  # new_shot <pid> <client> <name>: fails unless F9 made a new screenshot
+  local before
+  before=$(ls "$work/$2"/ScreenShot*.ppm 2>/dev/null | wc -l)
+  keys "$1" F9
+  wait_for 5 bash -c "test \$(ls '$work/$2'/ScreenShot*.ppm 2>/dev/null | wc -l) -gt $before" && save_shot "$2" "$3"
+}
+# moves_in <client>, server_moves: the drops as "<type>:<column>" words, in order.
+moves_in() { all_logs "$1" | grep -o 'Drop counter [0-9] in column [0-9]*' | sed 's/Drop counter \([0-9]\) in column \([0-9]*\)/\1:\2/' | tr '\n' ' '; }
+server_moves() { grep -o 'drops type [0-9] in column [0-9]*' "$server_log" | sed 's/drops type \([0-9]\) in column \([0-9]*\)/\1:\2/' | tr '\n' ' '; }
 
 echo "--> the server (seats kept $grace s) and a proxy in front of it for the guest"
-bash "$cert_script" "$work/certs" >/dev/null 2>&1 || { echo "FAIL: certificates" >&2; exit 1; }
-port=$(free_port) proxy_port=$(free_port)
-server_log=$work/server.log
+proxy_port=$(free_port)
 check "the server starts" start_server --resume-grace "$grace"
 # The proxy: "pass" relays, "drop" swallows both ways, "refuse" cuts every
 # connection and refuses new ones, as the word in $mode_file says.
@@ -96,13 +110,10 @@ check "the proxy listens" wait_for 10 bash -c "exec 3<>/dev/tcp/127.0.0.1/$proxy
 
 make_client alice
 make_client guest "$proxy_port"
-pid_a=$(start_client alice "${displays[0]}")
-pid_b=$(start_client guest "${displays[1]}")
-check "alice reaches the main menu" entered alice MainMenu 60
-check "the guest reaches the main menu" entered guest MainMenu 60
-sleep 1
-bind_shots "$pid_a"
-bind_shots "$pid_b"
+launch alice "${displays[0]}"
+pid_a=$launched
+launch guest "${displays[1]}"
+pid_b=$launched
 
 echo "--> alice logs in with an account, the other as a guest through the proxy"
 keys "$pid_a" Down Return
@@ -155,15 +166,15 @@ sleep 8.5
 echo refuse >"$mode_file"
 check "the guest notices the loss" logged guest "Lost the connection to the game server" 10
 check "alice is told that the guest is away" logged alice "$guest_name lost the connection; waiting $grace s" 10
-check "the guest's reconnecting screen shot" shot "$pid_b" guest resume_reconnecting
-check "alice's waiting screen shot" shot "$pid_a" alice resume_opponent_away
+check "the guest's reconnecting screen shot" new_shot "$pid_b" guest resume_reconnecting
+check "alice's waiting screen shot" new_shot "$pid_a" alice resume_opponent_away
 echo pass >"$mode_file"
 check "the guest comes back as itself" logged guest "Reconnected to the game server as $guest_name." 20
 check "the server gave the guest its seat back" wait_for 10 grep -q "resumed as $guest_name" "$server_log"
 check "the guest plays the move it missed" logged guest "1 missed move(s) to play" 10
 check "alice is told that the guest is back" logged alice "$guest_name is back." 10
 sleep 1.5
-check "the guest's resumed game shot" shot "$pid_b" guest resume_resumed
+check "the guest's resumed game shot" new_shot "$pid_b" guest resume_resumed
 move "$pid_b" F2 4
 move "$pid_a" F1 5
 move "$pid_b" F2 6
@@ -193,7 +204,7 @@ check "the server ended the game" grep -q "$guest_name did not come back and for
 keys "$pid_a" Return  # the notice
 check "alice is back in the lobby after the forfeit" entered alice InternetMenu 20 2
 sleep 1
-check "alice's lobby after the forfeit shot" shot "$pid_a" alice resume_forfeit
+check "alice's lobby after the forfeit shot" new_shot "$pid_a" alice resume_forfeit
 sleep 3
 echo pass >"$mode_file"
 check "the guest logs in afresh" logged guest "(the seat was lost)" 40
@@ -201,7 +212,7 @@ sleep 1
 keys "$pid_b" Return  # the notice
 check "the guest is back in the lobby" entered guest InternetMenu 20 2
 sleep 1
-check "the guest's lobby after the lost seat shot" shot "$pid_b" guest resume_seat_lost
+check "the guest's lobby after the lost seat shot" new_shot "$pid_b" guest resume_seat_lost
 for who in "$pid_a" "$pid_b"; do check "the client still runs" kill -0 "$who"; done
 for who in alice guest; do
   check "$who has no sanitizer report" bash -c "! grep -qE 'AddressSanitizer|runtime error' '$work/$who/stderr.txt'"

@@ -120,8 +120,26 @@ TEST_F(ChatInGame, PublicLinesAndOtherRecipientsAreEchoedWithoutSound) {
   // The server answers the unknown recipient itself.
   ASSERT_TRUE(Until([&] { return ann->Shows("*** No user named \"carol\" is here."); }));
   ExpectColour(ann->Newest(), {0.7f, 0.7f, 0.7f});
-  // A public line does not reach a player in a game.
-  EXPECT_FALSE(bob->Shows("ann: good game lol"));
+  // A public line typed in a game reaches the opponent, in grey.
+  ASSERT_TRUE(Until([&] { return bob->Shows("ann: good game lol"); }));
+  ExpectColour(bob->Newest(), {0.6f, 0.6f, 0.6f});
+}
+
+TEST_F(ChatInGame, LinesBeyondTheBudgetAreShownAsNotSentOnEveryPath) {
+  // The lobby and this chat draw on one budget: the session manager's.
+  int sent = 0;
+  for (int line = 0; line < 6; ++line)
+    sent += ann->channel.SendChatMessage("/msg bob line " + std::to_string(line)) == ChatChannel::kSent;
+  EXPECT_EQ(sent, 4);
+  EXPECT_EQ(ann->channel.SendChatMessage("/msg bob more"), ChatChannel::kTooFast);
+  EXPECT_EQ(ann->Newest().text, "<Not sent: too many lines at once. Wait a moment.>");
+  EXPECT_FALSE(ann->Shows("ann: more"));
+  ASSERT_TRUE(Until([&] { return bob->Shows("ann: line 3"); }));
+  EXPECT_FALSE(bob->Shows("ann: line 4"));
+  // A line the server refuses all the same is shown as refused too.
+  ann_client->Manager()->NotifyPacketReceived(nullptr, Action::Error,
+                                              {{"errno", "400"}, {"msg", "You are sending chat lines too fast."}});
+  EXPECT_EQ(ann->Newest().text, "<You are sending chat lines too fast.>");
 }
 
 TEST_F(ChatInGame, OverlongLinesAreRefusedAndTheInputKeepsAtMost512Bytes) {

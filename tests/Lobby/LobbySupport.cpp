@@ -14,9 +14,15 @@ Player::Player(int port, FakeKeyring& keyring) : net_(std::make_shared<Tovrel::N
   *config.ServerAddress = "";
   *config.ServerPort = static_cast<float>(port);
   Tovrel::Zelvane::Client::GameState::LoginServices services;
-  services.show_message = [this](const std::string& text) { out.shown.push_back(text); };
+  services.show_message = [this](const std::string& text) {
+    out.shown.push_back(text);
+    out.sequence.push_back("show: " + text);
+  };
   services.open_url = [this](const std::string& url) { out.opened.push_back(url); };
-  services.fire = [this](const std::string& action) { out.fired.push_back(action); };
+  services.fire = [this](const std::string& action) {
+    out.fired.push_back(action);
+    out.sequence.push_back("fire: " + action);
+  };
   services.save_settings = [this] { ++out.saves; };
   services.store_password = [&keyring](const std::string& server, const std::string& user, const std::string& pw) {
     ++keyring.stores;

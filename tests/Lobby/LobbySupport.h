@@ -34,6 +34,8 @@ struct FakeKeyring {
 // What the screens' logic sent out of itself.
 struct Outbox {
   std::vector<std::string> shown, fired, opened;
+  // The login's notices and actions in their order: "show: <text>", "fire: <action>".
+  std::vector<std::string> sequence;
   std::vector<LobbySound> played;
   int beeps = 0, saves = 0;
   bool Shown(const std::string& text) const;

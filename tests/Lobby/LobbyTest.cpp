@@ -297,6 +297,77 @@ TEST_F(Hostile, PrivateMessagesAndTheInputLine) {
   EXPECT_EQ(lobby_->Input().Text(), "pasted  line end");
 }
 
+TEST_F(Hostile, TheSelectionFollowsItsRoomAndStaysInView) {
+  for (int id = 1; id <= 9; ++id) AddRoom(id, "owner" + std::to_string(id), "");
+  for (int step = 0; step < 8; ++step) lobby_->MoveSelection(1);
+  ASSERT_EQ(lobby_->Selected(), 7);  // room 8
+  EXPECT_EQ(lobby_->RoomScroll(), 8 * 16 - 104) << "the list scrolled to show it";
+  // Rooms come, change and go around it: it stays on room 8.
+  AddRoom(12, "late", "");
+  Receive(Action::Rooms,
+          {{"action", "set"}, {"id", "8"}, {"rules", ServerTest::RulesText()}, {"white", "owner8"}, {"black", "x"}});
+  EXPECT_EQ(lobby_->Selected(), 7);
+  for (int id = 1; id <= 6; ++id) Receive(Action::Rooms, {{"action", "remove"}, {"id", std::to_string(id)}});
+  EXPECT_EQ(lobby_->Selected(), 1);
+  EXPECT_LE(lobby_->RoomScroll(), 16) << "still in view";
+  lobby_->Join();
+  EXPECT_FALSE(player_.out.Shown("You must first select a room in the list."));
+  Receive(Action::Rooms, {{"action", "remove"}, {"id", "8"}});
+  EXPECT_EQ(lobby_->Selected(), -1) << "gone with its room";
+  lobby_->Join();
+  EXPECT_TRUE(player_.out.Shown("You must first select a room in the list."));
+}
+
+TEST_F(Hostile, HistoryKeepsTheLineBeingTypedAndEditsBeepAtTheirLimits) {
+  lobby_->Input().SetText("first");
+  lobby_->SendInputLine();
+  lobby_->Input().SetText("half-typ");
+  lobby_->HistoryOlder();
+  EXPECT_EQ(lobby_->Input().Text(), "first");
+  lobby_->HistoryNewer();
+  EXPECT_EQ(lobby_->Input().Text(), "half-typ") << "the line being typed comes back";
+  struct Case {
+    const char* text;
+    LobbyModel::InputEdit edit;
+    bool at_end;  // cursor at the end (else at the start)
+    bool beeps;
+  };
+  using Edit = LobbyModel::InputEdit;
+  const Case cases[] = {
+      {"", Edit::Backspace, true, true}, {"ab", Edit::Backspace, false, true}, {"ab", Edit::Backspace, true, false},
+      {"ab", Edit::Delete, true, true},  {"ab", Edit::Delete, false, false},   {"ab", Edit::Home, false, true},
+      {"ab", Edit::Home, true, false},   {"ab", Edit::End, true, true},        {"ab", Edit::Left, false, true},
+      {"ab", Edit::Right, true, true},   {"ab", Edit::Right, false, false},
+  };
+  for (const Case& c : cases) {
+    lobby_->Input().SetText(c.text);
+    if (!c.at_end) lobby_->Input().MoveHome();
+    const int beeps = player_.out.beeps;
+    lobby_->EditInput(c.edit);
+    EXPECT_EQ(player_.out.beeps - beeps, c.beeps ? 1 : 0) << c.text << " " << static_cast<int>(c.edit) << c.at_end;
+  }
+}
+
+TEST_F(Hostile, IncomingLinesDoNotBeepWhileTheOldestPageIsShown) {
+  for (int i = 0; i < 30; ++i) Receive(Action::Chat, {{"message", "line " + std::to_string(i)}});
+  lobby_->ScrollChat(1000);
+  const int beeps = player_.out.beeps;
+  for (int i = 0; i < 300; ++i) Receive(Action::Chat, {{"message", "more " + std::to_string(i)}});
+  EXPECT_EQ(player_.out.beeps, beeps);
+  EXPECT_EQ(lobby_->ChatScroll(), 200 - 11);
+}
+
+TEST_F(Hostile, LinesBeyondTheChatBudgetAreShownAsNotSent) {
+  int sent = 0;
+  for (int line = 0; line < 8; ++line) sent += lobby_->SendChatMessage("line " + std::to_string(line));
+  EXPECT_EQ(sent, 4);
+  EXPECT_EQ(lobby_->Chat().front().text, "*** Not sent: too many lines at once. Wait a moment.");
+  EXPECT_FALSE(HasLine(*lobby_, "me: line 7"));
+  lobby_->Input().SetText("kept");
+  lobby_->SendInputLine();
+  EXPECT_EQ(lobby_->Input().Text(), "kept") << "a refused line stays to be sent again";
+}
+
 TEST_F(Hostile, AwayAfterFiveMinutesOnAMonotonicClock) {
   const auto start = std::chrono::steady_clock::now();
   lobby_->Reset(start);

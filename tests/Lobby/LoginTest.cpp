@@ -146,11 +146,67 @@ TEST_F(Login, RememberedPassword) {
   EXPECT_EQ(player.login->PasswordField().Text(), "x");
 }
 
+TEST_F(Login, ARememberedPasswordIsSentOnlyForItsOwnName) {
+  {
+    Player first(server_->Port(), keyring_);
+    ASSERT_TRUE(first.LogIn("Cleo", "pass-word"));
+  }
+  Player player(server_->Port(), keyring_);
+  *player.config.UserName = "Cleo";
+  player.login->Load();
+  ASSERT_TRUE(player.login->UsesSavedPassword());
+  // Another name typed over the remembered one: its password is not Cleo's.
+  player.login->User().SetText("Mallory");
+  player.login->Connect();
+  EXPECT_FALSE(player.login->IsWaiting());
+  EXPECT_TRUE(player.out.Shown("You must enter a user and a password."));
+  EXPECT_FALSE(player.login->UsesSavedPassword());
+  EXPECT_EQ(player.login->PasswordField().Text(), "");
+  EXPECT_TRUE(player.Net().IsClosed());
+  EXPECT_EQ(keyring_.passwords.count({"localhost", "Mallory"}), 0u);
+  // A name edited and typed back: its own remembered password serves again.
+  Player again(server_->Port(), keyring_);
+  *again.config.UserName = "Cleo";
+  again.login->Load();
+  again.login->User().SetText("Dan");
+  again.login->User().SetText("Cleo");
+  again.login->Connect();
+  ASSERT_TRUE(PumpUntil({&again}, [&] { return !again.login->IsWaiting(); }));
+  EXPECT_EQ(again.out.fired, std::vector<std::string>{"ok"});
+}
+
+TEST_F(Login, CancellingAPendingLoginLeavesNoGhostOnTheServer) {
+  Player watcher(server_->Port(), keyring_);
+  ASSERT_TRUE(watcher.LogIn("Watcher", "pw-w"));
+  Player player(server_->Port(), keyring_);
+  player.login->User().SetText("Ghost");
+  player.login->Password().SetText("pw-g");
+  player.login->Connect();
+  ASSERT_TRUE(player.login->IsWaiting());
+  // The player's side is polled only until its login has left (the poll
+  // that sends it cannot also read the answer), so the answer stays unread,
+  // as while the player looks at "Please wait...".
+  const auto ghost_seen = [&] { return watcher.lobby->Users().count("Ghost") == 1; };
+  for (int poll = 0; poll < 10 && !ghost_seen(); ++poll) {
+    player.Net().Poll();
+    PumpUntil({&watcher}, ghost_seen, 1s);
+  }
+  ASSERT_TRUE(ghost_seen());
+  ASSERT_TRUE(player.login->IsWaiting());
+  player.login->Cancel();
+  EXPECT_FALSE(player.login->IsWaiting());
+  EXPECT_TRUE(player.Net().IsClosed());
+  EXPECT_TRUE(PumpUntil({&watcher}, [&] { return watcher.lobby->Users().count("Ghost") == 0; }));
+  EXPECT_TRUE(player.out.fired.empty());
+}
+
 TEST_F(Login, WithoutKeyringNothingIsRememberedAndTheUserIsTold) {
   keyring_.available = false;
   Player player(server_->Port(), keyring_);
   ASSERT_TRUE(player.LogIn("Dora", "pw-dora"));
-  EXPECT_TRUE(player.out.Shown("No desktop keyring is available: your password will not be remembered."));
+  // After "ok", whose handling closes the message box: the notice stays.
+  EXPECT_EQ(player.out.sequence.back(), "show: No desktop keyring is available: your password will not be remembered.");
+  EXPECT_EQ(player.out.sequence.end()[-2], "fire: ok");
   EXPECT_TRUE(keyring_.passwords.empty());
   EXPECT_EQ(static_cast<std::string>(*player.config.Password), "");
 }

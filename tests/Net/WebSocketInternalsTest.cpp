@@ -167,12 +167,14 @@ TEST_F(FrameReaderTest, WaitsForTheRestOfAFrameByteByByte) {
   EXPECT_EQ(Cut(), std::string(70000, 'x'));
 }
 
-TEST_F(FrameReaderTest, DropsPingPongAndReservedOpcodes) {
-  Feed(Frame(0x89, "ping", false) + Frame(0x8A, "pong", true) + Frame(0x83, "rsv", false) +
+TEST_F(FrameReaderTest, KeepsTheLatestPingAndDropsPongAndReservedOpcodes) {
+  Feed(Frame(0x89, "ping", false) + Frame(0x8A, "pong", true) + Frame(0x83, "rsv", false) + Frame(0x89, "ping2", true) +
        Frame(0x82, std::string("ok\0", 3), false));
   EXPECT_EQ(reader.Parse(), FrameReader::Status::Ok);
   EXPECT_EQ(Cut(), "ok");
   EXPECT_EQ(Cut(), "<none>");
+  EXPECT_EQ(reader.TakePing(), "ping2");
+  EXPECT_EQ(reader.TakePing(), std::nullopt);
 }
 
 TEST_F(FrameReaderTest, CloseFrameStopsParsingAndKeepsEarlierPackets) {

@@ -142,10 +142,17 @@ TEST_F(WebSocketClientTest, RefusedUpgradeCloses) {
   EXPECT_EQ(log.Count("WebSocket: unexpected upgrade response"), 2);
 }
 
-TEST_F(WebSocketClientTest, PingIsNeitherAnsweredNorReturned) {
+TEST_F(WebSocketClientTest, PingIsAnsweredWithAMaskedPongAndNotReturned) {
   Accept(Request(), ServerFrame("hello?", 0x89) + ServerFrame(Nul("{}")));
   EXPECT_EQ(Next(), "{}");
-  EXPECT_EQ(NetTest::ReadAvailable(server), "");
+  const std::string raw = NetTest::ReadAvailable(server);
+  ASSERT_EQ(raw.size(), 2u + 4 + 6);
+  EXPECT_EQ(static_cast<std::uint8_t>(raw[0]), 0x8A);
+  EXPECT_EQ(static_cast<std::uint8_t>(raw[1]), 0x80 | 6);
+  std::string payload = raw.substr(6);
+  for (std::size_t i = 0; i < payload.size(); ++i) payload[i] = static_cast<char>(payload[i] ^ raw[2 + i % 4]);
+  EXPECT_EQ(payload, "hello?");
+  EXPECT_EQ(client->ReceivePacket(), "");
 }
 
 TEST_F(WebSocketClientTest, CloseFrameEndsTheSessionAfterEarlierPackets) {

@@ -204,6 +204,52 @@ TEST_F(NetworkGame, ARoundTimeOutIsCountedOnceOnBothSidesAndOnTheServer) {
   for (Side* side : {ann.get(), bob.get()}) side->playing->OnExit();
 }
 
+// The opponent's machine runs its clocks late (it entered the game late, or a
+// message box stopped its frames): the server's time-out still counts there
+// at once, and both agree on the next round.
+TEST_F(NetworkGame, ARoundTimeOutCountsOnAMachineWhoseClockLags) {
+  NetTest::LogCapture log;
+  Tovrel::Zelvane::GameRules rules;
+  rules.roundTimeLimit = 1.0f;
+  StartGame(rules);
+  // Bob's frames advance his clocks at a quarter of the real time.
+  const auto step = [&] {
+    ann->Step(0.1f);
+    bob->Step(0.025f);
+  };
+  ASSERT_TRUE(NetTest::PumpUntil([&] { return bob->playing->GetScore(PlayerColour::White) == -1; }, step, 20s));
+  EXPECT_GT(bob->playing->GetTimeLeft(PlayerColour::White), -0.5f);
+  ASSERT_TRUE(
+      NetTest::PumpUntil([&] { return ann->playing->GetDelay() == 0 && bob->playing->GetDelay() == 0; }, step, 20s));
+  // The next round: Black starts on both machines, and Black's move counts.
+  EXPECT_EQ(ann->playing->GetCurrentPlayer(), PlayerColour::Black);
+  EXPECT_EQ(bob->playing->GetCurrentPlayer(), PlayerColour::Black);
+  bob->Play(2);
+  ASSERT_TRUE(NetTest::PumpUntil([&] { return Counters(*ann) == 1 && Counters(*bob) == 1; }, step, 20s));
+  EXPECT_TRUE(ann->client->ReceivesNone(Action::Error));
+  EXPECT_TRUE(bob->client->ReceivesNone(Action::Error));
+  for (Side* side : {ann.get(), bob.get()}) side->playing->OnExit();
+}
+
+// With both limits, a turn time-out plays a random move and the round goes
+// on, on both machines and on the server alike.
+TEST_F(NetworkGame, ATurnTimeOutWithBothLimitsKeepsTheRound) {
+  Tovrel::Zelvane::GameRules rules;
+  rules.turnTimeLimit = 1.0f;
+  rules.roundTimeLimit = 60.0f;
+  StartGame(rules);
+  // Ann (White) lets her turn run out: her machine plays for her.
+  ASSERT_TRUE(Until([&] { return Counters(*ann) == 1 && Counters(*bob) == 1; }));
+  ASSERT_TRUE(
+      Until([&] { return bob->playing->GetDelay() == 0 && bob->playing->GetCurrentPlayer() == PlayerColour::Black; }));
+  bob->Play(6);
+  ASSERT_TRUE(Until([&] { return Counters(*ann) == 2 && Counters(*bob) == 2; }));
+  EXPECT_EQ(ann->playing->GetScore(PlayerColour::White), 0);
+  EXPECT_TRUE(ann->client->ReceivesNone(Action::Error));
+  EXPECT_TRUE(bob->client->ReceivesNone(Action::Error));
+  for (Side* side : {ann.get(), bob.get()}) side->playing->OnExit();
+}
+
 TEST_F(NetworkGame, AServerLostInTheMiddleOfAGameStopsBothGames) {
   StartGame();
   ASSERT_TRUE(Until([&] { return ann->playing->GetDelay() == 0 && ann->playing->GetHud(); }));

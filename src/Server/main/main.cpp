@@ -11,6 +11,7 @@
 
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Server/Accounts.h"
+#include "Tovrel/Server/Notices.h"
 #include "Tovrel/Server/Server.h"
 #include "Tovrel/Server/UserName.h"
 
@@ -36,8 +37,23 @@ std::string ReadPassword() {
   return password;
 }
 
-int Admin(const std::vector<std::string>& words, Accounts& accounts) {
+// `notice TEXT...`: the words, joined by blanks, go to everyone logged in to
+// the server that uses the same database, within a second or so.
+int PostNotice(const std::vector<std::string>& words, const std::string& database) {
+  std::string text;
+  for (std::size_t k = 1; k < words.size(); ++k) text += (k > 1 ? " " : "") + words[k];
+  if (text.empty() || text.size() > kMaxNoticeBytes) {
+    std::cerr << "A notice has 1 to " << kMaxNoticeBytes << " bytes\n";
+    return 1;
+  }
+  if (Notices(database).Post(text)) return 0;
+  std::cerr << "The notice could not be stored in " << database << '\n';
+  return 1;
+}
+
+int Admin(const std::vector<std::string>& words, Accounts& accounts, const std::string& database) {
   const std::string command = words.empty() ? "" : words[0];
+  if (command == "notice") return PostNotice(words, database);
   if (command == "list" && words.size() == 1) {
     for (const auto& name : accounts.Names()) std::cout << name << '\n';
     return 0;
@@ -62,7 +78,8 @@ int Admin(const std::vector<std::string>& words, Accounts& accounts) {
     std::cerr << (command == "add" ? "The name is taken: " : "No account named ") << words[1] << '\n';
     return 1;
   }
-  std::cerr << "admin commands: list | add NAME | reset NAME | remove NAME (passwords on standard input)\n";
+  std::cerr << "admin commands: list | add NAME | reset NAME | remove NAME (passwords on standard input) | notice "
+               "TEXT...\n";
   return 2;
 }
 
@@ -108,7 +125,8 @@ int main(int argc, char** argv) {
   long idle_seconds = 1800, login_seconds = 30, resume_grace = 60;
   std::vector<std::string> admin;
 
-  po::options_description options("zelvane-server [options] [admin list|add NAME|reset NAME|remove NAME]");
+  po::options_description options(
+      "zelvane-server [options] [admin list|add NAME|reset NAME|remove NAME|notice TEXT...]");
   options.add_options()("help", "show this text")(
       "address", po::value(&settings.address)->default_value(settings.address), "listen address")(
       "port", po::value(&settings.port)->default_value(settings.port), "listen port (0: any free port)")(
@@ -142,7 +160,8 @@ int main(int argc, char** argv) {
           ->default_value(settings.lobby.login_guard.registrations_per_hour),
       "new accounts an hour per address (after a burst of 3)")("no-registration",
                                                                "a free name's first login does not create an account")(
-      "idle-timeout", po::value(&idle_seconds)->default_value(idle_seconds), "seconds of silence before a close")(
+      "idle-timeout", po::value(&idle_seconds)->default_value(idle_seconds),
+      "seconds without any answer (the server pings halfway) before a close")(
       "login-timeout", po::value(&login_seconds)->default_value(login_seconds), "seconds to log in")(
       "resume-grace", po::value(&resume_grace)->default_value(resume_grace),
       "seconds a dropped player's seat is kept (0: never)")(
@@ -193,12 +212,13 @@ int main(int argc, char** argv) {
         std::cerr << "Unknown command " << admin[0] << "\n" << options;
         return 2;
       }
-      return Admin({admin.begin() + 1, admin.end()}, accounts);
+      return Admin({admin.begin() + 1, admin.end()}, accounts, database);
     }
     if (settings.certificate_file.empty() || settings.key_file.empty()) {
       std::cerr << "--cert and --key are needed to serve\n";
       return 2;
     }
+    settings.notices_file = database;
     return Serve(settings, accounts);
   } catch (const std::exception& error) {
     LOGF("{}", error.what());

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "Tovrel/Net/Action.h"
+#include "Tovrel/Net/ChatBudget.h"
 #include "Tovrel/Net/Session.h"
 
 namespace Tovrel::Net {
@@ -82,6 +83,9 @@ class ClientSessionManager {
   // The id of no handler, for ids not (or no longer) registered.
   HandlerId NoHandler() { return handlers_.end(); }
 
+  // The chat lines this client may still send; shared by every chat.
+  ChatBudget& GetChatBudget() { return chat_budget_; }
+
   // Calls every handler, in order, with these values.
   void NotifyPacketReceived(Session* session, Action action, const ActionArgs& args);
 
@@ -97,6 +101,7 @@ class ClientSessionManager {
   std::list<MessagesHandler> handlers_;
   std::string extra_ca_file_;
   std::chrono::milliseconds connect_timeout_ = kConnectTimeout;
+  ChatBudget chat_budget_;
 };
 
 }  // namespace Tovrel::Net

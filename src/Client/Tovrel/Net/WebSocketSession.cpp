@@ -85,7 +85,17 @@ std::string WebSocketSession::ReceivePacket() {
       Close();
       return {};
   }
+  AnswerPing();
   return NextPacket();
+}
+
+void WebSocketSession::AnswerPing() {
+  // The server tells idle players from gone ones by this answer.
+  const auto ping = reader_->TakePing();
+  if (!ping || TransportClosed()) return;
+  const Internal::MaskKey mask = Internal::RandomMaskKey();
+  PendingOutput() += Internal::EncodeFrame(*ping, mask_ ? &mask : nullptr, Internal::kOpcodePong);
+  TrySendData();
 }
 
 std::string WebSocketSession::NextPacket() {

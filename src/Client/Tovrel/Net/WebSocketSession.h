@@ -7,10 +7,11 @@
 // upgrade request; EnableClientMode makes it a client that sends the request
 // on the first ReceivePacket and checks the server's Sec-WebSocket-Accept.
 // Packets sent before the handshake completes wait and leave, in
-// order, as soon as it does. Ping and pong frames are dropped unanswered; a
-// close frame ends the session (packets received before it are still
-// returned). A frame or packet over 1 MiB, or an opening head over 16 KiB,
-// closes the session with an ERROR, however its bytes arrive.
+// order, as soon as it does. A ping is answered with a pong carrying its
+// payload (the latest ping of a poll only); pongs are dropped; a close frame
+// ends the session (packets received before it are still returned). A frame
+// or packet over 1 MiB, or an opening head over 16 KiB, closes the session
+// with an ERROR, however its bytes arrive.
 //
 // Threads: main thread only.
 #pragma once
@@ -60,6 +61,7 @@ class WebSocketSession : public SocketSession {
   // Enters the open state and frames the packets that waited for it.
   void OpenAndFlush();
   std::string NextPacket();
+  void AnswerPing();
 
   HandshakeState state_ = HandshakeState::Server;
   bool mask_ = false;

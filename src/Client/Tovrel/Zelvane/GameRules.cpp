@@ -74,12 +74,19 @@ const Json* Member(const Json& object, const char* key) {
   return found == object.end() ? nullptr : &*found;
 }
 
-std::optional<GameRules> Refuse(const char* reason) {
+std::optional<GameRules> Refuse(const char* reason, std::string* refusal = nullptr) {
   LOGD("Game rules text refused: {}", reason);
+  if (refusal) *refusal = reason;
   return std::nullopt;
 }
 
-std::optional<GameRules> ParseObject(const Json& object) {
+// Longer limits mean nothing to a player, and clocks counted in nanoseconds
+// overflow far beyond them.
+bool IsUsableTimeLimit(float seconds) {
+  return seconds <= GameRules::kMaxTimeLimit;
+}
+
+std::optional<GameRules> ParseObject(const Json& object, std::string* refusal) {
   if (!object.is_object()) return Refuse("not an object");
   const Json* version = Member(object, "version");
   if (!version || !version->is_string() || version->get_ref<const std::string&>() != kTextVersion)
@@ -107,6 +114,8 @@ std::optional<GameRules> ParseObject(const Json& object) {
   if (!turnSeconds || !roundSeconds) return Refuse("bad time limit");
   rules.turnTimeLimit = *turnSeconds;
   rules.roundTimeLimit = *roundSeconds;
+  if (!IsUsableTimeLimit(rules.turnTimeLimit) || !IsUsableTimeLimit(rules.roundTimeLimit))
+    return Refuse("a time limit is over 24 hours", refusal);
 
   const Json* scoreLimit = Member(object, "scoreLimit");
   const auto score = scoreLimit ? ToInteger(*scoreLimit) : std::nullopt;
@@ -208,11 +217,11 @@ std::string GameRules::Dump() const {
   return object.dump();
 }
 
-std::optional<GameRules> GameRules::Parse(const std::string& text) {
+std::optional<GameRules> GameRules::Parse(const std::string& text, std::string* refusal) {
   try {
     const Json object = Json::parse(text, nullptr, /*allow_exceptions=*/false);
     if (object.is_discarded()) return Refuse("not JSON");
-    return ParseObject(object);
+    return ParseObject(object, refusal);
   } catch (const std::exception& error) {
     LOGD("Game rules text refused: {}", error.what());
     return std::nullopt;

@@ -51,8 +51,13 @@ class GameRules {
   std::string Dump() const;
   // Reads the JSON text form; no value for any text that is not acceptable
   // (wrong version, unknown variant, missing or mistyped member, a number
-  // beyond the range of its field). Never throws.
-  static std::optional<GameRules> Parse(const std::string& text);
+  // beyond the range of its field, a time limit over kMaxTimeLimit). Never
+  // throws. A time limit over kMaxTimeLimit also writes a reason meant for
+  // people to `refusal` when given.
+  static std::optional<GameRules> Parse(const std::string& text, std::string* refusal = nullptr);
+
+  // 24 hours, in seconds: the longest turn or round time limit.
+  static constexpr float kMaxTimeLimit = 86400.0f;
 
   GameRule gameRule = GameRule::Classic;
   // True if White drops the first counter of the round.

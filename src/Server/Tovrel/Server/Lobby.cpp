@@ -37,7 +37,7 @@ void Lobby::Connect(ClientId id, Clock::time_point now, std::string address) {
                                   0,
                                   RateLimiter(settings_.action_burst, settings_.actions_per_second),
                                   RateLimiter(settings_.chat_burst, settings_.chat_lines_per_second),
-                                  0,
+                                  RateLimiter(settings_.flood_strikes, settings_.flood_strikes_forgiven_per_second),
                                   false,
                                   std::move(address)});
   pending_.insert(id);
@@ -487,7 +487,7 @@ void Lobby::OnChat(ClientId id, Client& client, const ActionArgs& args, Clock::t
     return;
   }
   if (!client.chat.Allow(now)) {
-    if (++client.strikes > settings_.flood_strikes) {
+    if (!client.strikes.Allow(now)) {
       Refuse(id, ErrorCode::Flooding, "You kept flooding the chat; you are disconnected.");
     } else {
       SendError(id, ErrorCode::Flooding, "You are sending chat lines too fast.");
@@ -511,6 +511,8 @@ void Lobby::OnChat(ClientId id, Client& client, const ActionArgs& args, Clock::t
   for (const auto& [key, other] : users_) {
     if (other != id && std::string_view(Status(clients_.at(other))) != "playing") outbox_.Send(other, packet);
   }
+  // Players in a game hear no public chat but their opponent's.
+  if (const ClientId opponent = OpponentOf(id, client)) outbox_.Send(opponent, packet);
 }
 
 void Lobby::OnAfk(ClientId id, Client& client, const ActionArgs& args, Clock::time_point) {

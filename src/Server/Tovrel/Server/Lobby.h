@@ -53,8 +53,10 @@ struct LobbySettings {
   // Every action a client sends, and its chat lines apart.
   double action_burst = 100, actions_per_second = 30;
   double chat_burst = 5, chat_lines_per_second = 1;
-  // Chat lines refused for flooding before the client is put out.
-  int flood_strikes = 10;
+  // Chat lines refused for flooding before the client is put out, and how
+  // fast that count is forgiven (an ordinary talker refused now and then
+  // over a long session stays).
+  double flood_strikes = 10, flood_strikes_forgiven_per_second = 0.05;
   std::size_t max_chat_bytes = 512;
   // How long the seat of a player whose connection dropped is kept (clocks
   // stopped) before the opponent wins by forfeit; only for clients that
@@ -85,6 +87,9 @@ class Lobby {
   // a second.
   void Tick(Clock::time_point now);
 
+  // Sends "message" with `text` (an operator's notice) to every user.
+  void Notify(const std::string& text);
+
   std::size_t UserCount() const { return users_.size(); }
   std::size_t RoomCount() const { return rooms_.size(); }
 
@@ -96,7 +101,7 @@ class Lobby {
     int room = 0;  // 0: none
     RateLimiter actions;
     RateLimiter chat;
-    int strikes = 0;
+    RateLimiter strikes;    // refusals still allowed
     bool checking = false;  // its password is being checked
     std::string address;
     unsigned extensions = 0;                        // Extension bits announced at login
@@ -194,6 +199,8 @@ class Lobby {
   Room* RoomOf(const Client& client);
   Room* GameOf(ClientId id, const Client& client);
   static PlayerColour SeatOf(const Room& room, ClientId id);
+  // The other player of `id`'s game in progress; 0 outside a game.
+  ClientId OpponentOf(ClientId id, const Client& client);
   // Takes `id` out of a room without a game; `stays`: it is still connected.
   void LeaveRoom(Room& room, ClientId id, bool stays);
   void StartGame(Room& room, Clock::time_point now);

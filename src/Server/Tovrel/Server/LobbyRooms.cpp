@@ -27,6 +27,12 @@ Lobby::Room* Lobby::GameOf(ClientId, const Client& client) {
   return room && room->game ? room : nullptr;
 }
 
+ClientId Lobby::OpponentOf(ClientId id, const Client& client) {
+  const Room* room = GameOf(id, client);
+  if (!room) return 0;
+  return room->seats[0] == id ? room->seats[1] : room->seats[0];
+}
+
 PlayerColour Lobby::SeatOf(const Room& room, ClientId id) {
   return room.seats[0] == id ? PlayerColour::White : PlayerColour::Black;
 }
@@ -40,8 +46,13 @@ void Lobby::OnCreateRoom(ClientId id, Client& client, const ActionArgs& args, Cl
     return SendError(id, ErrorCode::TooManyRooms, "Your address has too many rooms; join one or try again later.");
   }
   const std::string* text = Arg(args, "rules");
-  const auto rules = text ? Zelvane::GameRules::Parse(*text) : std::nullopt;
-  if (!rules) return SendError(id, ErrorCode::BadRules, "These game rules are not valid.");
+  std::string refusal;
+  const auto rules = text ? Zelvane::GameRules::Parse(*text, &refusal) : std::nullopt;
+  if (!rules) {
+    return SendError(
+        id, ErrorCode::BadRules,
+        refusal.empty() ? "These game rules are not valid." : "These game rules are not valid: " + refusal + ".");
+  }
   Room& room = rooms_[next_room_id_];
   room.id = next_room_id_++;
   room.rules = *rules;

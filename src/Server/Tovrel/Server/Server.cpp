@@ -16,6 +16,7 @@
 #include "Tovrel/Server/AddressCounts.h"
 #include "Tovrel/Server/Internal/Connection.h"
 #include "Tovrel/Server/Internal/LogThrottle.h"
+#include "Tovrel/Server/Notices.h"
 
 namespace Tovrel::Server {
 namespace {
@@ -72,6 +73,7 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
     acceptor_.bind(endpoint);
     acceptor_.listen(asio::socket_base::max_listen_connections);
     port_ = acceptor_.local_endpoint().port();
+    if (!settings.notices_file.empty()) notices_ = std::make_unique<Notices>(settings.notices_file);
     LOGI("Listening on {}:{}", settings.address, port_);
   }
 
@@ -207,6 +209,8 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
     ticker_.async_wait([this](const boost::system::error_code& error) {
       if (error || stopping_) return;
       lobby_.Tick(Clock::now());
+      if (notices_)
+        for (const std::string& text : notices_->TakeNew()) lobby_.Notify(text);
       LogHeldRecords();
       GiveMemoryBack();
       // The buckets of addresses that went quiet are full again anyway.
@@ -227,6 +231,7 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
   asio::thread_pool hashing_;
   std::unordered_map<ClientId, std::shared_ptr<Internal::Connection>> connections_;
   std::unordered_map<std::string, RateLimiter> per_address_;
+  std::unique_ptr<Notices> notices_;
   std::unordered_map<ClientId, Peer> peers_;
   AddressCounts connected_, handshaking_;
   Internal::LogThrottle refused_log_{5}, accepted_log_{20};

@@ -29,7 +29,8 @@ struct ServerSettings {
   // shorter one once three quarters of `max_connections` are taken.
   std::chrono::milliseconds handshake_limit{10'000};
   std::chrono::milliseconds crowded_handshake_limit{2'000};
-  // A connection that sends nothing for this long is closed.
+  // A connection silent for this long is closed; halfway through, the server
+  // pings it, and an answer (a pong) counts as not silent.
   std::chrono::milliseconds idle_limit{30 * 60 * 1000};
   // Bytes waiting for a reader too slow to take them; past it, the reader is
   // disconnected.
@@ -48,6 +49,8 @@ struct ServerSettings {
   std::size_t handshakes_per_address = 8;
   // Threads that hash passwords, so that logins never stall the I/O thread.
   int hash_threads = 2;
+  // The database whose notices (see Notices) go to every user; empty: none.
+  std::string notices_file;
 };
 
 class Server {

@@ -10,9 +10,10 @@
 namespace Tovrel::Net::Internal {
 namespace {
 
-constexpr std::uint8_t kFinalBinary = 0x82;
+constexpr std::uint8_t kFinalBit = 0x80;
 constexpr std::uint8_t kMaskBit = 0x80;
 constexpr std::uint8_t kOpcodeClose = 0x8;
+constexpr std::uint8_t kOpcodePing = 0x9;
 // A frame carries one packet and its NUL.
 constexpr std::uint64_t kMaxPayload = kMaxPacketSize + 1;
 constexpr std::size_t kMaxHeader = 2 + 8 + 4;
@@ -23,10 +24,10 @@ bool IsDataOpcode(std::uint8_t opcode) {
 
 }  // namespace
 
-std::string EncodeFrame(std::string_view payload, const MaskKey* mask) {
+std::string EncodeFrame(std::string_view payload, const MaskKey* mask, std::uint8_t opcode) {
   std::string frame;
   frame.reserve(payload.size() + kMaxHeader);
-  frame += static_cast<char>(kFinalBinary);
+  frame += static_cast<char>(kFinalBit | opcode);
   const std::uint8_t mask_bit = mask ? kMaskBit : 0;
   const std::uint64_t size = payload.size();
   if (size < 126) {
@@ -94,14 +95,20 @@ FrameReader::Status FrameReader::Parse() {
       frames_.Clear();
       return Status::Closed;
     }
-    if (IsDataOpcode(opcode) && length > 0) {
+    const bool ping = opcode == kOpcodePing;
+    if ((IsDataOpcode(opcode) && length > 0) || ping) {
       std::string payload(buffer.substr(header + mask_size, static_cast<std::size_t>(length)));
       if (masked) {
         for (std::size_t i = 0; i < payload.size(); ++i) {
           payload[i] = static_cast<char>(payload[i] ^ buffer[header + (i % 4)]);
         }
       }
-      messages_.Append(payload);
+      // A control frame's payload has at most 125 bytes: a longer ping is
+      // not one to answer.
+      if (!ping)
+        messages_.Append(payload);
+      else if (payload.size() <= 125)
+        ping_ = std::move(payload);
     }
     frames_.Consume(total);
     if (messages_.Overflowed()) return Status::TooLarge;
@@ -109,9 +116,16 @@ FrameReader::Status FrameReader::Parse() {
   return Status::Ok;
 }
 
+std::optional<std::string> FrameReader::TakePing() {
+  std::optional<std::string> ping;
+  ping.swap(ping_);
+  return ping;
+}
+
 void FrameReader::Clear() {
   frames_.Clear();
   messages_.Clear();
+  ping_.reset();
 }
 
 }  // namespace Tovrel::Net::Internal

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,8 +16,12 @@ namespace Tovrel::Net::Internal {
 
 using MaskKey = std::array<std::uint8_t, 4>;
 
-// One final binary frame carrying `payload`; masked with `mask` when given.
-std::string EncodeFrame(std::string_view payload, const MaskKey* mask);
+constexpr std::uint8_t kOpcodeBinary = 0x2;
+constexpr std::uint8_t kOpcodePong = 0xA;
+
+// One final frame (binary unless `opcode` says otherwise) carrying
+// `payload`; masked with `mask` when given.
+std::string EncodeFrame(std::string_view payload, const MaskKey* mask, std::uint8_t opcode = kOpcodeBinary);
 
 // Four unpredictable bytes for a mask or a handshake key.
 MaskKey RandomMaskKey();
@@ -36,9 +41,12 @@ class FrameReader {
   PacketBuffer& Messages() { return messages_; }
   const PacketBuffer& Messages() const { return messages_; }
 
-  // Parses every complete frame buffered. Control frames other than close
-  // (ping, pong) and reserved opcodes are dropped without answer.
+  // Parses every complete frame buffered. A ping's payload is kept for the
+  // answer (the latest one only, as RFC 6455 allows); pongs and reserved
+  // opcodes are dropped.
   Status Parse();
+  // The payload of the latest ping not yet answered, once.
+  std::optional<std::string> TakePing();
 
   // The largest frame (header, mask and payload) that Parse accepts.
   static std::size_t MaxFrameSize();
@@ -48,6 +56,7 @@ class FrameReader {
  private:
   PacketBuffer frames_;
   PacketBuffer messages_{kMaxPacketSize};
+  std::optional<std::string> ping_;
 };
 
 }  // namespace Tovrel::Net::Internal

@@ -34,11 +34,12 @@ void Connection::OnTlsHandshake(const boost::system::error_code& error) {
     return Finish();
   }
   beast::get_lowest_layer(ws_).expires_never();
-  // The client never answers pings, so silence alone decides idleness.
+  // Halfway through a silence the server pings; a client that answers
+  // (with a pong, or anything else) is idle but present and stays.
   websocket::stream_base::timeout timeout{};
   timeout.handshake_timeout = limits_.handshake;
   timeout.idle_timeout = limits_.idle;
-  timeout.keep_alive_pings = false;
+  timeout.keep_alive_pings = true;
   ws_.set_option(timeout);
   ws_.set_option(websocket::stream_base::decorator(
       [](websocket::response_type& response) { response.set(beast::http::field::server, "zelvane-server"); }));

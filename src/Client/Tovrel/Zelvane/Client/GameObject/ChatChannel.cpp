@@ -16,6 +16,7 @@ namespace {
 
 constexpr ChatColour kNotice{0.4f, 0.9f, 0.4f};
 constexpr ChatColour kDisconnected{0.9f, 0.4f, 0.4f};
+constexpr ChatColour kRefused{0.9f, 0.4f, 0.4f};
 constexpr ChatColour kOwnPublic{0.6f, 0.6f, 0.8f};
 constexpr ChatColour kOwnToOpponent{0.4f, 0.4f, 1.0f};
 constexpr ChatColour kPrivate{1.0f, 1.0f, 1.0f};
@@ -85,6 +86,10 @@ int ChatChannel::SendChatMessage(std::string_view text) {
   }
   const ChatLine line = ParseChatLine(text);
   if (line.message.empty()) return kEmpty;
+  if (!net_->GetChatBudget().Take()) {
+    AddMessage(fmt::format("<{}>", Net::kChatLineRefused), kRefused);
+    return kTooFast;
+  }
   Net::ActionArgs args{{"message", line.message}};
   if (line.recipient) args["to"] = *line.recipient;
   net_->Send(Net::Action::Chat, args);
@@ -117,6 +122,9 @@ void ChatChannel::OnReceiveMessage(Net::Session*, Net::Action action, const Net:
     case Net::Action::Login:
     case Net::Action::Forfeit:
       OnResumeNews(action, args);
+      break;
+    case Net::Action::Error:
+      OnError(args);
       break;
     case Net::Action::Logout:
       OnDisconnected();
@@ -164,6 +172,14 @@ void ChatChannel::OnResumeNews(Net::Action action, const Net::ActionArgs& args) 
       connected_ = !net_->IsClosed();
       break;
   }
+}
+
+// The server refused a line (errno 400, flooding): it is not shown as sent
+// without a word.
+void ChatChannel::OnError(const Net::ActionArgs& args) {
+  const std::string* code = Find(args, "errno");
+  const std::string* text = Find(args, "msg");
+  if (code && *code == "400" && text && !text->empty()) AddMessage(fmt::format("<{}>", *text), kRefused);
 }
 
 void ChatChannel::OnDisconnected() {

@@ -2,7 +2,9 @@
 // lines shown, the "chat" messages sent and received through the client
 // session manager, the opponent's presence and the loss of the connection.
 //
-// Codes of SendChatMessage: kSent, kNotConnected, kTooLong, kEmpty.
+// Codes of SendChatMessage: kSent, kNotConnected, kTooLong, kEmpty,
+// kTooFast (the session manager's chat budget is spent; the line is shown
+// as not sent).
 // Main thread only (the session manager calls OnReceiveMessage while it is
 // polled).
 #pragma once
@@ -24,7 +26,7 @@ namespace Tovrel::Zelvane::Client::GameObject {
 
 class ChatChannel {
  public:
-  static constexpr int kSent = 0, kNotConnected = 10, kTooLong = 21, kEmpty = 22;
+  static constexpr int kSent = 0, kNotConnected = 10, kTooLong = 21, kEmpty = 22, kTooFast = 23;
   static constexpr std::size_t kMaxLineBytes = 512;
 
   // Plays emoticon sound `index` (below kEmoticonSoundCount).
@@ -72,6 +74,7 @@ class ChatChannel {
  private:
   void Echo(const std::optional<std::string>& recipient, const std::string& message);
   void OnChat(const Net::ActionArgs& args);
+  void OnError(const Net::ActionArgs& args);
   void OnDisconnected();
   // "away", "back", "login" (this machine came back) and "forfeit".
   void OnResumeNews(Net::Action action, const Net::ActionArgs& args);

@@ -95,6 +95,9 @@ void InternetConnexionMenuState::OnEntry() {
 }
 
 void InternetConnexionMenuState::OnExit() {
+  // Left without an answer (Cancel, or any other way out): no login may
+  // complete behind the player's back.
+  login_.Cancel();
   scene_.RemoveObject(this);
   if (registered_) net_->RemoveMessagesHandler(handler_);
   registered_ = false;

@@ -71,6 +71,7 @@ InternetMenuState::InternetMenuState(Tovrel::Game::Scene::SceneManager& scene, C
   events.fire = [this](const std::string& action) { FireActionPerformed(action); };
   events.beep = [] { Tovrel::Game::OS::EmitBeep(); };
   model_ = std::make_unique<LobbyModel>(net_, std::move(events));
+  model_->SetRoomListPixels(kRoomsVisible);
 }
 
 InternetMenuState::~InternetMenuState() {
@@ -323,17 +324,17 @@ void InternetMenuState::OnKeyDown(const SDL_Keysym& key) {
   };
   switch (key.sym) {
     case SDLK_BACKSPACE:
-      return edit([&] { input.Backspace(); });
+      return edit([&] { model_->EditInput(LobbyModel::InputEdit::Backspace); });
     case SDLK_DELETE:
-      return edit([&] { input.Delete(); });
+      return edit([&] { model_->EditInput(LobbyModel::InputEdit::Delete); });
     case SDLK_HOME:
-      return edit([&] { input.MoveHome(); });
+      return edit([&] { model_->EditInput(LobbyModel::InputEdit::Home); });
     case SDLK_END:
-      return edit([&] { input.MoveEnd(); });
+      return edit([&] { model_->EditInput(LobbyModel::InputEdit::End); });
     case SDLK_LEFT:
-      return edit([&] { input.MoveLeft(); });
+      return edit([&] { model_->EditInput(LobbyModel::InputEdit::Left); });
     case SDLK_RIGHT:
-      return edit([&] { input.MoveRight(); });
+      return edit([&] { model_->EditInput(LobbyModel::InputEdit::Right); });
     case SDLK_PAGEUP:
       return model_->ScrollChat(1);
     case SDLK_PAGEDOWN:

@@ -65,7 +65,7 @@ void LobbyModel::Reset(std::chrono::steady_clock::time_point now) {
   rooms_.clear();
   current_room_ = -1;
   white_ready_ = black_ready_ = false;
-  selected_ = -1;
+  selected_id_ = -1;
   chat_scroll_ = room_scroll_ = user_scroll_ = 0;
   flood_ = 0;
   away_ = false;
@@ -164,18 +164,20 @@ void LobbyModel::OnUsers(const ActionArgs& args) {
 void LobbyModel::OnRooms(const ActionArgs& args) {
   const std::string& what = Required(args, "action");
   const int id = ParseId(Required(args, "id"));
-  selected_ = -1;
   if (what == "remove") {
     if (rooms_.erase(id)) {
       if (id == current_room_) {
         current_room_ = -1;
         white_ready_ = black_ready_ = false;
       }
+      if (id == selected_id_) selected_id_ = -1;
       Play(LobbySound::CreateRoom);
     }
-    return;
+  } else if (what == "add" || what == "set") {
+    OnRoomAddOrSet(id, args);
   }
-  if (what == "add" || what == "set") OnRoomAddOrSet(id, args);
+  // Rows above the selection come and go: the list follows it.
+  KeepSelectionVisible();
 }
 
 void LobbyModel::OnRoomAddOrSet(int id, const ActionArgs& args) {
@@ -273,8 +275,9 @@ void LobbyModel::AddChatMessage(const std::string& text, float r, float g, float
 void LobbyModel::AddChatLine(std::string text, float r, float g, float b) {
   chat_.insert(chat_.begin(), ChatLine{std::move(text), r, g, b});
   if (chat_.size() > kChatHistoryLines) chat_.pop_back();
-  // The view stays on the lines it shows while older ones are read.
-  if (chat_scroll_ > 0) ScrollChat(1);
+  // The view stays on the lines it shows while older ones are read (no beep:
+  // nobody pressed a key).
+  if (chat_scroll_ > 0) chat_scroll_ = std::min(chat_scroll_ + 1, std::max(0, static_cast<int>(chat_.size()) - 11));
 }
 
 bool LobbyModel::SendChatMessage(const std::string& text) {
@@ -286,6 +289,12 @@ bool LobbyModel::SendChatMessage(const std::string& text) {
     message = match[3].str();
   }
   if (message.empty()) return false;
+  if (!net_->GetChatBudget().Take()) {
+    // The line stays in the input, to be sent again a moment later.
+    AddChatMessage(fmt::format("*** {}", Net::kChatLineRefused), 0.6f, 0.1f, 0);
+    chat_scroll_ = 0;
+    return false;
+  }
   ActionArgs args{{"message", message}};
   if (!to.empty()) args["to"] = to;
   net_->Send(Action::Chat, args);
@@ -311,16 +320,40 @@ void LobbyModel::SendInputLine() {
 
 void LobbyModel::HistoryOlder() {
   if (history_index_ + 1 >= static_cast<int>(input_history_.size())) return Beep();
+  if (history_index_ < 0) typed_line_ = input_.Text();
   input_.SetText(input_history_[static_cast<std::size_t>(++history_index_)]);
 }
 
 void LobbyModel::HistoryNewer() {
   if (history_index_ < 0) return Beep();
   --history_index_;
-  if (history_index_ < 0)
-    input_.Clear();
-  else
-    input_.SetText(input_history_[static_cast<std::size_t>(history_index_)]);
+  input_.SetText(history_index_ < 0 ? typed_line_ : input_history_[static_cast<std::size_t>(history_index_)]);
+}
+
+void LobbyModel::EditInput(InputEdit edit) {
+  const std::string before = input_.Text();
+  const std::size_t cursor = input_.CursorByte();
+  switch (edit) {
+    case InputEdit::Backspace:
+      input_.Backspace();
+      break;
+    case InputEdit::Delete:
+      input_.Delete();
+      break;
+    case InputEdit::Home:
+      input_.MoveHome();
+      break;
+    case InputEdit::End:
+      input_.MoveEnd();
+      break;
+    case InputEdit::Left:
+      input_.MoveLeft();
+      break;
+    case InputEdit::Right:
+      input_.MoveRight();
+      break;
+  }
+  if (input_.CursorByte() == cursor && input_.Text() == before) Beep();
 }
 
 void LobbyModel::InsertUserName(const std::string& name) {
@@ -350,13 +383,14 @@ bool LobbyModel::FloodGuard() {
 }
 
 void LobbyModel::Join() {
-  if (selected_ < 0 || selected_ >= static_cast<int>(rooms_.size())) {
+  const auto selected = rooms_.find(selected_id_);
+  if (selected_id_ < 0 || selected == rooms_.end()) {
     Show(rooms_.empty() ? "The rooms' list is empty. You may create one and wait for players to join it, or just "
                           "wait until another player creates a room."
                         : "You must first select a room in the list.");
     return;
   }
-  const Room& room = std::next(rooms_.begin(), selected_)->second;
+  const Room& room = selected->second;
   if (!room.supported) {
     Show("Your game version does not support the game rules present in this room.");
     return;
@@ -396,13 +430,33 @@ void LobbyModel::Tick(std::chrono::steady_clock::time_point now, float seconds) 
 }
 
 void LobbyModel::Select(int index) {
-  selected_ = index >= 0 && index < static_cast<int>(rooms_.size()) ? index : -1;
+  const bool valid = index >= 0 && index < static_cast<int>(rooms_.size());
+  selected_id_ = valid ? std::next(rooms_.begin(), index)->first : -1;
+}
+
+int LobbyModel::Selected() const {
+  const auto found = rooms_.find(selected_id_);
+  if (selected_id_ < 0 || found == rooms_.end()) return -1;
+  return static_cast<int>(std::distance(rooms_.begin(), found));
 }
 
 void LobbyModel::MoveSelection(int step) {
   if (rooms_.empty()) return Beep();
   const int last = static_cast<int>(rooms_.size()) - 1;
-  selected_ = std::clamp(selected_ < 0 ? 0 : selected_ + step, 0, last);
+  const int selected = Selected();
+  Select(std::clamp(selected < 0 ? 0 : selected + step, 0, last));
+  KeepSelectionVisible();
+}
+
+void LobbyModel::KeepSelectionVisible() {
+  const int selected = Selected();
+  if (selected < 0) return;
+  const int top = selected * kRowPixels;
+  if (top < room_scroll_)
+    room_scroll_ = top;
+  else if (top + kRowPixels > room_scroll_ + room_list_pixels_)
+    room_scroll_ = top + kRowPixels - room_list_pixels_;
+  ScrollRooms(0, room_list_pixels_);
 }
 
 void LobbyModel::ScrollChat(int lines) {

@@ -96,17 +96,27 @@ class LobbyModel {
   void AddChatMessage(const std::string& text, float r, float g, float b);
   // A click on a user's name: a private message to them begins in the input line.
   void InsertUserName(const std::string& name);
+  // Browsing the sent lines: the first step back keeps the line being typed,
+  // and a step forward past the newest brings it back. A beep at either end.
   void HistoryOlder();
   void HistoryNewer();
+  // A cursor or deleting key on the input line; a beep when it can do
+  // nothing there (at the start, at the end).
+  enum class InputEdit { Backspace, Delete, Home, End, Left, Right };
+  void EditInput(InputEdit edit);
 
   // The room list's selection (an index into Rooms() order), -1 for none.
+  // It follows its room while the list changes, and goes with the room.
   void Select(int index);
-  int Selected() const { return selected_; }
+  int Selected() const;
+  // Moves the selection and scrolls the list so that it stays in view.
   void MoveSelection(int step);
 
   // Scrolling, clamped to the content (pixels of 16 a row; chat in lines).
   void ScrollChat(int lines);
   void ScrollRooms(int pixels, int visible_pixels);
+  // The height of the room list on screen, for keeping the selection in view.
+  void SetRoomListPixels(int pixels) { room_list_pixels_ = pixels; }
   void ScrollUsers(int pixels, int visible_pixels);
   int ChatScroll() const { return chat_scroll_; }
   int RoomScroll() const { return room_scroll_; }
@@ -144,6 +154,7 @@ class LobbyModel {
   void OnStartGame();
   void OnChat(const Net::ActionArgs& args);
   void AddChatLine(std::string text, float r, float g, float b);
+  void KeepSelectionVisible();
   void Play(LobbySound sound) const;
   void Show(const std::string& text) const;
   void Fire(const std::string& action) const;
@@ -163,7 +174,9 @@ class LobbyModel {
   GUI::LineEditor input_{kChatInputBytes};
   std::vector<std::string> input_history_;  // newest first
   int history_index_ = -1;
-  int selected_ = -1;
+  std::string typed_line_;  // the line being typed when browsing began
+  int selected_id_ = -1;    // the selected room's id
+  int room_list_pixels_ = 104;
   int chat_scroll_ = 0, room_scroll_ = 0, user_scroll_ = 0;
   float flood_ = 0;
   bool away_ = false;

@@ -84,6 +84,7 @@ void LoginModel::Load() {
   if (user.empty()) return;
   user_.SetText(user);
   if (services_.lookup_password) saved_ = services_.lookup_password(Server(), user);
+  saved_user_ = user;
   if (saved_) password_.SetText(kSavedPasswordMask);
 }
 
@@ -97,6 +98,12 @@ GUI::LineEditor& LoginModel::Password() {
 
 void LoginModel::Connect() {
   if (waiting_) return Show("Please wait...");
+  if (saved_ && user_.Text() != saved_user_) {
+    // The name was edited: the password shown belongs to another account.
+    saved_ = services_.lookup_password ? services_.lookup_password(Server(), user_.Text()) : std::nullopt;
+    saved_user_ = user_.Text();
+    if (!saved_) password_.Clear();
+  }
   if (user_.Text().empty() || password_.Text().empty()) return Show("You must enter a user and a password.");
   const std::string password = saved_ ? *saved_ : password_.Text();
   guest_ = false;
@@ -141,6 +148,12 @@ bool LoginModel::ConnectToServer(const std::string& user, const std::string& pas
   page_opened_ = false;
   deadline_ = std::chrono::steady_clock::now() + kLoginAnswerLimit;
   return true;
+}
+
+void LoginModel::Cancel() {
+  if (!waiting_) return;
+  LOGI("Login cancelled before the server answered.");
+  EndWait("");
 }
 
 void LoginModel::EndWait(const std::string& notice) {
@@ -197,23 +210,27 @@ void LoginModel::OnLoginAccepted(const ActionArgs& args) {
   waiting_ = false;
   const auto name = args.find("user");
   logged_in_name_ = name != args.end() && !name->second.empty() ? name->second : user_.Text();
+  bool no_keyring = false;
   if (guest_) {
     user_.SetText(logged_in_name_);
   } else {
     const std::string typed = user_.Text();
     *config_.UserName = typed;
     if (!pending_password_.empty() && services_.store_password) {
-      if (!services_.store_password(Server(), typed, pending_password_)) {
-        Show("No desktop keyring is available: your password will not be remembered.");
+      no_keyring = !services_.store_password(Server(), typed, pending_password_);
+      if (no_keyring)
         saved_.reset();
-      } else {
+      else
         saved_ = pending_password_;
-      }
+      saved_user_ = typed;
     }
     if (services_.save_settings) services_.save_settings();
   }
   pending_password_.clear();
+  // Firing closes the "Connecting..." box: the notice comes after, and stays
+  // until the player closes it.
   services_.fire("ok");
+  if (no_keyring) Show("No desktop keyring is available: your password will not be remembered.");
 }
 
 }  // namespace Tovrel::Zelvane::Client::GameState

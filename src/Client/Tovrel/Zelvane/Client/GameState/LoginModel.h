@@ -54,8 +54,12 @@ class LoginModel {
   void Load();
 
   // The buttons. Connect needs both fields; each shows why it cannot act.
+  // A remembered password is sent only for the name it was remembered for.
   void Connect();
   void Guest();
+  // The screen is left before an answer came: the connection closes, so
+  // that no login lives on without a screen.
+  void Cancel();
   // The server's answers (the session manager's handler).
   void OnReceiveMessage(Net::Action action, const Net::ActionArgs& args);
   // Ends a wait that lasted too long or whose connection died silently.
@@ -86,6 +90,7 @@ class LoginModel {
   GUI::LineEditor user_{kUserNameBytes};
   GUI::LineEditor password_{kPasswordBytes};
   std::optional<std::string> saved_;  // the remembered password, while the field shows the mask
+  std::string saved_user_;            // the name `saved_` belongs to
   std::string pending_password_;      // kept until the answer, to be remembered then
   bool waiting_ = false;
   bool guest_ = false;

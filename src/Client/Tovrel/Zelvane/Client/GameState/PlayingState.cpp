@@ -124,8 +124,11 @@ bool PlayingState::PreInitialize() {
 void PlayingState::CreateChat() {
   chat_ = std::make_shared<GameObject::ChatObject>(net_, LocalName(), OpponentName());
   if (!own_scene_->AddObject(chat_.get())) {
+    // The game keeps its connection: scores, time-outs and the opponent's
+    // leaving still count without a chat.
     LOGW("Chat creation failed; Chat will be disabled for now.");
-    net_.reset();
+    chat_.reset();
+    return;
   }
   config_.GetRoot()->AddCommand(chat_);
 }
@@ -178,6 +181,7 @@ void PlayingState::OnEntry() {
   delay_ = 0;
   last_dropper_ = -1;
   refusal_logged_ = false;
+  distant_time_out_ = round_timed_out_ = false;
   turn_limited_ = rules_.turnTimeLimit > 0;
   round_limited_ = rules_.roundTimeLimit > 0;
   ResetClocks(turn_limited_ ? rules_.turnTimeLimit : (round_limited_ ? rules_.roundTimeLimit : 0.0f));
@@ -283,17 +287,25 @@ void PlayingState::AwaitMove() {
     return;
   }
   const bool distant = mover.player->GetPlayerType() == PlayerType::Distant;
-  if (turn_over && !distant)
-    TurnTimeOut();
-  else if (round_over && !distant)
+  if (distant && distant_time_out_) {
+    distant_time_out_ = false;
     RoundTimeOut();
+  } else if (turn_over && !distant) {
+    TurnTimeOut();
+  } else if (round_over && !distant) {
+    RoundTimeOut();
+  }
 }
 
 void PlayingState::EndOfPause() {
   delay_ = 0;
   hud_->SetScore(PlayerColour::White, slots_[0].score);
   hud_->SetScore(PlayerColour::Black, slots_[1].score);
-  if (grid_->IsGameOver() || (round_limited_ && Mover().time_left < 0)) {
+  // Only a full grid or a declared round time-out ends the round: the server
+  // and the opponent see both the same way. (A turn time-out's random move
+  // does not end it, even with a round limit.)
+  if (grid_->IsGameOver() || round_timed_out_) {
+    round_timed_out_ = false;
     LOGI("In-Game: Game over.");
     rules_.whitesStart = !rules_.whitesStart;
     StartRound();
@@ -349,6 +361,7 @@ void PlayingState::RoundTimeOut() {
   LOGI("In-Game: Round time-out.");
   hud_->AskPlayerInput(false);
   Mover().score -= 1;
+  round_timed_out_ = true;
   if (net_) {
     net_->Send(Net::Action::RoundTimeOut, {});
     SendScore();
@@ -372,9 +385,10 @@ void PlayingState::OnReceiveMessage(Net::Session*, Net::Action action, const Net
     game_ended_ = true;
     return;
   }
-  const bool distant_mover = Mover().player->GetPlayerType() == PlayerType::Distant;
-  if (action == Net::Action::RoundTimeOut && round_limited_ && Mover().time_left < 0 && delay_ == 0 && distant_mover)
-    RoundTimeOut();
+  // The server sends it only once it has checked the distant player's clock;
+  // AwaitMove applies it when that player is to move and its earlier moves
+  // are played.
+  if (action == Net::Action::RoundTimeOut && round_limited_) distant_time_out_ = true;
 }
 
 bool PlayingState::ClocksStopped() const {

@@ -88,7 +88,8 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   void RoundTimeOut();
   // Sends "score" with the two scores (decimal text).
   void SendScore() const;
-  // The network handler: the opponent's "roundTimeOut", "leaveGame".
+  // The network handler: the opponent's "roundTimeOut" (taken whenever the
+  // distant player is to move), "leaveGame".
   void OnReceiveMessage(Net::Session* session, Net::Action action, const Net::ActionArgs& args);
   // False once the opponent of a network game has left or the connection is
   // lost: no more moves are asked for.
@@ -151,6 +152,12 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   std::shared_ptr<Console::Commands::CheckGrid> check_command_;
   std::shared_ptr<Console::Commands::DumpGrid> dump_command_;
   bool round_limited_ = false, turn_limited_ = false;
+  // The server declared the distant player's round time out; applied as soon
+  // as that player is to move, whatever our own clock of it says (clocks
+  // differ by the network's delay and by frames not drawn).
+  bool distant_time_out_ = false;
+  // A round time-out ended the round: the next pause's end starts a new one.
+  bool round_timed_out_ = false;
   float delay_ = 0;
   int last_dropper_ = -1;
   bool refusal_logged_ = false;
