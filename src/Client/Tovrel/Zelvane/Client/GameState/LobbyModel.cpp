@@ -78,7 +78,6 @@ void LobbyModel::Reset(std::chrono::steady_clock::time_point now) {
 void LobbyModel::ForgetLists() {
   users_.clear();
   rooms_.clear();
-  selected_ = -1;
 }
 
 void LobbyModel::SetIdentity(std::string own_name, bool guest) {
