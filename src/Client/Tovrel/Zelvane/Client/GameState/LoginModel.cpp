@@ -160,6 +160,9 @@ void LoginModel::EndWait(const std::string& notice) {
   waiting_ = false;
   pending_password_.clear();
   if (!notice.empty()) Show(notice);
+  // Said first, so that a server that keeps dropped players' seats lets this
+  // one go at once.
+  net_->Send(Action::Logout, {});
   net_->Close();
 }
 

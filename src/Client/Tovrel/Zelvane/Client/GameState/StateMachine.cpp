@@ -242,7 +242,10 @@ void StateMachine::GoToState(GameState target) {
     BackToLobby();
   } else {
     current_->OnEntry();
-    if (previous == GameState::InternetMenu && target != GameState::LoadingNet) net_->Close();
+    if (previous == GameState::InternetMenu && target != GameState::LoadingNet) {
+      net_->Send(Net::Action::Logout, {});  // left on purpose: no seat to keep
+      net_->Close();
+    }
     if (previous == GameState::PlayingLocal && !net_->IsClosed()) {
       net_->Send(Net::Action::LeaveGame, {});
       net_->Close();
