@@ -12,6 +12,7 @@ find_package(SDL2 REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
+pkg_check_modules(SPEECHD REQUIRED IMPORTED_TARGET speech-dispatcher)
 # The game server's: Asio, Beast and program options; accounts in SQLite with
 # libsodium's password hashes.
 find_package(Boost 1.74 REQUIRED COMPONENTS program_options)

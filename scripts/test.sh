@@ -14,6 +14,8 @@ scripts/install-deps.sh --test
 
 jobs=$(nproc)
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/zelvane-ccache}
+# Paths below the checkout are hashed relative to it, so every clone shares the cache.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
 export LIBGL_ALWAYS_SOFTWARE=1
 export CTEST_OUTPUT_ON_FAILURE=1
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Takes screenshots of every local screen from the real program under a
 # virtual display, driven with xdotool: the splash, the main, local, rules and
-# options menus, games in progress on both grids, the in-game console and the
-# credits. (The loading picture shows for only half a second, while the
+# options menus, games in progress on both grids, a won game with shaped
+# counters in safe colours, the in-game console and the credits. (The loading picture shows for only half a second, while the
 # game's keys wait, so it has no screenshot.) Saves them as PNG files in <folder>; with --gallery it also
 # refreshes the small pictures of docs/gallery shown in README.md.
 # With ZELVANE_LANGUAGE set (de, es, fr, it, nl) the game runs in that language.
@@ -113,8 +113,22 @@ shot game_10x10
 xdotool mousemove --window "$(window_id)" 733 575 click 1
 entered MainMenu
 sleep 0.5
+# The aids for colour-blind players on the same grid, to a won round: the
+# status line names the winner and the winning line is marked.
+console '/Access/Shapes true'
+console '/Access/SafeColours true'
+key Return && entered LocalMenu && sleep 0.3
+key Return && entered RulesMenu && sleep 0.3
+key Return && entered PlayingLocal
+sleep 2
+for column in 5 6 5 6 5 6 5; do key "F$column" "F$column" && sleep 1.2; done
+sleep 1.5
+shot game_access
+xdotool mousemove --window "$(window_id)" 733 575 click 1
+entered MainMenu
+sleep 0.5
 key Down Down Return && entered Options && sleep 0.5 && shot options
-key shift+Tab shift+Tab Return && entered MainMenu
+key shift+Tab shift+Tab shift+Tab shift+Tab Return && entered MainMenu  # Cancel, before the Access row
 sleep 0.5
 key Down Return && entered Credits && sleep 5 && shot credits
 key space && entered MainMenu
@@ -124,7 +138,7 @@ game_pid=
 
 if [[ $gallery == --gallery ]]; then
   rm -f "$root"/docs/gallery/*.png
-  for name in main_menu game game_10x10 rules_menu options credits; do
+  for name in main_menu game game_10x10 game_access rules_menu options credits; do
     ppm_to_png "$work/$name.ppm" "$root/docs/gallery/$name.png" 360
   done
 fi

@@ -3,7 +3,10 @@
 # judges it by its own log lines and screenshots: the splash skipped by a key,
 # the menus, whole games of a person against the computer at each strength and
 # of two people (White winning in one column), the options screen
-# saving the music volume (and a restart reading it),
+# saving the music volume (and a restart reading it), the players and rules
+# kept over Alt+F4 and a restart, the splash for ten starts only, Ctrl+Q,
+# a short game spoken to a speech service of the test's own (and played on
+# without one),
 # and a shutdown in the middle of a game. Screenshots are kept as PNG files in
 # $ZELVANE_SHOTS when that is set, for looking at.
 # Usage: screens_window_test.sh <path to the zelvane binary>
@@ -167,6 +170,60 @@ key Down Down Return
 check "options again" entered Options 10
 check "options shot after restart" shot options_restart
 check "the game stops" stop_game
+
+echo "--> players and rules chosen, Alt+F4, a restart: they are there; the splash for ten starts only; Ctrl+Q"
+check "the game starts" start_game '"/Game/RunCount" "10"\n'
+check "the tenth start shows the splash" log_has "Entered SplashScreen state."
+key space
+check "a key skips the splash" entered MainMenu 3
+key Return  # local
+check "local menu" entered LocalMenu 10
+key Return  # White: Human -> Computer (easy)
+key shift+Tab Return  # Next
+check "rules menu" entered RulesMenu 10
+key Return  # the next variant
+sleep 0.5
+check "Alt+F4 in the rules menu quits cleanly" stop_game
+check "the game starts again" start_game keep
+check "the eleventh start goes to the main menu" bash -c "! grep -qF 'Entered SplashScreen state.' '$log'"
+check "the restart reads the players" log_has "/Game/Local/Player1Type = 1"
+check "the restart reads the rules" log_has "/Game/Rules/GameRule = 1"
+key ctrl+q
+check "Ctrl+Q quits" wait_for 15 bash -c "! kill -0 $game_pid 2>/dev/null"
+wait "$game_pid"
+check "exit code 0 after Ctrl+Q" test $? -eq 0
+game_pid=
+
+echo "--> spoken play: a short game's texts reach the speech service; without one the game goes on"
+python3 "$(dirname "$0")/ssip_peer.py" "$work/ssip.sock" "$work/spoken.txt" &
+peer_pid=$!
+wait_for 10 test -S "$work/ssip.sock"
+export SPEECHD_ADDRESS=unix_socket:$work/ssip.sock
+two_people_spoken='"/Game/RunCount" "20"\n"/Game/Local/Player2Type" "0"\n"/Grid/Render3D" "0"\n"/Access/Speech" "true"\n'
+check "the game starts" start_game "$two_people_spoken"
+check "into a game" to_game
+for move in 1 2 3 4 5 6 7; do
+  if ((move % 2)); then key 1; else key 2; fi
+  sleep 0.8
+done
+spoken() { grep -qxF -- "SPEAK $1" "$work/spoken.txt"; }
+check "the turn is spoken" wait_for 10 spoken "White to play: Human"
+check "a move is spoken" spoken "White plays in column 1"
+check "the other's move is spoken" spoken "Black plays in column 2"
+check "the result is spoken" wait_for 10 spoken "White wins: Human"
+check "in the game's language" grep -qxF "LANGUAGE en" "$work/spoken.txt"
+check "the game stops" stop_game
+kill "$peer_pid"
+export SPEECHD_ADDRESS=unix_socket:$work/nobody.sock
+check "the game starts without a speech service" start_game "$two_people_spoken"
+check "into a game" to_game
+check "the missing service is said" wait_for 10 log_has "No speech service answers: the game goes on without speech."
+key Return
+sleep 0.6
+key 4
+check "the game goes on" wait_for 10 log_has "In-Game: Drop counter 0 in column 4."
+check "the game stops" stop_game
+unset SPEECHD_ADDRESS
 
 if ((failures)); then
   echo "$failures check(s) failed" >&2

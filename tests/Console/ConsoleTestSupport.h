@@ -91,6 +91,10 @@ struct SettingsTree {
     auto grid = std::make_shared<CommandList>("Grid");
     for (auto v : {render_3d, steady, reflect, particles}) grid->AddVariable(v);
     root->AddCommandList(grid);
+    auto access = std::make_shared<CommandList>("Access");
+    for (const char* name : {"Shapes", "SafeColours", "ReducedMotion", "Speech"})
+      access->AddVariable(std::make_shared<Variables::Boolean>(name, false));
+    root->AddCommandList(access);
     auto game = std::make_shared<CommandList>("Game");
     game->AddVariable(run_count);
     root->AddCommandList(game);

@@ -147,8 +147,9 @@ TEST_F(ShellConfigTest, LoadSkipsOnlyTheLinesWhoseValueDoesNotParse) {
   EXPECT_FALSE(*tree.full_screen);
   EXPECT_EQ(static_cast<float>(*tree.screen_height), 600.0f);
   EXPECT_TRUE(*tree.steady) << "the line after the bad values applies";
-  for (const std::string& expected : {"error:Line 2 of '" + path + "': the value is not a number; the line is skipped.",
-                                     "error:Line 3 of '" + path + "': the value is out of range; the line is skipped."})
+  for (const std::string& expected :
+       {"error:Line 2 of '" + path + "': the value is not a number; the line is skipped.",
+        "error:Line 3 of '" + path + "': the value is out of range; the line is skipped."})
     EXPECT_NE(std::find(terminal->calls.begin(), terminal->calls.end(), expected), terminal->calls.end()) << expected;
 }
 
@@ -254,6 +255,36 @@ TEST_F(ShellConfigTest, FailedSaveKeepsThePreviousFile) {
       EXPECT_EQ(std::string(e.what()), "Failed to save configuration to file '" + path + "': " + c.reason);
     }
     EXPECT_EQ(Read(path), previous);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "no file left behind";
+  }
+}
+
+TEST_F(ShellConfigTest, SavingSomeValuesKeepsEveryOtherLine) {
+  struct Case {
+    const char* what;
+    std::string before;
+    std::string after;
+  };
+  const Case cases[] = {
+      {"replaced where they stand, the rest kept",
+       "\"/Audio/MusicVolume\" \"0.5\"\n\"/Game/RunCount\" \"3\"\nBind f9 ScreenShot\n\"/Game/Local/Player1Type\" "
+       "\"1\"\n",
+       "\"/Audio/MusicVolume\" \"0.5\"\n\"/Game/RunCount\" \"4\"\nBind f9 ScreenShot\n\"/Game/Local/Player1Type\" "
+       "\"3\"\n"},
+      {"added at the end of a file without them", "\"/Audio/MusicVolume\" \"0.5\"",
+       "\"/Audio/MusicVolume\" \"0.5\"\n\"/Game/RunCount\" \"4\"\n\"/Game/Local/Player1Type\" \"3\"\n"},
+      {"a new file", "", "\"/Game/RunCount\" \"4\"\n\"/Game/Local/Player1Type\" \"3\"\n"},
+  };
+  *tree.run_count = 4.0f;
+  *tree.player1_type = 3.0f;
+  *tree.music_volume = 0.9f;  // not asked for: stays as in the file
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = (folder / "config.cfg").string();
+    fs::remove(path);
+    if (!c.before.empty()) Write("config.cfg", c.before);
+    shell.SaveConfigValues(path, {"/Game/RunCount", "/Game/Local/Player1Type", "/No/Such"});
+    EXPECT_EQ(Read(path), c.after);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 1) << "no file left behind";
   }
 }

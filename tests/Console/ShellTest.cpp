@@ -165,10 +165,10 @@ TEST_F(ShellTest, ListingALineWithASlash) {
   EXPECT_EQ(Run("/"), 0);
   ASSERT_EQ(terminal->calls.size(), 2u);
   const std::string& listing = terminal->calls[1];
-  EXPECT_TRUE(listing.starts_with("print: Audio/" + std::string(10, ' ') + " ...\n Game/")) << listing;
+  EXPECT_TRUE(listing.starts_with("print: Access/" + std::string(9, ' ') + " ...\n Audio/")) << listing;
   EXPECT_TRUE(listing.ends_with(" Language" + std::string(6, ' ') +
                                 " = \"\"\n-----------------\n"
-                                "Found 12 elements (4 sub-lists, 7 commands, 1 variables)."))
+                                "Found 13 elements (5 sub-lists, 7 commands, 1 variables)."))
       << listing;
   EXPECT_EQ(Run("game/rules/"), 0);
   EXPECT_NE(terminal->calls.back().find(" GameRule" + std::string(6, ' ') + " = \"0\"\n"), std::string::npos);

@@ -152,6 +152,41 @@ TEST(FrameRateDisplay, ShownOnceHiddenAndDrawnInWhite) {
   EXPECT_FALSE(command->IsShown());
 }
 
+// Paints the whole viewport red, as an opaque screen entered later would.
+struct RedScreen : Tovrel::Game::Scene::IObject {
+  bool Initialize() override { return true; }
+  void Destroy() override {}
+  void Update(float) override {}
+  void Render() const override {
+    glClearColor(1, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glClearColor(0, 0, 0, 1);
+  }
+  void OnEvent(SDL_Event*) override {}
+};
+
+TEST(FrameRateDisplay, StaysOverScreensEnteredLater) {
+  Drawing drawing(640, 480);
+  ShellWithConsole shell;
+  Tovrel::Game::Scene::SceneManager scene;
+  auto command = std::make_shared<DrawFps>(&scene);
+  std::vector<char*> words = {const_cast<char*>("DrawFPS"), const_cast<char*>("1")};
+  ASSERT_EQ(command->Execute(2, words.data(), *shell.terminal), 0);
+  RedScreen screen;
+  ASSERT_TRUE(scene.AddObject(&screen));
+  scene.RenderObjects();
+  scene.UpdateObjects(0.3f);  // the text is made
+  drawing.Context().Clear();
+  scene.RenderObjects();
+  int white = 0;  // the text is white: green shows through only where it is drawn
+  for (int y = 460; y < 476; ++y)
+    for (int x = 5; x < 90; ++x) white += drawing.Context().Pixel(x, y)[1] > 128;
+  EXPECT_GT(white, 20);
+  scene.RemoveObject(&screen);
+  words[1] = const_cast<char*>("0");
+  EXPECT_EQ(command->Execute(2, words.data(), *shell.terminal), 0);
+}
+
 TEST(ConsoleDrawing, TheOpenConsoleCoversTheTopAndShowsItsText) {
   Drawing drawing(800, 600);
   ShellWithConsole shell;
@@ -180,6 +215,35 @@ TEST(MessageBoxDrawing, TheBoxAndItsTextShow) {
   for (int x = 184; x < 400; ++x) dark += drawing.Context().Pixel(x, 348)[0] < 80;
   EXPECT_GT(dark, 10);
   drawing.Context().SavePng(LookAt("message_box_drawing"));
+  box.Destroy();
+}
+
+// Columns between x0 and x1 with a dark pixel (a letter) in rows y0 to y1 (from the bottom).
+int ColumnsWithLetters(const GlTestContext& context, int y0, int y1, int x0, int x1) {
+  int columns = 0;
+  for (int x = x0; x < x1; ++x) {
+    bool dark = false;
+    for (int y = y0; y <= y1 && !dark; ++y) dark = context.Pixel(x, y)[0] < 128;
+    columns += dark;
+  }
+  return columns;
+}
+
+TEST(MessageBoxDrawing, ALongTextKeepsItsFirstLineInSmallerType) {
+  Drawing drawing(800, 600);
+  MessageBoxObject box([] { return glm::ivec2(800, 600); });
+  ASSERT_TRUE(box.Initialize());
+  // A full first line, then eleven short ones: one line more than the long box holds.
+  std::string text(44, 'W');
+  for (int i = 0; i < 11; ++i) text += "\na";
+  box.Show(text);
+  EXPECT_EQ(box.GetLayout(), MessageBoxObject::kLong);
+  EXPECT_LT(box.GetTextScale(), 1.0f);
+  drawing.Context().Clear();
+  box.Render();
+  // The first line's letters span the box (the long box's first line sits just above y 420).
+  EXPECT_GT(ColumnsWithLetters(drawing.Context(), 422, 436, 250, 560), 100);
+  drawing.Context().SavePng(LookAt("long_message_box_drawing"));
   box.Destroy();
 }
 
@@ -249,6 +313,33 @@ TEST(InGameGlassDrawing, ButtonsPressAndReleaseThroughTheControlMap) {
   // More light through the grid's window than through the frame beside it.
   EXPECT_GT(drawing.Context().Pixel(400, 300)[0], drawing.Context().Pixel(125, 300)[0] + 30);
   drawing.Context().SavePng(LookAt("in_game_glass_drawing"));
+  glass.Destroy();
+}
+
+int Brightness(const std::array<std::uint8_t, 4>& pixel) {
+  return pixel[0] + pixel[1] + pixel[2];
+}
+
+TEST(InGameGlassDrawing, TheChosenCounterTypeGlowsBesideItsOwnLamp) {
+  Drawing drawing(800, 600);
+  Tovrel::Zelvane::Client::Console::Config config;
+  auto grid = Tovrel::Zelvane::GridFactory::MakeGridForRules(Tovrel::Zelvane::GameRule::Classic);
+  InGameGlass glass(
+      config, [] { return glm::ivec2(800, 600); }, grid, Tovrel::Zelvane::GameRules{});
+  ASSERT_TRUE(glass.Initialize());
+  glass.AskPlayerInput(true);
+  constexpr int kWhiteLampY = 600 - 97, kBlackLampY = 600 - 147;  // the lamps' rows, from the bottom
+  for (const int type : {InGameGlass::kWhiteCounter, InGameGlass::kBlackCounter}) {
+    glass.SetCurrentCounterType(static_cast<std::uint8_t>(type));
+    drawing.Context().Clear();
+    glass.Render();
+    const int white = Brightness(drawing.Context().Pixel(770, kWhiteLampY));
+    const int black = Brightness(drawing.Context().Pixel(770, kBlackLampY));
+    if (type == InGameGlass::kWhiteCounter)
+      EXPECT_GT(white, black + 30) << "white " << white << ", black " << black;
+    else
+      EXPECT_GT(black, white + 30) << "white " << white << ", black " << black;
+  }
   glass.Destroy();
 }
 

@@ -69,6 +69,23 @@ TEST_F(SceneManagerTest, ObjectsAreWalkedInTheOrderAdded) {
   EXPECT_EQ(scene_.GetAt(1), &message_);
 }
 
+TEST_F(SceneManagerTest, AnObjectOnTopStaysAfterObjectsAddedLater) {
+  ASSERT_TRUE(scene_.AddObject(&grid_));
+  ASSERT_TRUE(scene_.AddObjectOnTop(&fps_));
+  ASSERT_TRUE(scene_.AddObject(&message_));
+  journal_.clear();
+  scene_.RenderObjects();
+  EXPECT_EQ(journal_, (std::vector<std::string>{"grid.render", "message.render", "fps.render"}));
+  // Once removed it is an ordinary object again.
+  ASSERT_TRUE(scene_.RemoveObject(&fps_));
+  ASSERT_TRUE(scene_.AddObject(&fps_));
+  ASSERT_TRUE(scene_.RemoveObject(&message_));
+  ASSERT_TRUE(scene_.AddObject(&message_));
+  journal_.clear();
+  scene_.RenderObjects();
+  EXPECT_EQ(journal_, (std::vector<std::string>{"grid.render", "fps.render", "message.render"}));
+}
+
 TEST_F(SceneManagerTest, FailedInitializationLeavesTheSceneUnchanged) {
   auto ring = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(4);
   Tovrel::Log::UseTextLayout(*ring);

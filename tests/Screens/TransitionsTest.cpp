@@ -53,6 +53,10 @@ TEST(Transitions, FollowTheTableAndIgnoreTheRest) {
       {Screen::Options, "cancel", Screen::MainMenu},
       {Screen::Options, "save", Screen::MainMenu},
       {Screen::Options, "ok", std::nullopt},
+      {Screen::LocalMenu, "error", Screen::MainMenu},
+      {Screen::RulesMenu, "error", Screen::MainMenu},
+      {Screen::Options, "error", Screen::MainMenu},
+      {Screen::MainMenu, "error", std::nullopt},
       {Screen::None, "end", std::nullopt},
   };
   for (const Row& row : rows)

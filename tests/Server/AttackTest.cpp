@@ -151,6 +151,17 @@ TEST_F(AttackTest, PacketsWithoutActionsCountAgainstTheRateLimit) {
   }
 }
 
+TEST_F(AttackTest, AFlooderPutOutIsCutOffSoonThoughItGoesOnSending) {
+  Start([](auto& settings) { settings.handshake_limit = 10s; });
+  std::string empties;
+  for (int n = 0; n < 500; ++n) empties += std::string("{}") + '\0';
+  RawClient raw(Port());
+  const auto start = Clock::now();
+  while (Clock::now() - start < 6s && raw.SendFrame(empties)) {
+  }
+  EXPECT_LT(Clock::now() - start, 3s);
+}
+
 TEST_F(AttackTest, OneAddressHasAShareOfUsersAndRooms) {
   Start([](auto& settings) {
     settings.lobby.max_users_per_address = 3;

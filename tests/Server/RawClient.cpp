@@ -49,9 +49,10 @@ RawClient::RawClient(int port, int receive_buffer, const std::string& source) {
   ws_.binary(true);
 }
 
-void RawClient::SendFrame(const std::string& bytes) {
+bool RawClient::SendFrame(const std::string& bytes) {
   boost::system::error_code error;
   ws_.write(asio::buffer(bytes), error);
+  return !error;
 }
 
 std::optional<std::string> RawClient::ReadFrame(std::chrono::milliseconds timeout) {

@@ -18,8 +18,9 @@ class RawClient {
   // server) and completes the TLS and WebSocket handshakes (trusting the
   // test CA). A `receive_buffer` above 0 shrinks the kernel's buffer first.
   explicit RawClient(int port, int receive_buffer = 0, const std::string& source = "127.0.0.1");
-  // One binary frame of exactly these bytes.
-  void SendFrame(const std::string& bytes);
+  // One binary frame of exactly these bytes; false when the connection is
+  // gone.
+  bool SendFrame(const std::string& bytes);
   // The next frame, or nothing at the close or after `timeout`.
   std::optional<std::string> ReadFrame(std::chrono::milliseconds timeout = std::chrono::seconds(5));
   // Reads until the server closes; false when it did not within `timeout`.

@@ -5,6 +5,10 @@
 namespace TestSupport {
 
 inline constexpr const char* kDefaultSettingsFile =
+    "\"/Access/ReducedMotion\" \"false\"\n"
+    "\"/Access/SafeColours\" \"false\"\n"
+    "\"/Access/Shapes\" \"false\"\n"
+    "\"/Access/Speech\" \"false\"\n"
     "\"/Audio/MusicVolume\" \"0.2\"\n"
     "\"/Audio/SfxVolume\" \"0.2\"\n"
     "\"/Game/Internet/GuestPassword\" \"tawny\"\n"

@@ -60,6 +60,16 @@ void MakeParticleTextures(const MediaContext& context) {
               const double ring = 0.12 * std::exp(-std::pow((r - 0.62) / 0.07, 2.0));
               return (core + halo + ring) * Rim(r);
             })));
+  // The shapes that tell the two colours of counters apart without colour:
+  // a ring for white, a cross for black, with soft edges.
+  WriteFile(folder / "Ring.png", EncodePng(Paint([](double u, double v) {
+              const double r = std::hypot(u, v);
+              return std::clamp(1.0 - std::abs(r - 0.62) / 0.16, 0.0, 1.0) * Rim(r);
+            })));
+  WriteFile(folder / "Cross.png", EncodePng(Paint([](double u, double v) {
+              const double bar = std::min(std::abs(u - v), std::abs(u + v)) / std::numbers::sqrt2;
+              return std::clamp(1.0 - bar / 0.14, 0.0, 1.0) * Rim(std::hypot(u, v));
+            })));
   // A sharp point with a long blurred fall-off.
   WriteFile(folder / "Blurred Sharp Star.png", EncodePng(Paint([](double u, double v) {
               const double r = std::hypot(u, v);

@@ -14,6 +14,7 @@
 namespace Tovrel {
 
 bool g_keep_running = true;
+bool g_config_file_read = false;
 std::unique_ptr<Zelvane::Client::Console::Config> g_config;
 std::shared_ptr<Game::Res::MultilingualFileSystem> g_multilingual_fs;
 Game::Scene::SceneManager g_scene_manager;

@@ -23,6 +23,9 @@ class MultilingualFileSystem;
 namespace Tovrel {
 
 extern bool g_keep_running;  // cleared by the main loop on a quit event
+// False in safe mode: the file was not read, so its settings must not be
+// overwritten by the defaults in memory (the options screen's OK still saves).
+extern bool g_config_file_read;
 // Every setting; created by the first start-up stage after logging, alive
 // until process exit.
 extern std::unique_ptr<Zelvane::Client::Console::Config> g_config;

@@ -78,7 +78,10 @@ void ToggleConsole() {
 // True when the key was the frame's own and must go nowhere else.
 bool HandleFrameKey(const SDL_KeyboardEvent& key) {
   const SDL_Keycode code = key.keysym.sym;
-  if (code == SDLK_F4 && (key.keysym.mod & KMOD_LALT)) {
+  const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0 && (key.keysym.mod & KMOD_ALT) == 0;
+  // Ctrl+H (hint) and Ctrl+Z (undo) are kept for those features: taken here, they reach nothing else.
+  if (ctrl && (code == SDLK_h || code == SDLK_z)) return true;
+  if ((code == SDLK_F4 && (key.keysym.mod & KMOD_LALT)) || (ctrl && code == SDLK_q)) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);

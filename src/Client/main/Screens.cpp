@@ -6,7 +6,12 @@
 #include "FrameReceivers.h"
 #include "Globals.h"
 #include "Subsystems.h"
+#include "Tovrel/Console/Console.h"
 #include "Tovrel/Game/OS/OS.h"
+#include "Tovrel/Game/Res/LegacyResourceManager.h"
+#include "Tovrel/Game/Res/MultilingualFileSystem.h"
+#include "Tovrel/Log/Log.h"
+#include "Tovrel/Platform/Speech.h"
 #include "Tovrel/Zelvane/Client/Console/Config.h"
 #include "Tovrel/Zelvane/Client/GameState/StateMachine.h"
 
@@ -22,6 +27,42 @@ std::unique_ptr<StateMachine>& Machine() {
   return machine;
 }
 
+// Spoken play: the speech service is reached on first use and kept. One that
+// does not answer is said once, then left alone until the option is turned
+// off and on again; the game goes on silent.
+void Speak(const std::string& text) {
+  static std::unique_ptr<Platform::SpeechService> service;
+  static bool failed = false;
+  static std::string language;
+  if (!g_config || !*g_config->Speech) {
+    failed = false;
+    return;
+  }
+  if (!service && !failed) {
+    std::string error;
+    service = Platform::SpeechService::Connect(error);
+    failed = !service;
+    if (failed) {
+      LOGW("No speech service: {}", error);
+      DisplayMessage(Game::Res::Translate("No speech service answers: the game goes on without speech."));
+      return;
+    }
+    language.clear();
+  }
+  if (!service) return;
+  // The media's suffix (".fr"); none for English.
+  const std::string suffix = g_multilingual_fs ? g_multilingual_fs->GetLanguageSuffix() : std::string();
+  const std::string code = suffix.size() > 1 ? suffix.substr(1) : "en";
+  if (code != language) {
+    language = code;
+    service->SetLanguage(language);
+  }
+  if (!service->Say(text)) {
+    LOGW("The speech service refused a text; it will be reached again.");
+    service.reset();
+  }
+}
+
 ScreenServices MakeScreenServices() {
   ScreenServices services;
   services.scene_size = [] { return glm::ivec2(GetSceneWidth(), GetSceneHeight()); };
@@ -30,7 +71,16 @@ ScreenServices MakeScreenServices() {
     if (g_message_box_object && g_message_box_object->IsActive()) g_message_box_object->Hide();
   };
   services.config_filename = [] { return GetConfigFilename(); };
+  services.save_settings = [](const std::vector<std::string>& paths) {
+    if (!g_config_file_read) return;
+    try {
+      Console::GetShellInstance().SaveConfigValues(GetConfigFilename(), paths);
+    } catch (const std::exception& e) {
+      LOGE("{}", e.what());
+    }
+  };
   services.flash_window = [] { Game::OS::FlashWindow(); };
+  services.speak = Speak;
   services.pause_ms = [](unsigned milliseconds) { SDL_Delay(milliseconds); };
   services.request_quit = [] {
     SDL_Event quit{};

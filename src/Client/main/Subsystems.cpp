@@ -65,6 +65,7 @@ void LoadConfiguration(bool safe_mode) {
     *g_config->ScreenHeight = 480.0f;
     return;
   }
+  g_config_file_read = true;
   try {
     Console::GetShellInstance().LoadConfig(GetConfigFilename());
   } catch (const std::exception& e) {

@@ -133,6 +133,11 @@ class Shell {
   // ...") when the file cannot be written or renamed, or when a line would be
   // longer than kMaxConfigLine.
   void SaveConfig(const std::string& path) const;
+  // Writes the current values of the variables at `paths` (as "/Game/RunCount")
+  // into the file at `path`, each replacing its own line or added at the
+  // end, and keeps every other line of the file as it is. Written and renamed
+  // as SaveConfig, with its errors; paths that name no variable are skipped.
+  void SaveConfigValues(const std::string& path, const std::vector<std::string>& paths) const;
   // Throws std::length_error for a line longer than kMaxConfigLine (the lines
   // before it are written) and whatever the stream throws.
   static void SaveConfig(std::ostream& stream, const std::string& prefix, const std::shared_ptr<CommandList>& list);

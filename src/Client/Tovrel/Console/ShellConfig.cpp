@@ -2,8 +2,10 @@
 // back through the shell.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <limits>
 #include <stdexcept>
@@ -14,9 +16,12 @@
 
 namespace Tovrel::Console {
 
-void Shell::SaveConfig(const std::string& path) const {
-  // The old file stays whole until the new one is complete: a failed write
-  // must not cost the settings saved before.
+namespace {
+
+// Writes through `write` into "<path>.tmp", then renames it over `path`: the
+// old file stays whole until the new one is complete, so a failed write
+// never costs the settings saved before.
+void WriteConfigFile(const std::string& path, const std::function<void(std::ostream&)>& write) {
   const std::string temporary = path + ".tmp";
   try {
     {
@@ -26,7 +31,7 @@ void Shell::SaveConfig(const std::string& path) const {
       std::filesystem::permissions(temporary, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
                                    std::filesystem::perm_options::replace);
       stream.exceptions(std::ios::failbit | std::ios::badbit);
-      SaveConfig(stream, "/", root_);
+      write(stream);
       stream.close();
     }
     std::filesystem::rename(temporary, path);
@@ -35,6 +40,45 @@ void Shell::SaveConfig(const std::string& path) const {
     std::filesystem::remove(temporary, ignored);
     throw std::runtime_error(fmt::format("Failed to save configuration to file '{}': {}", path, e.what()));
   }
+}
+
+std::string ConfigLine(const std::string& path, const IVariable& variable) {
+  return fmt::format("\"{}\" \"{}\"", Internal::QuoteConfigText(path), Internal::QuoteConfigText(variable.ToString()));
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::vector<std::string> lines;
+  std::ifstream stream(path);
+  for (std::string line; std::getline(stream, line);) lines.push_back(std::move(line));
+  return lines;
+}
+
+}  // namespace
+
+void Shell::SaveConfig(const std::string& path) const {
+  WriteConfigFile(path, [this](std::ostream& stream) { SaveConfig(stream, "/", root_); });
+}
+
+void Shell::SaveConfigValues(const std::string& path, const std::vector<std::string>& paths) const {
+  std::vector<std::string> lines = ReadLines(path);
+  for (const std::string& name : paths) {
+    const std::shared_ptr<IVariable> variable = root_ ? root_->FindVariable(name.c_str()) : nullptr;
+    if (!variable) continue;
+    const std::string line = ConfigLine(name, *variable);
+    if (line.size() > static_cast<std::size_t>(kMaxConfigLine))
+      throw std::length_error(
+          fmt::format("The value of '{}' makes a line longer than {} characters", name, kMaxConfigLine));
+    const std::string key = fmt::format("\"{}\" ", Internal::QuoteConfigText(name));
+    const auto same = std::find_if(lines.begin(), lines.end(),
+                                   [&](const std::string& old) { return old.compare(0, key.size(), key) == 0; });
+    if (same != lines.end())
+      *same = line;
+    else
+      lines.push_back(line);
+  }
+  WriteConfigFile(path, [&lines](std::ostream& stream) {
+    for (const std::string& line : lines) stream << line << '\n';
+  });
 }
 
 void Shell::SaveConfig(std::ostream& stream, const std::string& prefix, const std::shared_ptr<CommandList>& list) {
@@ -46,8 +90,7 @@ void Shell::SaveConfig(std::ostream& stream, const std::string& prefix, const st
   for (auto variables = list->GetVariableIterator(); variables->HasNext();) {
     const std::shared_ptr<IVariable> variable = variables->Next();
     const std::string path = prefix + variable->GetName();
-    const std::string line =
-        fmt::format("\"{}\" \"{}\"", Internal::QuoteConfigText(path), Internal::QuoteConfigText(variable->ToString()));
+    const std::string line = ConfigLine(path, *variable);
     // LoadConfig would skip it: refuse rather than write a file that does not read back.
     if (line.size() > static_cast<std::size_t>(kMaxConfigLine))
       throw std::length_error(

@@ -30,7 +30,7 @@ void SceneManager::DestroyEachOnce() {
   }
 }
 
-bool SceneManager::AddObject(IObject* object) {
+bool SceneManager::Append(IObject* object) {
   if (!object) return false;
   try {
     if (!object->Initialize()) return false;
@@ -38,8 +38,26 @@ bool SceneManager::AddObject(IObject* object) {
     LOGE("Failed to inialize the object: {}", e.what());
     return false;
   }
-  objects_.push_back(object);
   return true;
+}
+
+bool SceneManager::AddObject(IObject* object) {
+  if (!Append(object)) return false;
+  const auto first_on_top =
+      std::find_if(objects_.begin(), objects_.end(), [this](const IObject* listed) { return IsOnTop(listed); });
+  objects_.insert(first_on_top, object);
+  return true;
+}
+
+bool SceneManager::AddObjectOnTop(IObject* object) {
+  if (!Append(object)) return false;
+  objects_.push_back(object);
+  on_top_.push_back(object);
+  return true;
+}
+
+bool SceneManager::IsOnTop(const IObject* object) const {
+  return std::find(on_top_.begin(), on_top_.end(), object) != on_top_.end();
 }
 
 bool SceneManager::AddObjectBefore(IObject* existing, IObject* object) {
@@ -71,12 +89,14 @@ bool SceneManager::RemoveObject(IObject* object) {
   // Destroy may have changed the list; look the object up again.
   where = std::find(objects_.begin(), objects_.end(), object);
   if (where != objects_.end()) objects_.erase(where);
+  if (!IsListed(object)) std::erase(on_top_, object);
   return true;
 }
 
 void SceneManager::RemoveAllObjects() {
   DestroyEachOnce();
   objects_.clear();
+  on_top_.clear();
 }
 
 bool SceneManager::IsListed(const IObject* object) const {

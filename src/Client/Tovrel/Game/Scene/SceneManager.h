@@ -31,6 +31,10 @@ class SceneManager {
   // during the new object's Initialize, the new object is destroyed again and
   // the result is false.
   bool AddObjectBefore(IObject* existing, IObject* object);
+  // As AddObject, but the object stays after every object added later with
+  // AddObject (an overlay such as a frame-rate display stays visible over
+  // the screens entered after it).
+  bool AddObjectOnTop(IObject* object);
   // Destroys and unlists the first occurrence of `object`. False when it is
   // not listed, or when Destroy throws (the object then stays listed).
   bool RemoveObject(IObject* object);
@@ -53,9 +57,12 @@ class SceneManager {
 
  private:
   bool IsListed(const IObject* object) const;
+  bool IsOnTop(const IObject* object) const;
+  bool Append(IObject* object);
   void DestroyEachOnce();
 
   std::vector<IObject*> objects_;
+  std::vector<const IObject*> on_top_;  // listed after every ordinary object
 };
 
 }  // namespace Tovrel::Game::Scene

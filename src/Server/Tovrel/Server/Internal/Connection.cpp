@@ -15,6 +15,8 @@ namespace websocket = beast::websocket;
 constexpr char kPacketEnd = '\0';
 // The same bound as on what we receive, well within any client's.
 constexpr std::size_t kMaxFrameBytes = kMaxPacketBytes;
+// How long the peer has to answer our close.
+constexpr std::chrono::milliseconds kCloseLimit{1000};
 
 }  // namespace
 
@@ -133,7 +135,7 @@ void Connection::OnWrite(const boost::system::error_code& error) {
   frame_.clear();
   if (!queue_.empty()) return Write();
   if (closing_ && !finished_) {
-    ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](const auto&) { self->Finish(); });
+    SendClose();
   }
 }
 
@@ -142,8 +144,20 @@ void Connection::CloseAfterSending() {
   closing_ = true;
   if (!opened_) return Abort();
   if (!writing_ && queue_.empty()) {
-    ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](const auto&) { self->Finish(); });
+    SendClose();
   }
+}
+
+void Connection::SendClose() {
+  // Beast reads and discards what the peer still sends until its close
+  // answer: a flooder put out would keep the server decrypting its frames
+  // for the whole handshake limit.
+  websocket::stream_base::timeout timeout{};
+  timeout.handshake_timeout = kCloseLimit;
+  timeout.idle_timeout = limits_.idle;
+  timeout.keep_alive_pings = false;
+  ws_.set_option(timeout);
+  ws_.async_close(websocket::close_code::normal, [self = shared_from_this()](const auto&) { self->Finish(); });
 }
 
 void Connection::Abort() {

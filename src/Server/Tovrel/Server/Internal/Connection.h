@@ -61,6 +61,8 @@ class Connection : public std::enable_shared_from_this<Connection> {
   bool CutPackets();
   void Write();
   void OnWrite(const boost::system::error_code& error);
+  // The WebSocket close, after everything queued has been written.
+  void SendClose();
   void CloseSocket();
   void Finish();
 

@@ -69,7 +69,11 @@ Config::Config()
       ServerAddress(Make<String>("ServerAddress", "127.0.0.1")),
       ServerPort(Make<Float>("ServerPort", 443.0f)),
       WebSite(Make<String>("WebSite", "https://localhost")),
-      GuestPassword(Make<String>("GuestPassword", "tawny")) {
+      GuestPassword(Make<String>("GuestPassword", "tawny")),
+      Shapes(Make<Boolean>("Shapes", false)),
+      SafeColours(Make<Boolean>("SafeColours", false)),
+      ReducedMotion(Make<Boolean>("ReducedMotion", false)),
+      Speech(Make<Boolean>("Speech", false)) {
   // The password never shows in the console or the log; the file keeps it.
   Password->SetSecret(true);
   root_->AddCommand(version_);
@@ -78,6 +82,7 @@ Config::Config()
   AddList(*root_, "Video", {ScreenWidth, ScreenHeight, ScreenBits, FullScreen, Gamma});
   AddList(*root_, "Audio", {SfxVolume, MusicVolume});
   AddList(*root_, "Grid", {Render3D, Steady, Reflect, Particles});
+  AddList(*root_, "Access", {Shapes, SafeColours, ReducedMotion, Speech});
   auto game = AddList(*root_, "Game", {RunCount});
   AddList(*game, "Rules", {GameRule, WhitesStart, RoundTimeLimit, TurnTimeLimit});
   AddList(*game, "Local", {Player1Type, Player2Type});

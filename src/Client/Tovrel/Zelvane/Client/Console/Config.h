@@ -31,6 +31,10 @@
 //   /Game/Internet/ServerPort       float   443          1 to 65535
 //   /Game/Internet/WebSite          string  "https://localhost"  the product's web site
 //   /Game/Internet/GuestPassword    string  "tawny"      the server's password for guests
+//   /Access/Shapes                  boolean false  a ring on white counters, a cross on black ones
+//   /Access/SafeColours             boolean false  counters in a pair of colours told apart by every eye
+//   /Access/ReducedMotion           boolean false  no tilt, no particles, no flashing light
+//   /Access/Speech                  boolean false  moves, turns, time warnings and results spoken
 // Floats that count choices are rounded to the nearest integer by their readers.
 // The root also holds the Version command; start-up adds the built-in commands.
 //
@@ -101,6 +105,10 @@ class Config {
   const std::shared_ptr<Float> ServerPort;
   const std::shared_ptr<String> WebSite;
   const std::shared_ptr<String> GuestPassword;
+  const std::shared_ptr<Boolean> Shapes;
+  const std::shared_ptr<Boolean> SafeColours;
+  const std::shared_ptr<Boolean> ReducedMotion;
+  const std::shared_ptr<Boolean> Speech;
 };
 
 }  // namespace Tovrel::Zelvane::Client::Console

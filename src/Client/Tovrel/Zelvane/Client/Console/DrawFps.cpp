@@ -42,7 +42,7 @@ int DrawFps::Execute(int argc, char** argv, Tovrel::Console::ITerminal& terminal
 }
 
 bool DrawFps::Show(Tovrel::Console::ITerminal& terminal) {
-  if (!scene_->AddObject(this)) {
+  if (!scene_->AddObjectOnTop(this)) {
     terminal.PrintError("Initialization failed.", ErrorLevel::Error);
     return false;
   }

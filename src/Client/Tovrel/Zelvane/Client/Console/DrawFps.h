@@ -1,6 +1,6 @@
 // The console command DrawFPS {1|0|True|False}: shows or hides a
-// frames-per-second counter in the top-left corner. While shown the command
-// is a scene object of the given scene manager.
+// frames-per-second counter in the top-left corner, over every screen. While
+// shown the command is a scene object of the given scene manager.
 // Threads: main thread only; Initialize, Render and Destroy need the GL
 // context and the resource manager (for the font).
 #pragma once

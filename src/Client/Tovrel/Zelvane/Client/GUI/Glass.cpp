@@ -37,6 +37,7 @@ bool Glass::Initialize(std::shared_ptr<Tovrel::Game::Res::Texture> panel,
   auto glow = resources.LoadTexture("Textures/GUI/Lamp Glow.png", true);
   Free();
   lit_mask = 0;
+  spot_lights_.clear();  // screens add their lights again on every entry
   shader_ = std::make_unique<Tovrel::Game::Res::SpriteShader>();
   light_ = std::move(light);
   spot_ = std::move(spot);

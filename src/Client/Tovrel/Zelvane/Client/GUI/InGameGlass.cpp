@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <vector>
@@ -48,8 +49,8 @@ const std::vector<Spot>& FixedSpotLights() {
       {718.75f, 24.5f, 2},
       {750, 25, 2},
       {773.44f, 25, 2},
-      {770, 97, 8},
-      {770, 147, 4},
+      {770, 97, 4},  // beside the lamp of counter type 0
+      {770, 147, 8},
       {770, 197, 16},
       {770, 255, 32},
       {18.75f, 206.25f, 192},
@@ -122,6 +123,7 @@ bool InGameGlass::Initialize() {
   counter_type_ = kNone;
   column_ = -1;
   pressed_control_ = -1;
+  result_ = Result::None;
   auto panel = MakeGameGlassTexture();
   auto controls = LegacyResourceManager::GetInstance().LoadImage("Textures/GUI/InGame HUD/In Game Controls.png");
   SetGlassSize(0.0f, 800.0f, 0.0f, 600.0f);
@@ -185,7 +187,16 @@ void InGameGlass::UpdateTimeLimitLights() {
 void InGameGlass::SetPlayerTimeLeft(PlayerColour colour, float seconds) {
   const ClockTime time = ToClockTime(seconds);
   time_texts_[Index(colour)] = ClockText(time);
-  if (time_warning_.Ring(time)) PlaySound(Sound::TimeDing);
+  if (!time_warning_.Ring(time)) return;
+  PlaySound(Sound::TimeDing);
+  if (!speak) return;
+  using Tovrel::Game::Res::Translate;
+  if (time.minutes > 0)
+    speak(fmt::format(fmt::runtime(Translate("{} minutes left")), time.minutes));
+  else if (time.seconds > 0)
+    speak(fmt::format(fmt::runtime(Translate("{} seconds left")), time.seconds));
+  else
+    speak(Translate("Time is up"));
 }
 
 bool InGameGlass::CanUseType(int type) const {
@@ -252,6 +263,12 @@ void InGameGlass::Play(int column) {
   played_column_ = static_cast<std::uint8_t>(column);
 }
 
+bool InGameGlass::PlayColumn(int column) {
+  if (!input_asked_ || !CanPlay(column)) return false;
+  Play(column);
+  return true;
+}
+
 void InGameGlass::ChooseColumnKey(int column) {
   if (!CanPlay(column)) {
     SetCurrentColumn(-1);
@@ -284,10 +301,13 @@ void InGameGlass::SelectNextType() {
 void InGameGlass::OnEvent(SDL_Event* event) {
   switch (event->type) {
     case SDL_KEYDOWN: {
-      if (!input_asked_) return;
+      // A held key must not count as the second press that plays a column.
+      if (!input_asked_ || event->key.repeat != 0) return;
       const SDL_Keycode key = event->key.keysym.sym;
       if (key >= SDLK_F1 && key <= SDLK_F10) {
         ChooseColumnKey(key - SDLK_F1);
+      } else if (key >= SDLK_0 && key <= SDLK_9) {
+        Play(key == SDLK_0 ? 9 : key - SDLK_1);  // the keys' order on the keyboard: 0 is the tenth
       } else if (key == SDLK_RIGHT || key == SDLK_LEFT) {
         MoveHighlight(key == SDLK_RIGHT ? 1 : -1);
       } else if (key == SDLK_DOWN) {
@@ -350,6 +370,42 @@ void InGameGlass::ExecuteControl(int control) {
   }
 }
 
+void InGameGlass::SetPlayerLabels(std::string white, std::string black) {
+  labels_ = {std::move(white), std::move(black)};
+}
+
+void InGameGlass::SetResult(Result result) {
+  result_ = result;
+}
+
+std::string InGameGlass::GetStatusText() const {
+  using Tovrel::Game::Res::Translate;
+  const auto with_label = [this](const std::string& text, PlayerColour colour) {
+    const std::string& label = labels_[Index(colour)];
+    return label.empty() ? text : text + ": " + label;
+  };
+  switch (result_) {
+    case Result::WhiteWins:
+      return with_label(Translate("White wins"), PlayerColour::White);
+    case Result::BlackWins:
+      return with_label(Translate("Black wins"), PlayerColour::Black);
+    case Result::Draw:
+      return Translate("Draw");
+    case Result::None:
+      break;
+  }
+  return with_label(Translate(current_player_ == PlayerColour::White ? "White to play" : "Black to play"),
+                    current_player_);
+}
+
+void InGameGlass::RenderStatus() const {
+  constexpr float kCentre = 400.0f, kRoom = 480.0f, kY = 572.0f, kScale = 1.3f;
+  const std::string text = GetStatusText();
+  const float width = std::min(TextWidth(text, kScale), kRoom);
+  const glm::vec3 colour = result_ == Result::None ? glm::vec3(1.0f) : glm::vec3(1.0f, 0.85f, 0.3f);
+  RenderTextInWidth(text, kCentre - width / 2.0f, kY, kScale, kRoom, colour);
+}
+
 void InGameGlass::Render() const {
   Glass::Render();
   const glm::vec3 white(1.0f);
@@ -371,6 +427,7 @@ void InGameGlass::Render() const {
     lamps.push_back({728.0f, kTypeLampY[type], 48.0f, 48.0f, input_asked_ && CanUseType(type)});
   lamps.push_back({703.0f, 578.0f, 48.0f, 48.0f, pressed_control_ == kEndGame});
   RenderLightBulbs(lamps);
+  RenderStatus();
 }
 
 }  // namespace Tovrel::Zelvane::Client::GUI

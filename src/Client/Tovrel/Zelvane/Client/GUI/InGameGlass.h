@@ -1,8 +1,10 @@
 // The in-game HUD: the glass over a game with the rules' name, the scores,
 // the clocks, the counter-type buttons, one light per column and the END
 // GAME button. It is also where the person at this machine chooses a move
-// (IPlayerInput): F1..F10, the arrow keys and the mouse pick a column, the
-// keypad and the buttons a counter type.
+// (IPlayerInput): F1..F10, the arrow keys and the mouse pick a column (the
+// digits 1..9 and 0 drop in columns 1 to 10 at once), the keypad and the
+// buttons a counter type. Key repeats are ignored: a held key is one press.
+// A status line under the grid tells whose turn it is, or the round's result.
 //
 // Glass units: 800 × 600, y from the top for positions.
 // Threads: main thread only; Initialize, Render and Destroy need the GL
@@ -11,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -44,6 +47,7 @@ class InGameGlass : public Tovrel::Game::Scene::IObject,
   static constexpr std::uint32_t CounterTypeBit(int type) { return 4u << type; }
   static constexpr std::uint32_t ColumnBit(int column) { return 256u << column; }
   static constexpr std::uint8_t kNone = 255;
+  enum class Result { None, WhiteWins, BlackWins, Draw };
 
   // `grid` is the game's grid (read only); `config` and the scene size as for Glass.
   InGameGlass(const Console::Config& config, SceneSizeFunction scene_size, std::shared_ptr<Connect4Grid::IGrid> grid,
@@ -80,6 +84,21 @@ class InGameGlass : public Tovrel::Game::Scene::IObject,
   int GetControlAtScreenPosition(int x, int y) const;
   void UpdateTimeLimitLights();
   void ExecuteControl(int control);
+  // Plays `column` (from 0) with the chosen counter type, as a click there
+  // would; false when no move is asked for or the grid refuses it.
+  bool PlayColumn(int column);
+  // Who plays each colour, as the status line names them (a person's name,
+  // or the computer's strength); already translated.
+  void SetPlayerLabels(std::string white, std::string black);
+  // The round's result; None (the default) while it runs.
+  void SetResult(Result result);
+  Result GetResult() const { return result_; }
+  // The status line, translated: "White to play: <label>" (or Black), or at
+  // the end of a round "White wins: <label>" (or Black), or "Draw".
+  std::string GetStatusText() const;
+  // Told each time warning as a text ("10 seconds left", translated), for
+  // spoken play; may be empty.
+  std::function<void(const std::string&)> speak;
 
   std::uint32_t GetLitMask() const { return lit_mask; }
   const std::string& GetScoreText(PlayerColour colour) const { return score_texts_[Index(colour)]; }
@@ -103,6 +122,7 @@ class InGameGlass : public Tovrel::Game::Scene::IObject,
   void OnButtonUp(const SDL_MouseButtonEvent& button);
   std::shared_ptr<Tovrel::Game::Res::Texture> MakeGameGlassTexture() const;
   void AddSpotLights();
+  void RenderStatus() const;
 
   std::shared_ptr<Connect4Grid::IGrid> grid_;
   GameRules rules_;
@@ -117,6 +137,8 @@ class InGameGlass : public Tovrel::Game::Scene::IObject,
   std::uint8_t played_type_ = kNone;
   std::uint8_t played_column_ = kNone;
   int pressed_control_ = -1;
+  std::array<std::string, 2> labels_;
+  Result result_ = Result::None;
   std::array<std::shared_ptr<Tovrel::Game::Res::SoundSample>, 4> sounds_;
 };
 

@@ -23,6 +23,9 @@ namespace {
 constexpr const char* kClosingSound = "Sounds/GUI/Machine.wav";
 // Where the OK button's caption sits inside the OK rectangle, y from the top.
 constexpr float kCaptionDepth[2] = {93.0f, 29.0f};
+// Smaller type would be hard to read; a text that needs it is cut instead.
+constexpr float kMinTextScale = 0.5f;
+constexpr float kGlyphHeight = 16.0f;  // a line of text at full size
 }  // namespace
 
 MessageBoxObject::MessageBoxObject(SceneSizeFunction scene_size) : scene_size_(std::move(scene_size)) {}
@@ -48,6 +51,8 @@ void MessageBoxObject::Destroy() {
 void MessageBoxObject::Show(const std::string& text) {
   const unsigned lines = CountTextLines(text, kLayouts[kShort].characters_per_line);
   layout_ = lines > kLayouts[kShort].max_lines ? kLong : kShort;
+  const MessageBoxLayout& layout = kLayouts[layout_];
+  fitted_ = FitTextLines(text, layout.characters_per_line, layout.max_lines, kMinTextScale);
   text_ = text;
   visible_ = true;
 }
@@ -88,9 +93,13 @@ void MessageBoxObject::Render() const {
   DrawRectangle(*shader_, projection, white_->GetName(), 0.0f, 0.0f, 800.0f, 600.0f, glm::vec4(0, 0, 0, 0.5f));
   DrawRectangle(*shader_, projection, *textures_[layout_], 0.0f, layout.box_y, 800.0f, layout.box_height,
                 glm::vec4(1.0f));
-  const std::string shown = NewestTextLines(text_, layout.characters_per_line, layout.max_lines);
-  shader_->RenderTextArea(shown, layout.characters_per_line, projection,
-                          glm::translate(glm::mat4(1.0f), glm::vec3(layout.text_origin, 0.0f)), glm::vec3(0.0f));
+  const std::string shown = NewestTextLines(text_, fitted_.width, fitted_.max_lines);
+  // The first baseline moves up to keep the top of the first line where it is at full size.
+  const glm::vec3 origin(layout.text_origin.x, layout.text_origin.y + kGlyphHeight * (1.0f - fitted_.scale), 0.0f);
+  shader_->RenderTextArea(
+      shown, fitted_.width, projection,
+      glm::scale(glm::translate(glm::mat4(1.0f), origin), glm::vec3(fitted_.scale, fitted_.scale, 1.0f)),
+      glm::vec3(0.0f));
   const float caption_x = (layout.ok_left + layout.ok_right) / 2.0f - 32.0f / 3.0f;
   const float caption_y = 600.0f - layout.ok_top - kCaptionDepth[layout_];
   shader_->RenderText("OK", projection, glm::translate(glm::mat4(1.0f), glm::vec3(caption_x, caption_y, 0.0f)),

@@ -11,6 +11,7 @@
 
 #include "Tovrel/Game/Scene/IObject.h"
 #include "Tovrel/Zelvane/Client/GUI/SceneSize.h"
+#include "Tovrel/Zelvane/Client/GUI/TextLines.h"
 
 namespace Tovrel::Game::Res {
 class SoundSample;
@@ -47,8 +48,9 @@ class MessageBoxObject : public Tovrel::Game::Scene::IObject {
   bool Initialize() override;
   void Destroy() override;
   void Update(float) override {}
-  // While shown: the screen darkened by half, the box, the text (its newest
-  // lines when it is longer than the box) in black.
+  // While shown: the screen darkened by half, the box, the text in black,
+  // in smaller type when it needs more lines than the long box holds (down
+  // to half size; only a text too long even then loses its oldest lines).
   void Render() const override;
   // Enter (or keypad Enter), or a button released over OK, hides the box.
   void OnEvent(SDL_Event* event) override;
@@ -61,6 +63,8 @@ class MessageBoxObject : public Tovrel::Game::Scene::IObject {
   bool IsActive() const { return visible_; }
   const std::string& GetText() const { return text_; }
   int GetLayout() const { return layout_; }
+  // The type size of the text shown: 1, or less for a text longer than the long box.
+  float GetTextScale() const { return fitted_.scale; }
 
  private:
   bool IsOverOk(int x, int y) const;
@@ -69,6 +73,7 @@ class MessageBoxObject : public Tovrel::Game::Scene::IObject {
   int layout_ = kShort;
   bool visible_ = false;
   std::string text_;
+  FittedText fitted_{1.0f, 0, 0};
   std::shared_ptr<Tovrel::Game::Res::Texture> textures_[2];
   std::shared_ptr<Tovrel::Game::Res::SoundSample> closing_sound_;
   std::unique_ptr<Tovrel::Game::Res::SpriteShader> shader_;

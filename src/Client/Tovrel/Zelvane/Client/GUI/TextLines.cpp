@@ -45,6 +45,19 @@ std::string NewestTextLines(const std::string& text, unsigned width, unsigned ma
   return newest;
 }
 
+FittedText FitTextLines(const std::string& text, unsigned width, unsigned max_lines, float min_scale) {
+  constexpr int kSteps = 20;
+  FittedText fitted{1.0f, width, max_lines};
+  for (int step = kSteps; step > 0; --step) {
+    const float scale = static_cast<float>(step) / kSteps;
+    if (scale < min_scale) break;
+    fitted = {scale, static_cast<unsigned>(static_cast<float>(width) / scale),
+              static_cast<unsigned>(static_cast<float>(max_lines) / scale)};
+    if (CountTextLines(text, fitted.width) <= fitted.max_lines) break;
+  }
+  return fitted;
+}
+
 std::string WithoutLastCodePoint(std::string text) {
   if (text.empty()) return text;
   const std::size_t end = text.size();

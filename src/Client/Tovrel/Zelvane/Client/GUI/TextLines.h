@@ -14,6 +14,17 @@ unsigned CountTextLines(const std::string& text, unsigned width);
 // (UTF-8, ready for a text area of the same width); all of it when it fits.
 std::string NewestTextLines(const std::string& text, unsigned width, unsigned max_lines);
 
+// The largest type size (scale 1 down to `min_scale`, in steps of 1/20)
+// at which `text` fits a text area of `width` characters and `max_lines`
+// lines at scale 1: the area is as wide and as tall whatever the scale, so
+// it holds width / scale characters and max_lines / scale lines.
+struct FittedText {
+  float scale;
+  unsigned width;      // characters per line at that scale
+  unsigned max_lines;  // lines that fit at that scale
+};
+FittedText FitTextLines(const std::string& text, unsigned width, unsigned max_lines, float min_scale);
+
 // `text` without its last UTF-8 code point (a stray continuation byte counts
 // as one); empty stays empty.
 std::string WithoutLastCodePoint(std::string text);

@@ -15,6 +15,8 @@
 
 namespace Tovrel::Zelvane::Client::GameObject {
 
+using Connect4Grid::CounterType;
+
 C2DGridObject::C2DGridObject() = default;
 C2DGridObject::~C2DGridObject() = default;
 
@@ -28,6 +30,8 @@ bool C2DGridObject::Initialize() {
   counter_texture_ = resources.LoadTexture("Textures/InGame/Grid/2D/Counter.png", true);
   grid_texture_ = resources.LoadTexture(
       IsTenByTen() ? "Textures/InGame/Grid/2D/Grid 10x10.png" : "Textures/InGame/Grid/2D/Grid.png", true);
+  ring_texture_ = resources.LoadTexture("Textures/InGame/Particles/Ring.png", true);
+  cross_texture_ = resources.LoadTexture("Textures/InGame/Particles/Cross.png", true);
   clear_sound_ = resources.LoadSound("Sounds/InGame/Grid/Clear.wav");
   landing_sound_ = resources.LoadSound("Sounds/InGame/Grid/Falling.wav");
   shader_ = std::make_unique<Tovrel::Game::Res::SpriteShader>();
@@ -37,6 +41,8 @@ bool C2DGridObject::Initialize() {
 void C2DGridObject::Destroy() {
   counter_texture_.reset();
   grid_texture_.reset();
+  ring_texture_.reset();
+  cross_texture_.reset();
   clear_sound_.reset();
   landing_sound_.reset();
   shader_.reset();
@@ -88,6 +94,38 @@ void C2DGridObject::Render() const {
   const float left = ten ? -0.68f : -0.7f, bottom = ten ? -0.8f : -0.7f;
   const float width = ten ? 1.36f : 1.4f, height = ten ? 1.5f : 1.4f;
   GUI::DrawRectangle(*shader_, projection, *grid_texture_, left, bottom, width, height, glm::vec4(1.0f));
+  if (HasShapes()) RenderShapes(half_w, half_h);
+  RenderMarks(half_w, half_h);
+}
+
+// A light ring over white counters and a light cross over black ones, added
+// to what is there so that they show on any colour.
+void C2DGridObject::RenderShapes(float half_w, float half_h) const {
+  if (!ring_texture_ || !cross_texture_) return;
+  constexpr float kSize = 0.8f;
+  Tovrel::Game::ScopedBlendFunc additive(GL_ONE, GL_ONE);
+  const auto& counters = GetCounters();
+  for (const auto& [type, texture] :
+       {std::pair{CounterType::White, ring_texture_.get()}, std::pair{CounterType::Black, cross_texture_.get()}})
+    for (const Counter& counter : counters[static_cast<std::size_t>(type)])
+      GUI::DrawRectangle(*shader_, glm::mat4(1.0f), *texture, counter.x - half_w * kSize, counter.y - half_h * kSize,
+                         2 * half_w * kSize, 2 * half_h * kSize, glm::vec4(0.9f, 0.9f, 0.9f, 1.0f));
+}
+
+// A white dot in a dark ring over each counter of a line of four, over the
+// grid's frame: it shows on either colour of counter.
+void C2DGridObject::RenderMarks(float half_w, float half_h) const {
+  constexpr struct {
+    float size;
+    glm::vec4 colour;
+  } kRings[] = {{0.55f, {0.1f, 0.1f, 0.12f, 1.0f}}, {0.38f, {1.0f, 1.0f, 1.0f, 1.0f}}};
+  for (const auto& sequence : GetCounters())
+    for (const Counter& counter : sequence)
+      if (IsMarked(counter))
+        for (const auto& ring : kRings)
+          GUI::DrawRectangle(*shader_, glm::mat4(1.0f), *counter_texture_, counter.x - half_w * ring.size,
+                             counter.y - half_h * ring.size, 2 * half_w * ring.size, 2 * half_h * ring.size,
+                             ring.colour);
 }
 
 }  // namespace Tovrel::Zelvane::Client::GameObject

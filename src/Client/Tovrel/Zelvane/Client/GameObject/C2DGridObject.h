@@ -36,10 +36,12 @@ class C2DGridObject : public GridObject {
 
  private:
   bool IsTenByTen() const;
+  void RenderMarks(float half_w, float half_h) const;
+  void RenderShapes(float half_w, float half_h) const;
 
   int mouse_x_ = 0, mouse_y_ = 0;
   std::shared_ptr<Tovrel::Game::Res::SoundSample> clear_sound_, landing_sound_;
-  std::shared_ptr<Tovrel::Game::Res::Texture> grid_texture_, counter_texture_;
+  std::shared_ptr<Tovrel::Game::Res::Texture> grid_texture_, counter_texture_, ring_texture_, cross_texture_;
   std::unique_ptr<Tovrel::Game::Res::SpriteShader> shader_;
 };
 

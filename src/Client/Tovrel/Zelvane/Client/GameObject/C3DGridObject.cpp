@@ -59,11 +59,11 @@ int C3DGridObject::Columns() const {
 }
 
 bool C3DGridObject::ParticlesOn() const {
-  return *config_.Particles;
+  return *config_.Particles && !*config_.ReducedMotion;
 }
 
 bool C3DGridObject::SteadyView() const {
-  return *config_.Steady;
+  return *config_.Steady || *config_.ReducedMotion;
 }
 
 glm::vec2 C3DGridObject::SceneCentre() const {
@@ -112,6 +112,8 @@ bool C3DGridObject::Initialize() {
   reflection_texture_ = resources.LoadTexture("Textures/InGame/Grid/3D/Reflect.png", true);
   counter_texture_ = resources.LoadTexture("Textures/InGame/Grid/3D/Counter.png", true);
   spark_texture_ = resources.LoadTexture("Textures/InGame/Particles/Blurred Sharp Star.png", true);
+  ring_texture_ = resources.LoadTexture("Textures/InGame/Particles/Ring.png", true);
+  cross_texture_ = resources.LoadTexture("Textures/InGame/Particles/Cross.png", true);
   flare_texture_ = resources.LoadTexture("Textures/InGame/Particles/Flare.png", true);
   blur_texture_ = resources.LoadTexture("Textures/InGame/Particles/Basic Blur.png", true);
   lit_shader_ = std::make_unique<Tovrel::Game::Res::LitTextureShader>();
@@ -141,8 +143,8 @@ void C3DGridObject::LoadSounds() {
 }
 
 void C3DGridObject::Destroy() {
-  for (auto* texture :
-       {&grid_texture_, &reflection_texture_, &counter_texture_, &spark_texture_, &flare_texture_, &blur_texture_})
+  for (auto* texture : {&grid_texture_, &reflection_texture_, &counter_texture_, &spark_texture_, &flare_texture_,
+                        &blur_texture_, &ring_texture_, &cross_texture_})
     texture->reset();
   clear_sound_.reset();
   landing_sound_.reset();

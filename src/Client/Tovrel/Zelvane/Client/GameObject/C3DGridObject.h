@@ -138,6 +138,10 @@ class C3DGridObject : public GridObject {
   void RenderGridMesh(const glm::mat4& view, const glm::mat4& projection, const glm::mat4& model) const;
   void RenderCounters(const glm::mat4& view, const glm::mat4& projection, const glm::mat4& model) const;
   void RenderParticles(const glm::mat4& view_projection) const;
+  // A bright spark over each counter of a line of four (with or without particles).
+  void RenderMarks(const glm::mat4& view_projection) const;
+  // A ring over each white counter, a cross over each black one.
+  void RenderShapes(const glm::mat4& view_projection) const;
 
   const Console::Config& config_;
   SceneSizeFunction scene_size_;
@@ -147,6 +151,7 @@ class C3DGridObject : public GridObject {
   std::array<LineParticleSystem, 8> lines_;
   std::shared_ptr<Tovrel::Game::Res::SoundSample> clear_sound_, landing_sound_, line_sound_;
   float yaw_ = 0, pitch_ = 0;
+  std::shared_ptr<Tovrel::Game::Res::Texture> ring_texture_, cross_texture_;
   std::shared_ptr<Tovrel::Game::Res::Texture> grid_texture_, reflection_texture_, counter_texture_, spark_texture_,
       flare_texture_, blur_texture_;
   bool sparks_alive_ = false;

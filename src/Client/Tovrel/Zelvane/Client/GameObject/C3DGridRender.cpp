@@ -14,6 +14,7 @@
 
 namespace Tovrel::Zelvane::Client::GameObject {
 
+using Connect4Grid::CounterType;
 using Tovrel::Game::ScopedCapability;
 using Tovrel::Game::Res::CounterInstance;
 using Tovrel::Game::Res::LitTextureShader;
@@ -54,6 +55,8 @@ void C3DGridObject::Render() const {
     RenderCounters(view, projection, model);
   }
   if (ParticlesOn()) RenderParticles(projection * view * model);
+  if (HasShapes()) RenderShapes(projection * view * model);
+  RenderMarks(projection * view * model);
   glActiveTexture(GL_TEXTURE0);
 }
 
@@ -96,6 +99,35 @@ void C3DGridObject::RenderCounters(const glm::mat4& view, const glm::mat4& proje
       kLightPosition, glm::vec3(1.0f), glm::vec3(0.5f), kCameraPosition, 0.0f, true};
   for (const auto& [instances, mesh] : {std::pair{&steady, &steady_counter_mesh_}, {&moving, &moving_counter_mesh_}})
     lit_shader_->RenderInstanced(view, projection, lighting, mesh->vertexArray, mesh->vertexCount, *instances);
+}
+
+void C3DGridObject::RenderMarks(const glm::mat4& view_projection) const {
+  if (!sprite_shader_ || GetMarkedCells().empty()) return;
+  std::vector<Tovrel::Game::Res::SpriteShader::Particle> marks;
+  const float size = 0.45f * GetColumnSpacing();
+  for (const auto& sequence : GetCounters())
+    for (const Counter& counter : sequence)
+      if (IsMarked(counter))
+        marks.push_back({glm::vec3(counter.x, counter.y, 0.0f), glm::vec4(1.0f, 0.9f, 0.45f, 1.0f), size});
+  ScopedCapability no_depth(GL_DEPTH_TEST, false);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, spark_texture_ ? spark_texture_->GetName() : 0);
+  sprite_shader_->RenderParticles(view_projection, marks);
+}
+
+void C3DGridObject::RenderShapes(const glm::mat4& view_projection) const {
+  if (!sprite_shader_ || !ring_texture_ || !cross_texture_) return;
+  const float size = 0.55f * GetColumnSpacing();
+  ScopedCapability no_depth(GL_DEPTH_TEST, false);
+  glActiveTexture(GL_TEXTURE0);
+  for (const auto& [type, texture] :
+       {std::pair{CounterType::White, ring_texture_.get()}, std::pair{CounterType::Black, cross_texture_.get()}}) {
+    std::vector<Tovrel::Game::Res::SpriteShader::Particle> shapes;
+    for (const Counter& counter : GetCounters()[static_cast<std::size_t>(type)])
+      shapes.push_back({glm::vec3(counter.x, counter.y, 0.0f), glm::vec4(0.9f, 0.9f, 0.9f, 1.0f), size});
+    glBindTexture(GL_TEXTURE_2D, texture->GetName());
+    sprite_shader_->RenderParticles(view_projection, shapes);
+  }
 }
 
 void C3DGridObject::RenderParticles(const glm::mat4& view_projection) const {

@@ -51,6 +51,12 @@ void GridObject::EmptyCounters() {
   for (auto& sequence : counters_) sequence.clear();
 }
 
+bool GridObject::IsMarked(const Counter& counter) const {
+  if (counter.removed || counter.targetY < counter.y) return false;
+  return std::find(marked_.begin(), marked_.end(), Connect4Grid::GridCell{counter.row, counter.column}) !=
+         marked_.end();
+}
+
 bool GridObject::IsAnimating() const {
   if (!actions_.empty()) return true;
   for (const auto& sequence : counters_)
@@ -161,6 +167,7 @@ void GridObject::StartNextAction() {
   if (actions_.empty()) return;
   const Action action = actions_.front();
   actions_.pop_front();
+  if (action.kind != Action::Drop) marked_.clear();  // the marked counters leave their cells
   switch (action.kind) {
     case Action::Drop:
       DropCounter(action.type, action.row, action.column);

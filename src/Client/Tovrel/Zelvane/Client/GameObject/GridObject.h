@@ -18,6 +18,7 @@
 #include "Tovrel/Zelvane/Client/Console/Commands/IShownGrid.h"
 #include "Tovrel/Zelvane/Connect4Grid/IGrid.h"
 #include "Tovrel/Zelvane/Connect4Grid/IRenderGrid.h"
+#include "Tovrel/Zelvane/Connect4Grid/LinesOfFour.h"
 
 namespace Tovrel::Zelvane::Client::GameObject {
 
@@ -60,6 +61,16 @@ class GridObject : public Connect4Grid::IRenderGrid,
   void ClearHightlight();
   // Whether an action waits or a counter is still falling.
   bool IsAnimating() const;
+  // Marks the counters at these cells (a round's lines of four) until the
+  // grid is next cleared or shifted; the concrete object draws the marks.
+  void MarkCells(std::vector<Connect4Grid::GridCell> cells) { marked_ = std::move(cells); }
+  const std::vector<Connect4Grid::GridCell>& GetMarkedCells() const { return marked_; }
+  // Whether `counter` has landed on a marked cell.
+  bool IsMarked(const Counter& counter) const;
+  // Draws a ring on white counters and a cross on black ones, so that the
+  // colours need not be told apart.
+  void SetShapes(bool shapes) { shapes_ = shapes; }
+  bool HasShapes() const { return shapes_; }
 
   // The animation: glow, falls, landing sounds, then the next queued action.
   void Update(float delta_time) override;
@@ -104,6 +115,8 @@ class GridObject : public Connect4Grid::IRenderGrid,
   std::array<glm::vec3, 4> colours_;
   std::array<std::vector<Counter>, 4> counters_;
   std::deque<Action> actions_;
+  std::vector<Connect4Grid::GridCell> marked_;
+  bool shapes_ = false;
 };
 
 }  // namespace Tovrel::Zelvane::Client::GameObject

@@ -59,7 +59,9 @@ CreditsState::CreditsState(Tovrel::Game::Scene::SceneManager& scene) : scene_(sc
 CreditsState::~CreditsState() = default;
 
 void CreditsState::OnEntry() {
-  if (!scene_.AddObject(this)) LOGE("Could not add the main menu object to the scene manager.");
+  if (scene_.AddObject(this)) return;
+  LOGE("Could not add the main menu object to the scene manager.");
+  FireActionPerformed("end");  // unshown, it would take no key to leave it
 }
 
 void CreditsState::OnExit() {

@@ -12,18 +12,20 @@
 
 namespace Tovrel::Zelvane::Client::GameState {
 
-LoadingState::LoadingState(Tovrel::Game::Scene::SceneManager& scene) : scene_(scene) {}
+LoadingState::LoadingState(Tovrel::Game::Scene::SceneManager& scene, ScreenServices services)
+    : scene_(scene), services_(std::move(services)) {}
 LoadingState::~LoadingState() = default;
 
 void LoadingState::OnEntry() {
   elapsed_ = 0;
   first_update_ = true;
   done_ = false;
-  if (!scene_.AddObject(this)) LOGE("Could not add the loading screen object to the scene manager.");
+  shown_ = scene_.AddObject(this);
+  if (!shown_) LOGE("Could not add the loading screen object to the scene manager.");
 }
 
 void LoadingState::OnExit() {
-  if (!scene_.RemoveObject(this)) LOGW("Could not remove the loading screen object from the scene manager.");
+  if (shown_ && !scene_.RemoveObject(this)) LOGW("Could not remove the loading screen object from the scene manager.");
 }
 
 bool LoadingState::Initialize() {
@@ -46,6 +48,12 @@ void LoadingState::Update(float delta_time) {
 }
 
 void LoadingState::Do() {
+  if (!shown_ && !done_) {
+    done_ = true;  // no updates would ever come to count the half second
+    services_.ShowMessage(Tovrel::Game::Res::Translate(kLoadFailed));
+    FireActionPerformed("error");
+    return;
+  }
   if (done_ || elapsed_ <= 0.5f) return;
   done_ = true;  // the machine leaves on its next step; build once
   FireActionPerformed(playing_ && playing_->PreInitialize() ? "loaded" : "error");

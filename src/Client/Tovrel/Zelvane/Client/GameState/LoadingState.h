@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "Tovrel/Game/Scene/SceneManager.h"
+#include "Tovrel/Zelvane/Client/GameState/ScreenServices.h"
 #include "Tovrel/Zelvane/Client/GameState/State.h"
 
 namespace Tovrel::Game::Res {
@@ -23,7 +24,8 @@ class PlayingState;
 
 class LoadingState : public ScreenObject {
  public:
-  explicit LoadingState(Tovrel::Game::Scene::SceneManager& scene);
+  static constexpr const char* kLoadFailed = "The game could not be started.";
+  LoadingState(Tovrel::Game::Scene::SceneManager& scene, ScreenServices services);
   ~LoadingState() override;
 
   void SetGameState(std::shared_ptr<PlayingState> playing) { playing_ = std::move(playing); }
@@ -31,6 +33,8 @@ class LoadingState : public ScreenObject {
   void OnEntry() override;
   void OnExit() override;
   // Once 0.5 s have passed since entry: builds the game and fires the result.
+  // A screen that could not join the scene fails at once, with kLoadFailed
+  // shown, like a game that could not be built.
   void Do() override;
   bool Initialize() override;
   void Destroy() override;
@@ -40,6 +44,8 @@ class LoadingState : public ScreenObject {
 
  private:
   Tovrel::Game::Scene::SceneManager& scene_;
+  ScreenServices services_;
+  bool shown_ = false;
   std::shared_ptr<Tovrel::Game::Res::Texture> picture_;
   float elapsed_ = 0;
   bool first_update_ = true;

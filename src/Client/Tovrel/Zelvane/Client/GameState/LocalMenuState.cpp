@@ -25,6 +25,7 @@ void LocalMenuState::OnEntry() {
 void LocalMenuState::OnExit() {
   *config_.Player1Type = static_cast<float>(types_[0]);
   *config_.Player2Type = static_cast<float>(types_[1]);
+  services_.SaveSettings({"/Game/Local/Player1Type", "/Game/Local/Player2Type"});
   MenuScreen::OnExit();
 }
 

@@ -20,7 +20,7 @@ class LocalMenuState : public MenuScreen {
 
   // Reads the two settings (a value outside 0..3 keeps the current choice).
   void OnEntry() override;
-  // Writes the two choices into the settings.
+  // Writes the two choices into the settings and saves them to the file.
   void OnExit() override;
   bool Initialize() override;
   void Render() const override;

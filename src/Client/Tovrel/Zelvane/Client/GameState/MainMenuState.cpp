@@ -40,6 +40,10 @@ void MainMenuState::Destroy() {
 }
 
 void MainMenuState::Update(float delta_time) {
+  if (*config_.ReducedMotion) {
+    light_on_ = true;  // a steady light: flicker is what some players must not see
+    return;
+  }
   total_time_ += delta_time;
   flashing_time_ += delta_time;
   if (total_time_ <= wait_time1_) return;

@@ -43,7 +43,11 @@ MenuScreen::MenuScreen(Tovrel::Game::Scene::SceneManager& scene, Console::Config
       model_(control_count) {}
 
 void MenuScreen::OnEntry() {
-  if (!scene_.AddObject(this)) LOGE("Could not add the main menu object to the scene manager.");
+  if (scene_.AddObject(this)) return;
+  LOGE("Could not add the main menu object to the scene manager.");
+  // A screen that cannot be shown would take no keys: the player would be stuck.
+  services_.ShowMessage(Tovrel::Game::Res::Translate(kScreenFailed));
+  FireActionPerformed("error");
 }
 
 void MenuScreen::OnExit() {

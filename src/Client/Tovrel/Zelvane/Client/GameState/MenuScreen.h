@@ -26,11 +26,14 @@ namespace Tovrel::Zelvane::Client::GameState {
 
 class MenuScreen : public ScreenObject {
  public:
+  static constexpr const char* kScreenFailed = "This screen could not be shown.";
   enum class Sound { Slash, Pam, Machine };
 
   MenuScreen(Tovrel::Game::Scene::SceneManager& scene, Console::Config& config, ScreenServices services,
              int control_count);
 
+  // Adds the screen to the scene; when its initialisation fails, shows
+  // kScreenFailed and fires "error" (which leads back to the main menu).
   void OnEntry() override;
   void OnExit() override;
   void Do() override {}

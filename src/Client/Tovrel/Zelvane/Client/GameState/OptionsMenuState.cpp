@@ -27,7 +27,7 @@ int Rounded(float value) {
 
 OptionsMenuState::OptionsMenuState(Tovrel::Game::Scene::SceneManager& scene, Console::Config& config,
                                    ScreenServices services)
-    : MenuScreen(scene, config, std::move(services), 13) {
+    : MenuScreen(scene, config, std::move(services), 15) {
   ReadSettings();
 }
 
@@ -42,6 +42,32 @@ void OptionsMenuState::ReadSettings() {
   sfx_ = CheckedUnit("/Audio/SfxVolume", *config_.SfxVolume, 0.2f);
   music_ = CheckedUnit("/Audio/MusicVolume", *config_.MusicVolume, 0.2f);
   grid_mode_ = GridModeFromSettings({*config_.Render3D, *config_.Steady, *config_.Reflect, *config_.Particles});
+  access_ = GetAccess();
+}
+
+int OptionsMenuState::GetAccess() const {
+  return (*config_.Shapes ? 1 : 0) | (*config_.SafeColours ? 2 : 0) | (*config_.ReducedMotion ? 4 : 0) |
+         (*config_.Speech ? 8 : 0);
+}
+
+void OptionsMenuState::SetAccess(int access) {
+  *config_.Shapes = (access & 1) != 0;
+  *config_.SafeColours = (access & 2) != 0;
+  *config_.ReducedMotion = (access & 4) != 0;
+  const bool speech = (access & 8) != 0;
+  if (speech && !*config_.Speech) {
+    *config_.Speech = true;
+    services_.Speak(Translate("Spoken play"));  // says so at once when no service answers
+  }
+  *config_.Speech = speech;
+}
+
+std::string OptionsMenuState::GetAccessText(int access) {
+  constexpr const char* kNames[4] = {"Shapes", "Safe colours", "Reduced motion", "Speech"};
+  std::string text;
+  for (int bit = 0; bit < 4; ++bit)
+    if ((access & (1 << bit)) != 0) text += (text.empty() ? "" : " + ") + Translate(kNames[bit]);
+  return text.empty() ? Translate("none") : text;
 }
 
 bool OptionsMenuState::Initialize() {
@@ -49,13 +75,14 @@ bool OptionsMenuState::Initialize() {
     ReadSettings();
     LoadCommon("Textures/GUI/Options Menu/Options Glass.png");
     full_screen_texture_ = LoadTexture("Textures/GUI/Options Menu/Extra/Full-Screen.png", true);
-    const float lights[][3] = {{94, 26, 31},     {104, 68, 3},     {156, 68, 3},    {257, 68, 3},     {307, 68, 1},
-                               {390, 68, 3},     {465, 68, 3},     {512, 68, 2},    {100, 104, 4},    {150, 104, 4},
-                               {110, 140, 24},   {258, 140, 8},    {312, 140, 24},  {364, 140, 16},   {91, 205, 480},
-                               {98, 245, 96},    {258, 245, 32},   {300, 245, 96},  {367, 245, 64},   {98, 280, 384},
-                               {258, 280, 128},  {300, 280, 384},  {367, 280, 256}, {91, 341, 1536},  {102, 382, 1536},
-                               {153, 382, 1536}, {200, 382, 1536}, {259, 382, 512}, {317, 382, 1536}, {380, 382, 1536},
-                               {460, 382, 1536}, {515, 382, 1024}, {236, 475, 0},   {448, 475, 0}};
+    const float lights[][3] = {
+        {94, 26, 31},      {104, 68, 3},     {156, 68, 3},     {257, 68, 3},    {307, 68, 1},      {390, 68, 3},
+        {465, 68, 3},      {512, 68, 2},     {100, 104, 4},    {150, 104, 4},   {110, 140, 24},    {258, 140, 8},
+        {312, 140, 24},    {364, 140, 16},   {91, 205, 480},   {98, 245, 96},   {258, 245, 32},    {300, 245, 96},
+        {367, 245, 64},    {98, 280, 384},   {258, 280, 128},  {300, 280, 384}, {367, 280, 256},   {91, 341, 1536},
+        {102, 382, 1536},  {153, 382, 1536}, {200, 382, 1536}, {259, 382, 512}, {317, 382, 1536},  {380, 382, 1536},
+        {460, 382, 1536},  {515, 382, 1024}, {236, 475, 0},    {448, 475, 0},   {102, 428, 24576}, {259, 428, 8192},
+        {380, 428, 24576}, {515, 428, 16384}};
     for (const auto& light : lights)
       glass_.AddSpotLight(light[0], light[1], light[2] == 0 ? kAll : static_cast<std::uint32_t>(light[2]));
     OnSelectionShown();
@@ -124,6 +151,14 @@ void OptionsMenuState::ExecuteControl(int control) {
     case 12:
       OnOK();
       break;
+    case 13:
+      PlaySound(Sound::Pam);
+      SetAccess((GetAccess() + 15) % 16);
+      break;
+    case 14:
+      PlaySound(Sound::Pam);
+      SetAccess((GetAccess() + 1) % 16);
+      break;
     default:
       break;
   }
@@ -133,6 +168,7 @@ void OptionsMenuState::OnCancel() {
   *config_.Gamma = gamma_;
   *config_.SfxVolume = sfx_;
   *config_.MusicVolume = music_;
+  SetAccess(access_);
   Leave("cancel");
 }
 
@@ -175,6 +211,11 @@ void OptionsMenuState::Render() const {
   label("Effects", 255.0f);
   label("Music", 293.0f);
   label("Grid", 388.0f);
+  // Below the grid's box, on the panel's steel: light letters.
+  const glm::vec3 light(0.92f, 0.9f, 0.82f);
+  glass_.RenderTextInWidth(Translate("Access"), 60.0f, 434.0f, 1.2f, 185.0f, light);
+  glass_.RenderText("<", 251.0f, 434.0f, 1.2f, light);
+  glass_.RenderTextInWidth(GetAccessText(GetAccess()), 283.0f, 434.0f, 1.2f, 250.0f, light);
   for (float y : {154.0f, 255.0f, 293.0f}) {
     text("-", 251.0f, y);
     text("+", 365.0f, y);

@@ -1,14 +1,20 @@
 #include "Tovrel/Zelvane/Client/GameState/PlayingState.h"
 
+#include <fmt/format.h>
+
 #include <utility>
 #include <vector>
 
+#include "Tovrel/Game/Res/LegacyResourceManager.h"
 #include "Tovrel/Log/Log.h"
+#include "Tovrel/Zelvane/AI/AiPlayer.h"
 #include "Tovrel/Zelvane/Client/Console/Commands/GridCommands.h"
+#include "Tovrel/Zelvane/Client/Console/Commands/PlayCommands.h"
 #include "Tovrel/Zelvane/Client/GUI/InGameGlass.h"
 #include "Tovrel/Zelvane/Client/GameObject/C2DGridObject.h"
 #include "Tovrel/Zelvane/Client/GameObject/C3DGridObject.h"
 #include "Tovrel/Zelvane/Client/GameObject/ChatObject.h"
+#include "Tovrel/Zelvane/Connect4Grid/LinesOfFour.h"
 #include "Tovrel/Zelvane/GridFactory.h"
 
 namespace Tovrel::Zelvane::Client::GameState {
@@ -90,6 +96,12 @@ bool PlayingState::CreateGrid() {
     return false;
   }
   grid_->SetRenderGrid(grid_object_);
+  if (*config_.SafeColours) {
+    // Orange and blue: a pair that eyes without red or green cones still tell apart.
+    grid_object_->SetCountersColor(CounterType::White, glm::vec3(0.9f, 0.6f, 0.0f));
+    grid_object_->SetCountersColor(CounterType::Black, glm::vec3(0.0f, 0.45f, 0.7f));
+  }
+  grid_object_->SetShapes(*config_.Shapes);
   return true;
 }
 
@@ -153,6 +165,11 @@ void PlayingState::AddGridCommands() {
   dump_command_ = std::make_shared<Console::Commands::DumpGrid>(grid_);
   list->AddCommand(check_command_);
   list->AddCommand(dump_command_);
+  board_command_ = std::make_shared<Console::Commands::ShowBoard>(grid_, [this] { return hud_->GetStatusText(); });
+  drop_command_ =
+      std::make_shared<Console::Commands::DropCounter>([this](int column) { return hud_->PlayColumn(column); });
+  config_.GetRoot()->AddCommand(board_command_);
+  config_.GetRoot()->AddCommand(drop_command_);
 }
 
 void PlayingState::RemoveGridCommands() {
@@ -160,14 +177,18 @@ void PlayingState::RemoveGridCommands() {
     list->RemoveCommand("Check");
     list->RemoveCommand("Dump");
   }
+  config_.GetRoot()->RemoveCommand("Board");
+  config_.GetRoot()->RemoveCommand("Drop");
   check_command_.reset();
   dump_command_.reset();
+  board_command_.reset();
+  drop_command_.reset();
 }
 
 void PlayingState::OnEntry() {
   if (!grid_ || !hud_ || !scene_.AddObject(this)) {
     LOGE("Could not initialize Playing state.");
-    services_.ShowMessage("The game could not be started.");
+    services_.ShowMessage(Tovrel::Game::Res::Translate("The game could not be started."));
     FireActionPerformed("error");
     return;
   }
@@ -188,13 +209,34 @@ void PlayingState::OnEntry() {
   ShowClocks();
   slots_[0].score = slots_[1].score = 0;
   StartRound();
+  hud_->SetPlayerLabels(PlayerLabel(PlayerColour::White), PlayerLabel(PlayerColour::Black));
   hud_->SetScore(PlayerColour::White, 0);
   hud_->SetScore(PlayerColour::Black, 0);
   hud_->SetCurrentPlayer(mover_);
+  hud_->speak = [this](const std::string& text) { services_.Speak(text); };
+  services_.Speak(hud_->GetStatusText());
   Mover().player->OnPlay();
 }
 
+std::string PlayingState::PlayerLabel(PlayerColour colour) const {
+  const std::string& name = names_[Index(colour)];
+  if (net_ && !name.empty()) return name;
+  const Player* player = slots_[Index(colour)].player.get();
+  if (const auto* computer = dynamic_cast<const AI::AiPlayer*>(player)) {
+    constexpr const char* kStrengths[3] = {"Computer (easy)", "Computer (medium)", "Computer (expert)"};
+    return Tovrel::Game::Res::Translate(kStrengths[static_cast<int>(computer->GetDifficulty()) % 3]);
+  }
+  return player && player->GetPlayerType() == PlayerType::Human ? Tovrel::Game::Res::Translate("Human") : name;
+}
+
+void PlayingState::ShowResult(GUI::InGameGlass::Result result) {
+  hud_->SetResult(result);
+  services_.Speak(hud_->GetStatusText());
+  grid_object_->MarkCells(Connect4Grid::FindLinesOfFour(*grid_));
+}
+
 void PlayingState::StartRound() {
+  if (hud_) hud_->SetResult(GUI::InGameGlass::Result::None);
   slots_[0].player->SetGameRules(rules_, true);
   slots_[1].player->SetGameRules(rules_, false);
   grid_->StartRound(rules_.whitesStart);
@@ -315,6 +357,7 @@ void PlayingState::EndOfPause() {
   if (turn_limited_) ResetClocks(rules_.turnTimeLimit);
   ShowClocks();
   hud_->SetCurrentPlayer(mover_);
+  services_.Speak(hud_->GetStatusText());
   Mover().player->OnPlay();
 }
 
@@ -331,6 +374,10 @@ bool PlayingState::DropCounter(int column, CounterType type) {
     grid_object_->ClearHightlight();
   }
   grid_->DropCounter(type, static_cast<std::uint8_t>(column));
+  services_.Speak(fmt::format(
+      fmt::runtime(Tovrel::Game::Res::Translate(mover_ == PlayerColour::White ? "White plays in column {}"
+                                                                              : "Black plays in column {}")),
+      column + 1));
   slots_[0].player->OnDropCounter(type, column);
   slots_[1].player->OnDropCounter(type, column);
   hud_->AskPlayerInput(false);
@@ -339,6 +386,10 @@ bool PlayingState::DropCounter(int column, CounterType type) {
   if (grid_->IsGameOver()) {
     slots_[0].score += grid_->GetPlayerPoints(PlayerColour::White);
     slots_[1].score += grid_->GetPlayerPoints(PlayerColour::Black);
+    const int white = grid_->GetPlayerPoints(PlayerColour::White), black = grid_->GetPlayerPoints(PlayerColour::Black);
+    ShowResult(white > black   ? GUI::InGameGlass::Result::WhiteWins
+               : black > white ? GUI::InGameGlass::Result::BlackWins
+                               : GUI::InGameGlass::Result::Draw);
     if (net_) SendScore();
     delay_ = kRoundOverPause;
   }
@@ -362,6 +413,8 @@ void PlayingState::RoundTimeOut() {
   hud_->AskPlayerInput(false);
   Mover().score -= 1;
   round_timed_out_ = true;
+  // Out of time, the player on move loses the round.
+  ShowResult(mover_ == PlayerColour::White ? GUI::InGameGlass::Result::BlackWins : GUI::InGameGlass::Result::WhiteWins);
   if (net_) {
     net_->Send(Net::Action::RoundTimeOut, {});
     SendScore();

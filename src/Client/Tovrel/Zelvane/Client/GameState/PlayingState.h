@@ -24,6 +24,7 @@
 #include "Tovrel/Game/Scene/SceneManager.h"
 #include "Tovrel/Net/ClientSessionManager.h"
 #include "Tovrel/Zelvane/Client/Console/Config.h"
+#include "Tovrel/Zelvane/Client/GUI/InGameGlass.h"
 #include "Tovrel/Zelvane/Client/GameState/ScreenServices.h"
 #include "Tovrel/Zelvane/Client/GameState/State.h"
 #include "Tovrel/Zelvane/Client/IPlayerInput.h"
@@ -44,7 +45,9 @@ class GridObject;
 }  // namespace Tovrel::Zelvane::Client::GameObject
 namespace Tovrel::Zelvane::Client::Console::Commands {
 class CheckGrid;
+class DropCounter;
 class DumpGrid;
+class ShowBoard;
 }  // namespace Tovrel::Zelvane::Client::Console::Commands
 
 namespace Tovrel::Zelvane::Client::GameState {
@@ -120,6 +123,10 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   void AddGridCommands();
   void RemoveGridCommands();
   void StartRound();
+  // How the status line names the player of `colour`.
+  std::string PlayerLabel(PlayerColour colour) const;
+  // The round's result on the HUD, its lines of four marked on the grid.
+  void ShowResult(GUI::InGameGlass::Result result);
   void CreateChat();
   void RemoveChat();
   void EndNetworkGame();
@@ -151,6 +158,8 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   std::shared_ptr<GameObject::ChatObject> chat_;
   std::shared_ptr<Console::Commands::CheckGrid> check_command_;
   std::shared_ptr<Console::Commands::DumpGrid> dump_command_;
+  std::shared_ptr<Console::Commands::ShowBoard> board_command_;
+  std::shared_ptr<Console::Commands::DropCounter> drop_command_;
   bool round_limited_ = false, turn_limited_ = false;
   // The server declared the distant player's round time out; applied as soon
   // as that player is to move, whatever our own clock of it says (clocks

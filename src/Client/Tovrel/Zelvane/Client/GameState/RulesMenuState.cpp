@@ -51,6 +51,12 @@ void RulesMenuState::OnRulesChange() {
   SetConsoleGameRules();
 }
 
+void RulesMenuState::OnExit() {
+  services_.SaveSettings(
+      {"/Game/Rules/GameRule", "/Game/Rules/WhitesStart", "/Game/Rules/RoundTimeLimit", "/Game/Rules/TurnTimeLimit"});
+  MenuScreen::OnExit();
+}
+
 bool RulesMenuState::Initialize() {
   LoadCommon("Textures/GUI/Rules Menu/Rules Menu Glass.png");
   const float lights[][3] = {{100, 129.67f, 0},     {173.33f, 129.67f, 0}, {200, 182.67f, 1},     {306.67f, 182.67f, 1},

@@ -18,6 +18,8 @@ class RulesMenuState : public MenuScreen {
   RulesMenuState(Tovrel::Game::Scene::SceneManager& scene, Console::Config& config, ScreenServices services);
 
   bool Initialize() override;
+  // Saves the rules (already in the settings) to the file.
+  void OnExit() override;
   void Render() const override;
   void OnEvent(SDL_Event* event) override;
   int GetControlAtScreenPosition(int x, int y) const override;

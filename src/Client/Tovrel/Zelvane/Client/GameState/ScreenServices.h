@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "Tovrel/Zelvane/Client/GUI/SceneSize.h"
 
@@ -19,9 +20,21 @@ struct ScreenServices {
   std::function<void()> flash_window;                       // draws attention to a move
   std::function<void(unsigned)> pause_ms;                   // the menus' pause before leaving
   std::function<void()> request_quit;                       // ends the main loop
+  // Writes the current values of these settings (paths such as
+  // "/Game/RunCount") into the configuration file, keeping its other lines.
+  std::function<void(const std::vector<std::string>&)> save_settings;
+  // Speaks a text (already translated) through the desktop's speech service
+  // when the player asked for spoken play.
+  std::function<void(const std::string&)> speak;
 
   void ShowMessage(const std::string& text) const {
     if (display_message) display_message(text);
+  }
+  void SaveSettings(const std::vector<std::string>& paths) const {
+    if (save_settings) save_settings(paths);
+  }
+  void Speak(const std::string& text) const {
+    if (speak) speak(text);
   }
   void Pause(unsigned milliseconds) const {
     if (pause_ms) pause_ms(milliseconds);

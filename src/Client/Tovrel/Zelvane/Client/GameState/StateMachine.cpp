@@ -32,7 +32,7 @@ StateMachine::StateMachine(Tovrel::Game::Scene::SceneManager& scene, Console::Co
     : scene_(scene), config_(config), services_(std::move(services)), make_player_(std::move(make_player)) {
   local_menu_ = std::make_shared<LocalMenuState>(scene_, config_, services_);
   rules_menu_ = std::make_shared<RulesMenuState>(scene_, config_, services_);
-  loading_ = std::make_shared<LoadingState>(scene_);
+  loading_ = std::make_shared<LoadingState>(scene_, services_);
   playing_ = std::make_shared<PlayingState>(
       scene_, config_, [this] { return static_cast<int>(current_state_); }, services_);
   preloaded_[GameState::MainMenu] = std::make_shared<MainMenuState>(scene_, config_, services_);
@@ -59,6 +59,8 @@ StateMachine::StateMachine(Tovrel::Game::Scene::SceneManager& scene, Console::Co
   const float run_count = *config_.RunCount;
   GoToState(std::isfinite(run_count) && run_count <= 10.0f ? GameState::SplashScreen : GameState::MainMenu);
   *config_.RunCount = std::isfinite(run_count) ? std::round(run_count) + 1.0f : 1.0f;
+  // Saved now: the splash shows for the first ten starts, however the program ends.
+  services_.SaveSettings({"/Game/RunCount"});
 }
 
 StateMachine::~StateMachine() {

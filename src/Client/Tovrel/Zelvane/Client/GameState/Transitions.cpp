@@ -13,7 +13,7 @@ struct Transition {
   Screen to;
 };
 
-constexpr std::array<Transition, 26> kTransitions = {{
+constexpr std::array<Transition, 29> kTransitions = {{
     {"end", Screen::SplashScreen, Screen::MainMenu},
     {"local", Screen::MainMenu, Screen::LocalMenu},
     {"internet", Screen::MainMenu, Screen::InternetConnexionMenu},
@@ -40,6 +40,10 @@ constexpr std::array<Transition, 26> kTransitions = {{
     {"end", Screen::Credits, Screen::MainMenu},
     {"cancel", Screen::Options, Screen::MainMenu},
     {"save", Screen::Options, Screen::MainMenu},
+    // A screen that could not be initialised leads back to the main menu.
+    {"error", Screen::LocalMenu, Screen::MainMenu},
+    {"error", Screen::RulesMenu, Screen::MainMenu},
+    {"error", Screen::Options, Screen::MainMenu},
 }};
 
 }  // namespace

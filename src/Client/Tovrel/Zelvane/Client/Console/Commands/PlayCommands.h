@@ -1,0 +1,60 @@
+// Two console commands that let a player who cannot see the board play the
+// whole game from the console: Board prints the grid as text, row by row
+// from the top, with the status line; Drop <column> drops the player's
+// counter in a column (1 for the leftmost), as a click there would. The
+// playing state adds them to the root list while a game is shown.
+// Main thread only.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "Tovrel/Console/ICommand.h"
+#include "Tovrel/Zelvane/Connect4Grid/IGrid.h"
+
+namespace Tovrel::Zelvane::Client::Console::Commands {
+
+class ShowBoard : public Tovrel::Console::ICommand {
+ public:
+  // `status` gives the line under the grid ("White to play: Human", ...).
+  ShowBoard(std::shared_ptr<Connect4Grid::IGrid> grid, std::function<std::string()> status);
+  const char* GetName() const override { return "Board"; }
+  const char* GetDescription() const override { return "Print the grid as text."; }
+  const char* GetHelp() override {
+    return "Usage: Board\nPrints the grid row by row from the top: W white, B black, N neutral, . empty.";
+  }
+  // 0, or 31 without a grid.
+  int Execute(int argc, char** argv, Tovrel::Console::ITerminal& terminal) override;
+
+  // The grid as lines of text, the column numbers first.
+  static std::string BoardText(const Connect4Grid::IGrid& grid);
+
+ private:
+  std::shared_ptr<Connect4Grid::IGrid> grid_;
+  std::function<std::string()> status_;
+};
+
+class DropCounter : public Tovrel::Console::ICommand {
+ public:
+  static constexpr int kNotEnoughArguments = 21;
+  static constexpr int kNotAColumn = 22;
+  static constexpr int kRefused = 23;
+
+  // `play` drops in the column (from 0) for the person on move; false when
+  // nobody at this machine is asked for a move or the column is refused.
+  explicit DropCounter(std::function<bool(int column)> play);
+  const char* GetName() const override { return "Drop"; }
+  const char* GetDescription() const override { return "Drop a counter in a column."; }
+  const char* GetHelp() override {
+    return "Usage: Drop <column>\nDrops your counter in the column (1 is the leftmost).";
+  }
+  // 0 when dropped; 21 without a column, 22 for a word that is no column
+  // number, 23 when the move is not taken now (each with its message).
+  int Execute(int argc, char** argv, Tovrel::Console::ITerminal& terminal) override;
+
+ private:
+  std::function<bool(int column)> play_;
+};
+
+}  // namespace Tovrel::Zelvane::Client::Console::Commands
