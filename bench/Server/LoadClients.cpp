@@ -13,9 +13,12 @@
 #include <boost/beast/websocket/ssl.hpp>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <random>
+#include <utility>
 
 #include "Tovrel/Server/Packet.h"
+#include "Tovrel/Zelvane/GameCatchUp.h"
 #include "Tovrel/Zelvane/GameRules.h"
 #include "Tovrel/Zelvane/GridFactory.h"
 
@@ -29,7 +32,9 @@ using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 using Tovrel::Net::Action;
 using Tovrel::Net::ActionArgs;
+using Tovrel::Zelvane::NetMove;
 using Tovrel::Zelvane::Connect4Grid::CounterType;
+using Stream = websocket::stream<asio::ssl::stream<tcp::socket>>;
 
 class Client;
 
@@ -43,6 +48,9 @@ struct Pair {
   std::string room;
   Clock::time_point move_sent;
   std::uint32_t move_number = 0;
+  // The round (from 1) and its moves as delivered, to join a resumed game with.
+  int round = 1;
+  std::vector<NetMove> history;
 };
 
 struct Shared {
@@ -60,39 +68,50 @@ class Client : public std::enable_shared_from_this<Client> {
         shared_(shared),
         pair_(pair),
         number_(number),
-        ws_(io, shared.tls),
+        ws_(std::make_unique<Stream>(io, shared.tls)),
         think_(io),
         random_(static_cast<std::uint32_t>(number)) {
     name_ = fmt::format("load{:05}", number);
   }
 
   void Start() {
+    Connect({{"version", "1.0000"},
+             {"versionName", "load"},
+             {"user", name_},
+             {"pwd", "load-pw"},
+             {"uuid", "0"},
+             {"ext", "resume"}});
+  }
+
+  // Cut clients: the moment of the cut, from the start of play.
+  void PlanCut(Clock::duration after) { cut_after_ = after; }
+  void PlayStarted(Clock::time_point now) {
+    if (cut_after_) cut_at_ = now + *cut_after_;
+  }
+
+  void Connect(const ActionArgs& login) {
     auto self = shared_from_this();
     if (const int sources = shared_.plan.source_addresses; sources > 0) {
-      auto& socket = beast::get_lowest_layer(ws_);
+      auto& socket = beast::get_lowest_layer(*ws_);
       boost::system::error_code error;
       socket.open(tcp::v4(), error);
       socket.bind({asio::ip::make_address(SourceAddress(number_ % sources)), 0}, error);
       if (error) return Fail();
     }
-    beast::get_lowest_layer(ws_).async_connect(
+    beast::get_lowest_layer(*ws_).async_connect(
         {asio::ip::make_address(shared_.plan.host), static_cast<unsigned short>(shared_.plan.port)},
-        [self](const auto& error) {
+        [self, login](const auto& error) {
           if (error) return self->Fail();
           // As the server does: a move is one small write that must not wait
           // for the acknowledgement of the previous one.
           boost::system::error_code ignored;
-          beast::get_lowest_layer(self->ws_).set_option(tcp::no_delay(true), ignored);
-          self->ws_.next_layer().async_handshake(asio::ssl::stream_base::client, [self](const auto& tls_error) {
+          beast::get_lowest_layer(*self->ws_).set_option(tcp::no_delay(true), ignored);
+          self->ws_->next_layer().async_handshake(asio::ssl::stream_base::client, [self, login](const auto& tls_error) {
             if (tls_error) return self->Fail();
-            self->ws_.async_handshake("localhost", "/", [self](const auto& ws_error) {
+            self->ws_->async_handshake("localhost", "/", [self, login](const auto& ws_error) {
               if (ws_error) return self->Fail();
-              self->ws_.binary(true);
-              self->Send(Action::Login, {{"version", "1.0000"},
-                                         {"versionName", "load"},
-                                         {"user", self->name_},
-                                         {"pwd", "load-pw"},
-                                         {"uuid", "0"}});
+              self->ws_->binary(true);
+              self->Send(Action::Login, login);
               self->Read();
             });
           });
@@ -123,16 +142,44 @@ class Client : public std::enable_shared_from_this<Client> {
     // A move's delay is the server's from here: the time it waited in this
     // client's own outbox is the tool's.
     if (outbox_.front().is_move) pair_.move_sent = Clock::now();
-    ws_.async_write(asio::buffer(outbox_.front().text), [self = shared_from_this()](const auto& error, std::size_t) {
+    ws_->async_write(asio::buffer(outbox_.front().text), [self = shared_from_this()](const auto& error, std::size_t) {
       self->writing_ = false;
       if (error) return;
+      const bool move = self->outbox_.front().is_move;
       self->outbox_.pop_front();
+      if (move && self->cut_at_ && Clock::now() >= *self->cut_at_) return self->Cut();
       if (!self->outbox_.empty()) self->Write();
     });
   }
 
+  // The connection drops without a word, just after a move left; the
+  // network comes back after the plan's `away`.
+  void Cut() {
+    cut_at_.reset();
+    cut_after_.reset();
+    ++shared_.figures.cuts;
+    open_ = false;
+    outbox_.clear();
+    boost::system::error_code ignored;
+    beast::get_lowest_layer(*ws_).close(ignored);
+    think_.expires_after(shared_.plan.away);
+    think_.async_wait([self = shared_from_this()](const auto& error) {
+      if (error) return;
+      self->ws_ = std::make_unique<Stream>(self->io_, self->shared_.tls);
+      self->resuming_ = true;
+      self->reconnect_start_ = Clock::now();
+      self->Connect({{"version", "1.0000"},
+                     {"versionName", "load"},
+                     {"user", self->name_},
+                     {"pwd", "load-pw"},
+                     {"uuid", "0"},
+                     {"ext", "resume"},
+                     {"token", self->token_}});
+    });
+  }
+
   void Read() {
-    ws_.async_read(buffer_, [self = shared_from_this()](const auto& error, std::size_t) {
+    ws_->async_read(buffer_, [self = shared_from_this()](const auto& error, std::size_t) {
       if (error) {
         self->open_ = false;
         return;
@@ -163,6 +210,7 @@ class Client : public std::enable_shared_from_this<Client> {
     switch (action) {
       case Action::Login:
         open_ = true;
+        if (resuming_) break;
         ++shared_.figures.logged_in;
         if (!IsWhite() && !pair_.room.empty()) Send(Action::JoinRoom, {{"id", pair_.room}});
         if (number_ % shared_.plan.chatty_one_in == 0) Send(Action::Chat, {{"message", "hello from " + name_}});
@@ -190,6 +238,12 @@ class Client : public std::enable_shared_from_this<Client> {
       case Action::Error:
         ++shared_.figures.errors;
         break;
+      case Action::ResumeToken:
+        token_ = args.at("token");
+        break;
+      case Action::ResumeGame:
+        OnResumed(args);
+        break;
       default:
         break;
     }
@@ -216,6 +270,51 @@ class Client : public std::enable_shared_from_this<Client> {
     });
   }
 
+  // Joins the server's game with the pair's: the opponent's moves missed
+  // while away are delivered now, and the game goes on at once.
+  void OnResumed(const ActionArgs& args) {
+    resuming_ = false;
+    const auto moves = Tovrel::Zelvane::ParseMoves(args.at("moves"));
+    const auto previous = Tovrel::Zelvane::ParseMoves(args.at("previous"));
+    const auto plan = moves && previous ? Tovrel::Zelvane::PlanCatchUp(pair_.round, pair_.history,
+                                                                       std::stoi(args.at("round")), *moves, *previous)
+                                        : std::nullopt;
+    if (!plan || !plan->ours.empty()) {
+      ++shared_.figures.refused;
+      return;
+    }
+    ++shared_.figures.resumed;
+    shared_.figures.resume_ms.push_back(
+        std::chrono::duration<double, std::milli>(Clock::now() - reconnect_start_).count());
+    for (const NetMove& move : plan->theirs) {
+      ++shared_.figures.moves_received;
+      Apply(move);
+    }
+    if (pair_.grid->IsWhitesTurn() == IsWhite()) {
+      first_move_pending_ = true;
+      Move();
+    }
+  }
+
+  // A delivered move on the pair's grid; false for one that does not fit.
+  bool Apply(NetMove move) {
+    auto& grid = *pair_.grid;
+    if (!grid.CanDropCounter(move.type, static_cast<std::uint8_t>(move.column))) {
+      ++shared_.figures.refused;
+      return false;
+    }
+    grid.DropCounter(move.type, static_cast<std::uint8_t>(move.column));
+    pair_.history.push_back(move);
+    if (grid.IsGameOver()) {
+      ++shared_.figures.rounds;
+      pair_.whites_start = !pair_.whites_start;
+      grid.StartRound(pair_.whites_start);
+      ++pair_.round;
+      pair_.history.clear();
+    }
+    return true;
+  }
+
   void Move() {
     auto& grid = *pair_.grid;
     const auto colour = IsWhite() ? CounterType::White : CounterType::Black;
@@ -238,15 +337,13 @@ class Client : public std::enable_shared_from_this<Client> {
     const double latency = std::chrono::duration<double, std::milli>(Clock::now() - pair_.move_sent).count();
     shared_.figures.latencies_ms.push_back(latency);
     if (2 * shared_.games >= shared_.plan.clients) shared_.figures.all_playing_ms.push_back(latency);
-    auto& grid = *pair_.grid;
-    grid.DropCounter(static_cast<CounterType>(std::stoi(args.at("type"))),
-                     static_cast<std::uint8_t>(std::stoi(args.at("column"))));
-    if (grid.IsGameOver()) {
-      ++shared_.figures.rounds;
-      pair_.whites_start = !pair_.whites_start;
-      grid.StartRound(pair_.whites_start);
+    Client& mover = Opponent();
+    if (std::exchange(mover.first_move_pending_, false)) {
+      shared_.figures.first_move_ms.push_back(
+          std::chrono::duration<double, std::milli>(Clock::now() - mover.reconnect_start_).count());
     }
-    MoveSoon(grid.IsWhitesTurn() ? *pair_.white : *pair_.black);
+    if (!Apply({static_cast<CounterType>(std::stoi(args.at("type"))), std::stoi(args.at("column"))})) return;
+    MoveSoon(pair_.grid->IsWhitesTurn() ? *pair_.white : *pair_.black);
   }
 
   asio::io_context& io_;
@@ -254,7 +351,7 @@ class Client : public std::enable_shared_from_this<Client> {
   Pair& pair_;
   int number_;
   std::string name_;
-  websocket::stream<asio::ssl::stream<tcp::socket>> ws_;
+  std::unique_ptr<Stream> ws_;
   asio::steady_timer think_;
   beast::flat_buffer buffer_;
   struct Outgoing {
@@ -265,6 +362,11 @@ class Client : public std::enable_shared_from_this<Client> {
   std::minstd_rand random_;
   bool writing_ = false;
   bool open_ = false;
+  std::string token_;
+  std::optional<Clock::duration> cut_after_;
+  std::optional<Clock::time_point> cut_at_;
+  bool resuming_ = false, first_move_pending_ = false;
+  Clock::time_point reconnect_start_;
 };
 
 }  // namespace
@@ -298,6 +400,14 @@ Figures Run(const Plan& plan) {
     clients.push_back(white);
     clients.push_back(black);
   }
+  // The cuts fall within the first half of the play, spread evenly.
+  std::minstd_rand cut_random(7);
+  std::uniform_int_distribution<long> cut_time(1000, std::max<long>(1001, plan.play_time.count() * 500));
+  if (plan.cut_one_in > 0) {
+    for (std::size_t i = 0; i < clients.size(); i += static_cast<std::size_t>(plan.cut_one_in)) {
+      clients[i + 1 < clients.size() ? i + 1 : i]->PlanCut(std::chrono::milliseconds(cut_time(cut_random)));
+    }
+  }
   // Connections start a few at a time, as real players arrive.
   asio::steady_timer arrivals(io);
   std::size_t next = 0;
@@ -317,6 +427,7 @@ Figures Run(const Plan& plan) {
   // over the whole run, so that none in flight is taken for lost.
   shared.figures.latencies_ms.clear();
   shared.figures.all_playing_ms.clear();
+  for (auto& client : clients) client->PlayStarted(Clock::now());
   io.run_for(plan.play_time);
   shared.stopping = true;
   // Moves in flight still arrive, however late.

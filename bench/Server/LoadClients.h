@@ -19,6 +19,11 @@ struct Plan {
   std::chrono::seconds connect_limit{60};  // for every client to log in
   std::chrono::seconds play_time{10};      // games run this long, then everyone leaves
   int chatty_one_in = 50;                  // this share of the clients also chats in public
+  // Every cut_one_in-th client (0: none) loses its connection once, right
+  // after one of its moves, and comes back after `away` with its resume
+  // token; its opponent moves meanwhile.
+  int cut_one_in = 0;
+  std::chrono::milliseconds away{1000};
   // Clients connect from this many loopback addresses (127.0.x.y) in turn,
   // as players from many machines do (0: all from 127.0.0.1).
   int source_addresses = 0;
@@ -34,6 +39,14 @@ struct Figures {
   std::vector<double> latencies_ms;  // one per move received after every client logged in
   // The same, once every pair plays: the lobby's start-up traffic is over.
   std::vector<double> all_playing_ms;
+  // Cuts: made, resumed (the game given back and joined with the tool's
+  // own), and the times from the new connection's start to the game given
+  // back and to the first move of the player who came back reaching its
+  // opponent.
+  int cuts = 0;
+  int resumed = 0;
+  std::uint64_t refused = 0;  // moves that do not fit the game (doubled, out of order)
+  std::vector<double> resume_ms, first_move_ms;
   double Percentile(double p) const;
 };
 

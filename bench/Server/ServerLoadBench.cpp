@@ -15,7 +15,9 @@ namespace {
 using LoadRun::CpuSeconds;
 using LoadRun::StatusMegabytes;
 
-void BM_ServerLoad(benchmark::State& state) {
+// One run of `clients` players for `seconds` of play; every `cut_one_in`-th
+// loses its connection once (0: none).
+void RunLoad(benchmark::State& state, int cut_one_in) {
   for (auto _ : state) {
     LoadRun::ServerProcess server({"--hash-cost", "minimal", "--log-level", "WARN", "--connection-burst", "100000",
                                    "--connections-per-second", "100000", "--max-users", "100000"});
@@ -24,6 +26,7 @@ void BM_ServerLoad(benchmark::State& state) {
     plan.clients = static_cast<int>(state.range(0));
     plan.source_addresses = plan.clients / 3 + 1;
     plan.play_time = std::chrono::seconds(state.range(1));
+    plan.cut_one_in = cut_one_in;
     const auto start = std::chrono::steady_clock::now();
     const LoadRun::Figures figures = LoadRun::Run(plan);
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
@@ -42,11 +45,31 @@ void BM_ServerLoad(benchmark::State& state) {
     state.counters["tool_cpu_s"] = CpuSeconds(::getpid());
     state.counters["server_peak_MB"] = StatusMegabytes(server.Pid(), "VmHWM:");
     state.counters["server_now_MB"] = StatusMegabytes(server.Pid(), "VmRSS:");
+    if (cut_one_in == 0) continue;
+    state.counters["cuts"] = figures.cuts;
+    state.counters["resumed"] = figures.resumed;
+    state.counters["refused_moves"] = static_cast<double>(figures.refused);
+    state.counters["resume_p50_ms"] = LoadRun::Percentile(figures.resume_ms, 50);
+    state.counters["resume_p99_ms"] = LoadRun::Percentile(figures.resume_ms, 99);
+    state.counters["first_move_p50_ms"] = LoadRun::Percentile(figures.first_move_ms, 50);
+    state.counters["first_move_p99_ms"] = LoadRun::Percentile(figures.first_move_ms, 99);
+    state.counters["first_moves"] = static_cast<double>(figures.first_move_ms.size());
   }
+}
+
+void BM_ServerLoad(benchmark::State& state) {
+  RunLoad(state, 0);
+}
+
+// A tenth of the players lose their connection once in the middle of a game
+// and come back with their resume token.
+void BM_ServerResume(benchmark::State& state) {
+  RunLoad(state, 10);
 }
 
 // (clients, seconds of play)
 BENCHMARK(BM_ServerLoad)->Args({100, 5})->Args({1000, 20})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ServerResume)->Args({100, 8})->Args({1000, 20})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
 

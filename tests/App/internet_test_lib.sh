@@ -43,9 +43,9 @@ internet_session_start() {
 
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])'; }
 
-start_server() {
+start_server() {  # start_server [more options of the server]
   "$server_binary" --address 127.0.0.1 --port "$port" --cert "$work/certs/good.pem" --key "$work/certs/good.key" \
-    --database "$work/accounts.db" --hash-cost minimal --log-level DEBUG --connections-per-second 50 \
+    --database "$work/accounts.db" --hash-cost minimal --log-level DEBUG --connections-per-second 50 "$@" \
     >>"$server_log" 2>&1 &
   server_pid=$!
   wait_for 20 bash -c "exec 3<>/dev/tcp/127.0.0.1/$port" 2>/dev/null

@@ -40,11 +40,18 @@ TestClient::TestClient(int port) {
 
 std::optional<std::string> TestClient::Login(const std::string& user, const std::string& password,
                                              const std::string& version) {
-  Send(Action::Login, {{"version", version},
-                       {"versionName", "test"},
-                       {"user", user},
-                       {"pwd", password},
-                       {"uuid", "0a1b-2c3d-4e5f-6a7b"}});
+  return LoginWith(user, password, {{"version", version}});
+}
+
+std::optional<std::string> TestClient::LoginWith(const std::string& user, const std::string& password,
+                                                 const ActionArgs& extra) {
+  ActionArgs args{{"version", "1.0000"},
+                  {"versionName", "test"},
+                  {"user", user},
+                  {"pwd", password},
+                  {"uuid", "0a1b-2c3d-4e5f-6a7b"}};
+  for (const auto& [key, value] : extra) args[key] = value;
+  Send(Action::Login, args);
   std::optional<std::string> name;
   NetTest::PumpUntil(
       [&] {

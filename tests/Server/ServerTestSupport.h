@@ -57,6 +57,8 @@ class TestClient {
   // after an "error".
   std::optional<std::string> Login(const std::string& user, const std::string& password,
                                    const std::string& version = "1.0000");
+  // The same with more login arguments (extensions, a resume token).
+  std::optional<std::string> LoginWith(const std::string& user, const std::string& password, const ActionArgs& extra);
   // Polls until an action of that kind (whose arguments hold every pair of
   // `expected`) arrives after the last one waited for; returns its arguments.
   std::optional<ActionArgs> WaitFor(Action action, const ActionArgs& expected = {},

@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
   std::string log_level = "INFO";
   std::string log_file;
   std::string hash_cost = "interactive";
-  long idle_seconds = 1800, login_seconds = 30;
+  long idle_seconds = 1800, login_seconds = 30, resume_grace = 60;
   std::vector<std::string> admin;
 
   po::options_description options(
@@ -163,6 +163,8 @@ int main(int argc, char** argv) {
       "idle-timeout", po::value(&idle_seconds)->default_value(idle_seconds),
       "seconds without any answer (the server pings halfway) before a close")(
       "login-timeout", po::value(&login_seconds)->default_value(login_seconds), "seconds to log in")(
+      "resume-grace", po::value(&resume_grace)->default_value(resume_grace),
+      "seconds a dropped player's seat is kept (0: never)")(
       "connections-per-second", po::value(&settings.connections_per_second)->default_value(2),
       "new connections a second per address (after a burst)")("connection-burst",
                                                               po::value(&settings.connection_burst)->default_value(20),
@@ -197,6 +199,11 @@ int main(int argc, char** argv) {
   settings.lobby.registration = values.count("no-registration") == 0;
   settings.idle_limit = std::chrono::seconds(idle_seconds);
   settings.lobby.login_limit = std::chrono::seconds(login_seconds);
+  if (resume_grace < 0 || resume_grace > 24 * 3600) {
+    std::cerr << "--resume-grace takes 0 to 86400 seconds\n";
+    return 2;
+  }
+  settings.lobby.resume_grace = std::chrono::seconds(resume_grace);
 
   try {
     Accounts accounts(database, hash_cost == "minimal" ? HashCost::Minimal() : HashCost::Interactive());

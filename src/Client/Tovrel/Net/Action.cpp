@@ -5,10 +5,11 @@
 namespace Tovrel::Net {
 namespace {
 
-constexpr std::array<std::string_view, 19> kWireNames = {
-    "unknown",   "error",      "login",       "logout",       "message",   "chat",  "afk",
-    "users",     "rooms",      "createRoom",  "joinRoom",     "leaveRoom", "ready", "startGame",
-    "leaveGame", "startRound", "dropCounter", "roundTimeOut", "score"};
+constexpr std::array<std::string_view, 26> kWireNames = {
+    "unknown",     "error",      "login",       "logout",       "message",   "chat",   "afk",
+    "users",       "rooms",      "createRoom",  "joinRoom",     "leaveRoom", "ready",  "startGame",
+    "leaveGame",   "startRound", "dropCounter", "roundTimeOut", "score",     "resign", "rematch",
+    "resumeToken", "away",       "back",        "resumeGame",   "forfeit"};
 
 }  // namespace
 

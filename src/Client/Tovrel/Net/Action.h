@@ -30,6 +30,15 @@ enum class Action : std::uint8_t {
   DropCounter = 16,   // "dropCounter"
   RoundTimeOut = 17,  // "roundTimeOut"
   Score = 18,         // "score"
+  // Extensions: sent by the server only to clients that announced them at
+  // login ("ext"), and understood from those clients only.
+  Resign = 19,       // "resign"
+  Rematch = 20,      // "rematch"
+  ResumeToken = 21,  // "resumeToken"
+  Away = 22,         // "away"
+  Back = 23,         // "back"
+  ResumeGame = 24,   // "resumeGame"
+  Forfeit = 25,      // "forfeit"
 };
 
 // Argument name to value. Numbers travel as decimal text, booleans as

@@ -1,5 +1,6 @@
 #include "Tovrel/Zelvane/DistantPlayer.h"
 
+#include <cstdlib>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -48,10 +49,17 @@ DistantPlayer::~DistantPlayer() {
 }
 
 void DistantPlayer::StartRound() {
+  ++round_;
+  played_.clear();
   sessionManager->Send(Net::Action::StartRound, {});
 }
 
 bool DistantPlayer::GetPlayed(CounterType& type, int& column, bool, bool) {
+  if ((pendingType == CounterType::None || pendingColumn == -1) && !caught_up_.empty()) {
+    pendingType = caught_up_.front().type;
+    pendingColumn = caught_up_.front().column;
+    caught_up_.pop_front();
+  }
   if (pendingType == CounterType::None || pendingColumn == -1) return false;
   type = pendingType;
   column = pendingColumn;
@@ -59,6 +67,7 @@ bool DistantPlayer::GetPlayed(CounterType& type, int& column, bool, bool) {
 }
 
 void DistantPlayer::OnDropCounter(CounterType type, int column) {
+  played_.push_back({type, column});
   if (type == pendingType && column == pendingColumn) {
     pendingType = CounterType::None;
     pendingColumn = -1;
@@ -68,11 +77,37 @@ void DistantPlayer::OnDropCounter(CounterType type, int column) {
     LOGW("You're not connected to another player.");
     return;
   }
-  sessionManager->Send(Net::Action::DropCounter,
-                       {{"type", std::to_string(static_cast<int>(type))}, {"column", std::to_string(column)}});
+  Send({type, column});
+}
+
+void DistantPlayer::Send(NetMove move) {
+  sessionManager->Send(Net::Action::DropCounter, {{"type", std::to_string(static_cast<int>(move.type))},
+                                                  {"column", std::to_string(move.column)}});
+}
+
+void DistantPlayer::CatchUpWith(const Net::ActionArgs& args) {
+  const auto text = [&](const char* name) {
+    const auto found = args.find(name);
+    return found == args.end() ? std::string() : found->second;
+  };
+  const auto server = ParseMoves(text("moves"));
+  const auto previous = ParseMoves(text("previous"));
+  const std::string round_text = text("round");
+  const int round = round_text.empty() ? -1 : std::atoi(round_text.c_str());
+  const auto plan = server && previous ? PlanCatchUp(round_, played_, round, *server, *previous) : std::nullopt;
+  if (!plan) {
+    LOGE("In-Game: the server's moves (round {}: {}) do not follow this game's (round {}).", round_text, text("moves"),
+         round_);
+    return;
+  }
+  LOGI("In-Game: Back in the game: {} missed move(s) to play, {} to send again.", plan->theirs.size(),
+       plan->ours.size());
+  caught_up_.insert(caught_up_.end(), plan->theirs.begin(), plan->theirs.end());
+  for (const NetMove& move : plan->ours) Send(move);
 }
 
 void DistantPlayer::OnReceiveMessage(Net::Session*, Net::Action action, const Net::ActionArgs& args) {
+  if (action == Net::Action::ResumeGame) return CatchUpWith(args);
   if (action != Net::Action::DropCounter) return;
   // Both are checked before either is stored: a bad message must not spoil a
   // good move that waits to be played.

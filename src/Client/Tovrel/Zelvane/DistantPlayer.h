@@ -3,9 +3,12 @@
 // the same way.
 #pragma once
 
+#include <deque>
 #include <memory>
+#include <vector>
 
 #include "Tovrel/Net/ClientSessionManager.h"
+#include "Tovrel/Zelvane/GameCatchUp.h"
 #include "Tovrel/Zelvane/Player.h"
 
 namespace Tovrel::Zelvane {
@@ -26,7 +29,7 @@ class DistantPlayer : public Player {
   std::string GetName() const override { return "Distant"; }
   // The server owns the rules of an Internet game: nothing to do.
   void SetGameRules(const GameRules&, bool) override {}
-  // Sends "startRound".
+  // Sends "startRound"; a new round's moves are counted from here.
   void StartRound() override;
   void OnPlay() override {}
   // The opponent's move once it has arrived; it stays pending (and is given
@@ -43,9 +46,19 @@ class DistantPlayer : public Player {
   // one out of range throws (std::out_of_range, std::invalid_argument), which
   // the session's packet processing catches and logs; both are checked before
   // anything is stored, so a bad message leaves a pending move as it was.
+  // A "resumeGame" after a reconnection queues the opponent's missed moves
+  // (given by GetPlayed once no "dropCounter" is pending) and sends this
+  // machine's moves that never reached the server; a history that cannot be
+  // joined is logged at ERROR.
   void OnReceiveMessage(Net::Session* session, Net::Action action, const Net::ActionArgs& args);
 
  private:
+  void CatchUpWith(const Net::ActionArgs& args);
+  void Send(NetMove move);
+
+  int round_ = 0;
+  std::vector<NetMove> played_;    // this round's moves, both players'
+  std::deque<NetMove> caught_up_;  // the opponent's missed moves still to play
   std::shared_ptr<Net::ClientSessionManager> sessionManager;
   Net::HandlerId handler;
   Connect4Grid::CounterType pendingType = Connect4Grid::CounterType::None;

@@ -15,6 +15,7 @@ enum class ErrorCode : int {
   BadUserName = 203,      // not 2 to 12 letters, digits, "_", "." or "-"
   ServerFull = 204,       // the configured number of users is reached
   AlreadyLoggedIn = 205,  // a second "login" on the same connection
+  ResumeRefused = 206,    // a resume token unknown, spent, expired or another player's
   NoSuchRoom = 300,       // "joinRoom" with an id that names no room
   RoomFull = 301,         // both seats taken
   AlreadyInRoom = 302,    // "createRoom" / "joinRoom" while in a room

@@ -1,5 +1,7 @@
 #include "Tovrel/Server/Game.h"
 
+#include <algorithm>
+
 #include "Tovrel/Server/Args.h"
 #include "Tovrel/Zelvane/GridFactory.h"
 
@@ -35,6 +37,25 @@ void Game::StartRound(Clock::time_point now, Clock::duration pause) {
   grid_->StartRound(whites_start_);
   used_ = {};
   awaited_since_ = now + pause;
+  ++round_;
+  previous_moves_ = std::move(moves_);
+  moves_.clear();
+}
+
+void Game::Pause(Clock::time_point now) {
+  if (!paused_at_) paused_at_ = now;
+}
+
+void Game::Resume(Clock::time_point now) {
+  if (!paused_at_) return;
+  // A wait that began before the pause goes on where it stopped; one that a
+  // move during the pause began starts now at the earliest.
+  if (awaited_since_ <= *paused_at_) {
+    awaited_since_ += now - *paused_at_;
+  } else {
+    awaited_since_ = std::max(awaited_since_, now);
+  }
+  paused_at_.reset();
 }
 
 PlayerColour Game::Mover() const {
@@ -42,6 +63,7 @@ PlayerColour Game::Mover() const {
 }
 
 Clock::duration Game::MoverClock(Clock::time_point now) const {
+  if (paused_at_) now = std::min(now, *paused_at_);
   const Clock::duration waiting = now > awaited_since_ ? now - awaited_since_ : 0s;
   return rules_.turnTimeLimit > 0 ? waiting : used_[Index(Mover())] + waiting;
 }
@@ -64,9 +86,11 @@ Game::Move Game::Drop(PlayerColour by, std::string_view type_text, std::string_v
   const auto index = static_cast<std::uint8_t>(*column);
   if (!grid_->CanDropCounter(counter, index)) return Move::Illegal;
 
-  if (now > awaited_since_) used_[Index(by)] += now - awaited_since_;
+  const Clock::time_point clock_now = paused_at_ ? std::min(now, *paused_at_) : now;
+  if (clock_now > awaited_since_) used_[Index(by)] += clock_now - awaited_since_;
   echo_expected_ = false;
   grid_->DropCounter(counter, index);
+  moves_.push_back({static_cast<std::uint8_t>(*type), index});
   if (!grid_->IsGameOver()) {
     awaited_since_ = now + kDropPause;
     return Move::Accepted;

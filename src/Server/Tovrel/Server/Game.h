@@ -10,8 +10,11 @@
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include "Tovrel/Server/RateLimiter.h"
 #include "Tovrel/Zelvane/Connect4Grid/IGrid.h"
@@ -36,6 +39,9 @@ class Game {
  public:
   enum class Move { Accepted, RoundOver, NotYourTurn, Illegal };
   enum class TimeOut { Accepted, Echo, Refused };
+  struct Played {
+    std::uint8_t type = 0, column = 0;
+  };
 
   // Starts the first round; the rules say who starts it. Throws
   // std::runtime_error for rules the model does not know.
@@ -54,6 +60,20 @@ class Game {
   // more than the grace.
   bool MoverIsSilent(Clock::time_point now) const;
 
+  // Both clocks stop (a player's connection dropped) and run again; moves
+  // stay allowed meanwhile. Pausing twice, or resuming a running game,
+  // changes nothing.
+  void Pause(Clock::time_point now);
+  void Resume(Clock::time_point now);
+  bool Paused() const { return paused_at_.has_value(); }
+
+  // What a player coming back needs: the round's number (from 1), who
+  // started it, and its moves and those of the round before, in order.
+  int Round() const { return round_; }
+  bool WhitesStartRound() const { return whites_start_; }
+  const std::vector<Played>& RoundMoves() const { return moves_; }
+  const std::vector<Played>& PreviousRoundMoves() const { return previous_moves_; }
+
  private:
   static std::size_t Index(PlayerColour colour) { return static_cast<std::size_t>(colour); }
   void StartRound(Clock::time_point now, Clock::duration pause);
@@ -67,6 +87,9 @@ class Game {
   std::array<int, 2> scores_{};
   std::array<Clock::duration, 2> used_{};
   Clock::time_point awaited_since_;
+  std::optional<Clock::time_point> paused_at_;
+  int round_ = 0;
+  std::vector<Played> moves_, previous_moves_;
   bool echo_expected_ = false;
   PlayerColour echo_from_ = PlayerColour::White;
 };

@@ -77,7 +77,7 @@ void Lobby::Dispatch(ClientId id, const ReceivedAction& received, Clock::time_po
     Refuse(id, ErrorCode::NotLoggedIn, "Log in first.");
     return;
   }
-  const Handler handler = HandlerFor(received.action);
+  const Handler handler = Announced(client, received.action) ? HandlerFor(received.action) : nullptr;
   if (!handler) {
     SendError(id, ErrorCode::Malformed, "Unknown action \"" + CleanChatText(received.name, 32) + "\".");
     return;
@@ -116,10 +116,19 @@ Lobby::Handler Lobby::HandlerFor(Action action) {
     case Action::Error:
     case Action::StartRound:
       return &Lobby::OnIgnored;
+    case Action::Resign:
+      return &Lobby::OnResign;
+    case Action::Rematch:
+      return &Lobby::OnRematch;
     case Action::Message:
     case Action::Users:
     case Action::Rooms:
     case Action::StartGame:
+    case Action::ResumeToken:
+    case Action::Away:
+    case Action::Back:
+    case Action::ResumeGame:
+    case Action::Forfeit:
       return &Lobby::OnServerOnly;
     case Action::Unknown:
       return nullptr;
@@ -132,7 +141,14 @@ void Lobby::OnServerOnly(ClientId id, Client&, const ActionArgs&, Clock::time_po
 }
 
 void Lobby::Disconnect(ClientId id, Clock::time_point now) {
-  if (clients_.contains(id)) Forget(id, now);
+  const auto found = clients_.find(id);
+  if (found == clients_.end()) return;
+  Client& client = found->second;
+  if (!client.name.empty() && Has(client, kExtResume) && settings_.resume_grace > Clock::duration::zero()) {
+    Hold(id, client, now);
+  } else {
+    Forget(id, now);
+  }
 }
 
 void Lobby::Tick(Clock::time_point now) {
@@ -145,6 +161,7 @@ void Lobby::Tick(Clock::time_point now) {
     if (now - clients_.at(id).connected > settings_.login_limit) late.push_back(id);
   }
   for (ClientId id : late) Refuse(id, ErrorCode::TimeLimit, "No login in time.");
+  ForfeitExpiredHolds(now);
 
   std::vector<std::pair<int, ClientId>> silent;
   for (auto& [room_id, room] : rooms_) {
@@ -189,6 +206,7 @@ void Lobby::Refuse(ClientId id, ErrorCode code, const std::string& message) {
 void Lobby::Forget(ClientId id, Clock::time_point) {
   Client& client = clients_.at(id);
   pending_.erase(id);
+  held_.erase(id);
   checks_.Drop(id);
   if (Room* room = RoomOf(client)) {
     if (room->game) {
@@ -198,6 +216,7 @@ void Lobby::Forget(ClientId id, Clock::time_point) {
     }
   }
   if (!client.name.empty()) {
+    tokens_.Revoke(NameKey(client.name));
     users_.erase(NameKey(client.name));
     users_by_address_.Remove(client.address);
     Broadcast(Action::Users, {{"action", "remove"}, {"user", client.name}});
@@ -310,8 +329,17 @@ void Lobby::Authenticate(ClientId id, Client& client, const ActionArgs& args, Cl
     Refuse(id, ErrorCode::Malformed, "The login needs a user name and a password.");
     return;
   }
-  if (Full(id)) return;
+  const std::string* extensions = Arg(args, "ext");
+  client.extensions = extensions ? ParseExtensions(*extensions) : 0;
+  const std::string* token = Has(client, kExtResume) ? Arg(args, "token") : nullptr;
+  if (token && !SpendToken(id, client, *token, *user, now)) return;
   const std::string key = NameKey(*user);
+  // A resumed player's place is already counted.
+  if (!client.resuming && Full(id)) return;
+  if (client.resuming && IsReservedName(key)) {
+    Welcome(id, client, clients_.at(users_.at(key)).name);
+    return;
+  }
   if (key == "guest") {
     if (*password == settings_.guest_password) {
       Welcome(id, client, GuestName());
@@ -393,8 +421,9 @@ void Lobby::Checked(ClientId id, const std::string& user, const std::string& add
       }
       if (!waiting) return;
       found->second.checking = false;
-      // Others may have logged in while the password was checked.
-      if (!Full(id)) Welcome(id, found->second, outcome.canonical_name);
+      // Others may have logged in while the password was checked; a player
+      // coming back has its place already.
+      if (found->second.resuming || !Full(id)) Welcome(id, found->second, outcome.canonical_name);
       return;
     case Accounts::Result::Unknown:
     case Accounts::Result::WrongPassword:
@@ -427,6 +456,7 @@ void Lobby::Welcome(ClientId id, Client& client, std::string name) {
   const std::string key = NameKey(name);
   if (const auto previous = users_.find(key); previous != users_.end()) {
     const ClientId old = previous->second;
+    if (client.resuming) return Resume(old, id, Clock::now());
     Refuse(old, ErrorCode::AlreadyLoggedIn, "You logged in from elsewhere.");
   }
   pending_.erase(id);
@@ -440,6 +470,7 @@ void Lobby::Welcome(ClientId id, Client& client, std::string name) {
   Send(id, Action::Login, {{"user", client.name}});
   outbox_.Send(id, UserList());
   if (!rooms_.empty()) outbox_.Send(id, RoomList());
+  if (Has(client, kExtResume)) GiveToken(id, client);
 }
 
 void Lobby::OnLogout(ClientId id, Client&, const ActionArgs&, Clock::time_point now) {

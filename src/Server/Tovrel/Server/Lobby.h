@@ -7,11 +7,13 @@
 // steady clock.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -22,11 +24,13 @@
 #include "Tovrel/Server/AddressCounts.h"
 #include "Tovrel/Server/CheckQueue.h"
 #include "Tovrel/Server/ErrorCode.h"
+#include "Tovrel/Server/Extensions.h"
 #include "Tovrel/Server/Game.h"
 #include "Tovrel/Server/LoginGuard.h"
 #include "Tovrel/Server/Outbox.h"
 #include "Tovrel/Server/Packet.h"
 #include "Tovrel/Server/RateLimiter.h"
+#include "Tovrel/Server/ResumeTokens.h"
 
 namespace Tovrel::Server {
 
@@ -54,6 +58,10 @@ struct LobbySettings {
   // over a long session stays).
   double flood_strikes = 10, flood_strikes_forgiven_per_second = 0.05;
   std::size_t max_chat_bytes = 512;
+  // How long the seat of a player whose connection dropped is kept (clocks
+  // stopped) before the opponent wins by forfeit; only for clients that
+  // announced "resume".
+  Clock::duration resume_grace = std::chrono::seconds(60);
 };
 
 // Runs `work` (a password check) somewhere, then `done` on the lobby's own
@@ -96,6 +104,9 @@ class Lobby {
     RateLimiter strikes;    // refusals still allowed
     bool checking = false;  // its password is being checked
     std::string address;
+    unsigned extensions = 0;                        // Extension bits announced at login
+    bool resuming = false;                          // its login carried a valid resume token
+    std::optional<Clock::time_point> away_until{};  // dropped, seat kept until then
   };
   struct Room {
     int id = 0;
@@ -104,7 +115,9 @@ class Lobby {
     std::array<ClientId, 2> seats{};  // 0: free
     std::array<bool, 2> ready{};
     std::unique_ptr<Game> game;
-    std::string address;  // its creator's
+    std::array<bool, 2> rematch{};  // after a resignation
+    bool swap_colours = false;      // the next game is a rematch
+    std::string address;            // its creator's
   };
   using Handler = void (Lobby::*)(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
 
@@ -150,6 +163,8 @@ class Lobby {
   void OnScore(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
   void OnIgnored(ClientId, Client&, const Net::ActionArgs&, Clock::time_point) {}
   void OnServerOnly(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
+  void OnResign(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
+  void OnRematch(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
 
   // Login steps.
   void Authenticate(ClientId id, Client& client, const Net::ActionArgs& args, Clock::time_point now);
@@ -161,6 +176,24 @@ class Lobby {
   bool Full(ClientId id);
   std::string GuestName();
   void Welcome(ClientId id, Client& client, std::string name);
+
+  // Seats kept through a dropped connection.
+  static bool Has(const Client& client, unsigned extension) { return (client.extensions & extension) != 0; }
+  // Whether `client` may send `action` (extension actions need their
+  // extension announced; to the others they are unknown).
+  static bool Announced(const Client& client, Net::Action action);
+  void GiveToken(ClientId id, const Client& client);
+  // Spends a login's resume token; false (and error 206) when refused.
+  bool SpendToken(ClientId id, Client& client, const std::string& token, const std::string& user,
+                  Clock::time_point now);
+  void Hold(ClientId id, Client& client, Clock::time_point now);
+  // `id` takes over the place of `old` (dropped or not yet noticed dropped).
+  void Resume(ClientId old, ClientId id, Clock::time_point now);
+  void SendGameState(ClientId id, const Room& room);
+  void ForfeitExpiredHolds(Clock::time_point now);
+  // A line for the opponent: the extension's action for those who announced
+  // it, a server notice in the chat for the others.
+  void Tell(ClientId to, Net::Action action, const Net::ActionArgs& args, const std::string& notice);
 
   // Rooms and games.
   Room* RoomOf(const Client& client);
@@ -186,6 +219,8 @@ class Lobby {
   std::unordered_set<ClientId> pending_;   // connected, not logged in
   std::map<std::string, ClientId> users_;  // name key -> client
   std::map<int, Room> rooms_;
+  ResumeTokens tokens_;
+  std::unordered_set<ClientId> held_;  // dropped, seat kept
   int next_room_id_ = 1;
   unsigned guest_seed_ = 0x5eed;
   CheckQueue checks_;

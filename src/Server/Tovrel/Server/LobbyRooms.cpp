@@ -1,4 +1,6 @@
 // The lobby's rooms and games.
+#include <utility>
+
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Server/Args.h"
 #include "Tovrel/Server/Lobby.h"
@@ -95,6 +97,8 @@ void Lobby::OnLeaveRoom(ClientId id, Client& client, const ActionArgs&, Clock::t
 void Lobby::LeaveRoom(Room& room, ClientId id, bool stays) {
   room.seats[Seat(SeatOf(room, id))] = 0;
   room.ready = {};
+  room.rematch = {};
+  room.swap_colours = false;
   Client& client = clients_.at(id);
   client.room = 0;
   if (stays) {
@@ -128,6 +132,7 @@ void Lobby::OnReady(ClientId id, Client& client, const ActionArgs& args, Clock::
 }
 
 void Lobby::StartGame(Room& room, Clock::time_point now) {
+  if (std::exchange(room.swap_colours, false)) std::swap(room.seats[0], room.seats[1]);
   room.game = std::make_unique<Game>(room.rules, settings_.game_timing, now);
   LOGI("Game in room {}: {} against {}", room.id, clients_.at(room.seats[0]).name, clients_.at(room.seats[1]).name);
   for (ClientId player : room.seats) BroadcastUser(clients_.at(player));

@@ -2,10 +2,15 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
+
+#include "Tovrel/Game/Res/LegacyResourceManager.h"
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Zelvane/Client/GameObject/ChatText.h"
 
 namespace Tovrel::Zelvane::Client::GameObject {
+
+using Tovrel::Game::Res::Translate;
 
 namespace {
 
@@ -110,6 +115,13 @@ void ChatChannel::OnReceiveMessage(Net::Session*, Net::Action action, const Net:
       break;
     case Net::Action::LeaveGame:
       opponent_present_ = false;
+      opponent_away_until_.reset();
+      break;
+    case Net::Action::Away:
+    case Net::Action::Back:
+    case Net::Action::Login:
+    case Net::Action::Forfeit:
+      OnResumeNews(action, args);
       break;
     case Net::Action::Error:
       OnError(args);
@@ -133,6 +145,33 @@ void ChatChannel::OnChat(const Net::ActionArgs& args) {
     AddMessage(fmt::format("*** {}", message), to_us ? kServerPrivate : kServerPublic);
   }
   if (flash_) flash_();
+}
+
+void ChatChannel::OnResumeNews(Net::Action action, const Net::ActionArgs& args) {
+  const std::string* user = Find(args, "user");
+  const std::string name = user ? *user : opponent_name_;
+  switch (action) {
+    case Net::Action::Away: {
+      const std::string* seconds = Find(args, "seconds");
+      const int wait = seconds ? std::atoi(seconds->c_str()) : 0;
+      opponent_away_until_ = std::chrono::steady_clock::now() + std::chrono::seconds(wait);
+      AddMessage(fmt::format(fmt::runtime(Translate("{} lost the connection; waiting {} s")), name, wait),
+                 kDisconnected);
+      break;
+    }
+    case Net::Action::Back:
+      opponent_away_until_.reset();
+      AddMessage(fmt::format(fmt::runtime(Translate("{} is back.")), name), kNotice);
+      break;
+    case Net::Action::Forfeit:
+      opponent_away_until_.reset();
+      AddMessage(fmt::format(fmt::runtime(Translate("{} did not come back; you win by forfeit.")), name), kNotice);
+      break;
+    default:  // this machine is connected again
+      if (!connected_) AddMessage(Translate("Connected again."), kNotice);
+      connected_ = !net_->IsClosed();
+      break;
+  }
 }
 
 // The server refused a line (errno 400, flooding): it is not shown as sent

@@ -9,6 +9,7 @@
 // polled).
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -64,12 +65,19 @@ class ChatChannel {
   const ChatMessages& Messages() const { return messages_; }
   bool IsOpponentPresent() const { return opponent_present_; }
   bool IsConnected() const { return connected_; }
+  // The opponent's connection dropped and the server keeps its seat until
+  // `OpponentBackBy`; cleared when it is back or has left.
+  bool IsOpponentAway() const { return opponent_away_until_.has_value(); }
+  std::chrono::steady_clock::time_point OpponentBackBy() const { return *opponent_away_until_; }
+  const std::string& OpponentName() const { return opponent_name_; }
 
  private:
   void Echo(const std::optional<std::string>& recipient, const std::string& message);
   void OnChat(const Net::ActionArgs& args);
   void OnError(const Net::ActionArgs& args);
   void OnDisconnected();
+  // "away", "back", "login" (this machine came back) and "forfeit".
+  void OnResumeNews(Net::Action action, const Net::ActionArgs& args);
 
   std::shared_ptr<Net::ClientSessionManager> net_;
   std::optional<Net::HandlerId> handler_;
@@ -80,6 +88,7 @@ class ChatChannel {
   ChatMessages messages_;
   bool opponent_present_ = true;
   bool connected_ = true;
+  std::optional<std::chrono::steady_clock::time_point> opponent_away_until_;
   std::mt19937_64 random_{std::random_device{}()};
 };
 

@@ -75,6 +75,11 @@ void LobbyModel::Reset(std::chrono::steady_clock::time_point now) {
   history_index_ = -1;
 }
 
+void LobbyModel::ForgetLists() {
+  users_.clear();
+  rooms_.clear();
+}
+
 void LobbyModel::SetIdentity(std::string own_name, bool guest) {
   own_name_ = std::move(own_name);
   guest_ = guest;

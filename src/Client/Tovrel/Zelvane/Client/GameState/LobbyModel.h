@@ -71,6 +71,9 @@ class LobbyModel {
   // A new visit: empty lists, no room, no selection; the chat history stays.
   void Reset(std::chrono::steady_clock::time_point now);
   void SetIdentity(std::string own_name, bool guest);
+  // The connection came back: the server sends its lists again, so the old
+  // ones go (the room, the selection and the typed line stay).
+  void ForgetLists();
   const std::string& OwnName() const { return own_name_; }
   bool IsGuest() const { return guest_; }
 

@@ -119,10 +119,14 @@ void LoginModel::Guest() {
 bool LoginModel::ConnectToServer(const std::string& user, const std::string& password) {
   const int port = CheckedPort(*config_.ServerPort);
   const std::string hosts[] = {*config_.ServerHost, *config_.ServerAddress};
+  std::string connected_host;
   for (const std::string& host : hosts) {
     if (host.empty()) continue;
     Show(fmt::format("Connecting to {}:{}", host, port));
-    if (net_->ConnectTo(host, port, true)) break;
+    if (net_->ConnectTo(host, port, true)) {
+      connected_host = host;
+      break;
+    }
   }
   if (net_->IsClosed()) {
     LOGE("Could not connect to the server.");
@@ -131,11 +135,14 @@ bool LoginModel::ConnectToServer(const std::string& user, const std::string& pas
     return false;
   }
   const auto& version = *config_.GetVersion();
-  net_->Send(Action::Login, {{"version", fmt::format("{:.4f}", version.GetVersionNumber())},
-                             {"versionName", version.GetVersionName()},
-                             {"user", user},
-                             {"pwd", password},
-                             {"uuid", services_.machine_id}});
+  const ActionArgs login{{"version", fmt::format("{:.4f}", version.GetVersionNumber())},
+                         {"versionName", version.GetVersionName()},
+                         {"user", user},
+                         {"pwd", password},
+                         {"uuid", services_.machine_id},
+                         {"ext", kLoginExtensions}};
+  net_->Send(Action::Login, login);
+  last_login_ = Reconnector::Login{connected_host, port, login, guest_};
   pending_password_ = guest_ ? std::string() : password;
   waiting_ = true;
   page_opened_ = false;
@@ -153,6 +160,9 @@ void LoginModel::EndWait(const std::string& notice) {
   waiting_ = false;
   pending_password_.clear();
   if (!notice.empty()) Show(notice);
+  // Said first, so that a server that keeps dropped players' seats lets this
+  // one go at once.
+  net_->Send(Action::Logout, {});
   net_->Close();
 }
 

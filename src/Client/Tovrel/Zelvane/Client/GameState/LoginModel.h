@@ -18,6 +18,7 @@
 #include "Tovrel/Net/ClientSessionManager.h"
 #include "Tovrel/Zelvane/Client/Console/Config.h"
 #include "Tovrel/Zelvane/Client/GUI/LineEditor.h"
+#include "Tovrel/Zelvane/Client/GameState/Reconnector.h"
 
 namespace Tovrel::Zelvane::Client::GameState {
 
@@ -73,6 +74,8 @@ class LoginModel {
   bool IsWaiting() const { return waiting_; }
   bool IsGuest() const { return guest_; }
   const std::string& LoggedInName() const { return logged_in_name_; }
+  // The last login sent, for connecting again as the same player.
+  const Reconnector::Login& LastLogin() const { return last_login_; }
 
  private:
   bool ConnectToServer(const std::string& user, const std::string& password);
@@ -94,6 +97,7 @@ class LoginModel {
   bool page_opened_ = false;
   std::chrono::steady_clock::time_point deadline_{};
   std::string logged_in_name_;
+  Reconnector::Login last_login_;
 };
 
 }  // namespace Tovrel::Zelvane::Client::GameState

@@ -198,6 +198,7 @@ void PlayingState::OnEntry() {
       OnReceiveMessage(session, action, args);
     });
   game_ended_ = false;
+  opponent_away_ = false;
   delay_ = 0;
   last_dropper_ = -1;
   refusal_logged_ = false;
@@ -292,7 +293,7 @@ void PlayingState::Update(float delta_time) {
   if (delay_ > 0) {
     delay_ -= delta_time;
     if (delay_ <= 0) delay_ = -1;
-  } else if (delay_ == 0 && (turn_limited_ || round_limited_) && hud_) {
+  } else if (delay_ == 0 && (turn_limited_ || round_limited_) && hud_ && !ClocksStopped()) {
     Slot& mover = Mover();
     if (mover.time_left >= 0) {
       hud_->SetPlayerTimeLeft(mover_, mover.time_left);
@@ -430,6 +431,8 @@ void PlayingState::SendScore() const {
 
 void PlayingState::OnReceiveMessage(Net::Session*, Net::Action action, const Net::ActionArgs&) {
   if (!grid_ || !Mover().player) return;
+  // The server stops both clocks while either player's connection is down.
+  if (action == Net::Action::Away || action == Net::Action::Back) opponent_away_ = action == Net::Action::Away;
   if (action == Net::Action::LeaveGame || action == Net::Action::Logout) {
     LOGI("In-Game: {}", action == Net::Action::LeaveGame ? "The opponent has left the game." : "Logged out.");
     game_ended_ = true;
@@ -439,6 +442,10 @@ void PlayingState::OnReceiveMessage(Net::Session*, Net::Action action, const Net
   // AwaitMove applies it when that player is to move and its earlier moves
   // are played.
   if (action == Net::Action::RoundTimeOut && round_limited_) distant_time_out_ = true;
+}
+
+bool PlayingState::ClocksStopped() const {
+  return net_ && (opponent_away_ || net_->IsClosed());
 }
 
 bool PlayingState::IsPlayable() const {

@@ -97,6 +97,7 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   // False once the opponent of a network game has left or the connection is
   // lost: no more moves are asked for.
   bool IsPlayable() const;
+  bool ClocksStopped() const;
 
   int GetScore(PlayerColour colour) const { return slots_[Index(colour)].score; }
   float GetTimeLeft(PlayerColour colour) const { return slots_[Index(colour)].time_left; }
@@ -147,6 +148,7 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   std::optional<Net::HandlerId> handler_;
   std::array<std::string, 2> names_;  // white, black
   bool game_ended_ = false;
+  bool opponent_away_ = false;
   std::array<Slot, 2> slots_;
   PlayerColour mover_ = PlayerColour::White;
   std::shared_ptr<Connect4Grid::IGrid> grid_;

@@ -43,6 +43,8 @@ StateMachine::StateMachine(Tovrel::Game::Scene::SceneManager& scene, Console::Co
   connexion_ = std::make_shared<InternetConnexionMenuState>(scene_, config_, services_);
   net_ = connexion_->GetSessionManager();
   lobby_ = std::make_shared<InternetMenuState>(scene_, config_, services_, net_);
+  reconnector_ = Reconnector(net_);
+  MakeResumeParts();
   preloaded_[GameState::InternetConnexionMenu] = connexion_;
   preloaded_[GameState::InternetMenu] = lobby_;
   // A screen listed twice would queue each action twice; once is enough.
@@ -62,6 +64,7 @@ StateMachine::StateMachine(Tovrel::Game::Scene::SceneManager& scene, Console::Co
 }
 
 StateMachine::~StateMachine() {
+  DropResumeParts();
   if (current_) current_->OnExit();
   if (current_state_ == GameState::LoadingNet || current_state_ == GameState::PlayingNet) lobby_->OnExit();
   net_->Send(Net::Action::Logout, {});
@@ -87,6 +90,7 @@ void StateMachine::Do() {
     ProcessAction(action);
   }
   if (current_state_ == GameState::None || !current_) return;
+  if (StepReconnection()) return;
   if (current_state_ != GameState::LoadingLocal && current_state_ != GameState::LoadingNet) net_->Poll();
   current_->Do();
 }
@@ -138,6 +142,8 @@ void StateMachine::CreateLocalPlayers() {
 }
 
 void StateMachine::OnReceiveMessage(Net::Action action, const Net::ActionArgs& args) {
+  reconnector_.OnReceiveMessage(action, args);
+  OnExtensionMessage(action, args);
   if (action != Net::Action::Message) return;
   const std::string& text = args.at("message");
   if (!text.empty()) services_.ShowMessage(text);
@@ -186,6 +192,9 @@ void StateMachine::Prepare(GameState previous, GameState target) {
       if (previous == GameState::InternetConnexionMenu && target == GameState::InternetMenu) {
         const LoginModel& login = connexion_->GetLogin();
         lobby_->SetIdentity(login.LoggedInName(), login.IsGuest());
+        reconnector_.Remember(login.LastLogin(), login.LoggedInName());
+      } else if (target != GameState::InternetMenu) {
+        reconnector_.Forget();
       }
       return;
     default:
@@ -235,7 +244,10 @@ void StateMachine::GoToState(GameState target) {
     BackToLobby();
   } else {
     current_->OnEntry();
-    if (previous == GameState::InternetMenu && target != GameState::LoadingNet) net_->Close();
+    if (previous == GameState::InternetMenu && target != GameState::LoadingNet) {
+      net_->Send(Net::Action::Logout, {});  // left on purpose: no seat to keep
+      net_->Close();
+    }
     if (previous == GameState::PlayingLocal && !net_->IsClosed()) {
       net_->Send(Net::Action::LeaveGame, {});
       net_->Close();

@@ -22,6 +22,7 @@
 #include "Tovrel/Game/Scene/SceneManager.h"
 #include "Tovrel/Net/ClientSessionManager.h"
 #include "Tovrel/Zelvane/Client/Console/Config.h"
+#include "Tovrel/Zelvane/Client/GameState/Reconnector.h"
 #include "Tovrel/Zelvane/Client/GameState/ScreenServices.h"
 #include "Tovrel/Zelvane/Client/GameState/State.h"
 #include "Tovrel/Zelvane/Client/GameState/Transitions.h"
@@ -36,6 +37,12 @@ class LocalMenuState;
 class RulesMenuState;
 class LoadingState;
 class PlayingState;
+class ResignCommand;
+}  // namespace Tovrel::Zelvane::Client::GameState
+namespace Tovrel::Zelvane::Client::GUI {
+class ReconnectPanel;
+}
+namespace Tovrel::Zelvane::Client::GameState {
 
 class StateMachine : private Tovrel::Event::IActionListener {
  public:
@@ -75,6 +82,7 @@ class StateMachine : private Tovrel::Event::IActionListener {
   const std::shared_ptr<InternetConnexionMenuState>& GetConnexionMenu() const { return connexion_; }
   const std::shared_ptr<InternetMenuState>& GetLobby() const { return lobby_; }
   const std::shared_ptr<Net::ClientSessionManager>& GetSessionManager() const { return net_; }
+  const Reconnector& GetReconnector() const { return reconnector_; }
 
  private:
   std::shared_ptr<State> MakeScreen(GameState target);
@@ -86,6 +94,14 @@ class StateMachine : private Tovrel::Event::IActionListener {
   void BackToLobby();
   void CopyPlayersIntoGame();
   void RemoveFromScene(State* screen);
+  // Reconnecting (StateMachineResume.cpp): true while the step belongs to it.
+  bool StepReconnection();
+  void MakeResumeParts();
+  void DropResumeParts();
+  void OnReconnected(Reconnector::Outcome outcome);
+  void ShowReconnectPanel(bool show);
+  void UpdateReconnectPanel();
+  void OnExtensionMessage(Net::Action action, const Net::ActionArgs& args);
 
   Tovrel::Game::Scene::SceneManager& scene_;
   Console::Config& config_;
@@ -103,6 +119,10 @@ class StateMachine : private Tovrel::Event::IActionListener {
   std::shared_ptr<InternetMenuState> lobby_;
   std::shared_ptr<Net::ClientSessionManager> net_;
   Net::HandlerId handler_;
+  Reconnector reconnector_{nullptr};
+  std::shared_ptr<GUI::ReconnectPanel> reconnect_panel_;
+  bool panel_shown_ = false;
+  std::shared_ptr<ResignCommand> resign_command_;
   std::map<GameState, std::shared_ptr<State>> preloaded_;
 };
 
