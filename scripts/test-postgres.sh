@@ -26,6 +26,16 @@ as_owner=()
 if [[ $(id -u) -eq 0 ]]; then as_owner=(setpriv --reuid=nobody --regid=nogroup --clear-groups); fi
 run() { (cd / && "${as_owner[@]}" "$@"); }
 
+# The server outlives this script: it must not inherit the caller's descriptors (a lock that
+# flock(1) holds for a test run would stay held by the server if the run were killed).
+close_inherited() {
+  local fd
+  for fd in /proc/$BASHPID/fd/*; do
+    fd=${fd##*/}
+    if ((fd > 2)); then eval "exec $fd>&-" 2>/dev/null || true; fi
+  done
+}
+
 field() { sed -n "${1}p" "$state"; }
 
 server() {  # start|stop, on the folder and port of the state file
@@ -33,6 +43,7 @@ server() {  # start|stop, on the folder and port of the state file
   folder=$(field 2)
   port=$(field 3)
   if [[ $1 == start ]]; then
+    close_inherited
     run "$bin/pg_ctl" -D "$folder/data" -l "$folder/log" -w -t 20 -s \
       -o "-c listen_addresses=127.0.0.1 -p $port -k $folder -c fsync=off -c synchronous_commit=off -c full_page_writes=off" \
       start
