@@ -4,6 +4,7 @@
 #include "Tovrel/Zelvane/Client/GameState/MenuLayout.h"
 #include "Tovrel/Zelvane/Client/GameState/RulesLimits.h"
 #include "Tovrel/Zelvane/Client/GameState/Settings.h"
+#include "Tovrel/Zelvane/Variants.h"
 
 namespace Tovrel::Zelvane::Client::GameState {
 
@@ -22,7 +23,7 @@ RulesMenuState::RulesMenuState(Tovrel::Game::Scene::SceneManager& scene, Console
 }
 
 std::string RulesMenuState::GetHelpText(int rule) {
-  if (rule < 0 || rule > 5) return "Unknown game rule. Sorry!";
+  if (rule < 0 || rule >= VariantCount()) return "Unknown game rule. Sorry!";
   return Tovrel::Game::Res::LegacyResourceManager::GetInstance().GetText(
       GameRules::GetGameRuleHelp(static_cast<GameRule>(rule)));
 }
