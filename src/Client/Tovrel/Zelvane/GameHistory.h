@@ -19,12 +19,12 @@ namespace Tovrel::Zelvane {
 // What the round looked like when a player was asked to move (or when the
 // round ended): everything outside the grid that undo restores.
 struct TurnPoint {
-  std::size_t moves = 0;                  // moves played before it
-  std::array<float, 2> timeLeft{0, 0};    // seconds, White then Black
-  std::array<int, 2> scores{0, 0};        // the game's scores, White then Black
-  bool personToMove = false;              // a person at this machine plays next
-  bool firstCounter = true;               // the next counter begins a turn
-  bool roundOver = false;                 // no one moves: the round has ended
+  std::size_t moves = 0;                // moves played before it
+  std::array<float, 2> timeLeft{0, 0};  // seconds, White then Black
+  std::array<int, 2> scores{0, 0};      // the game's scores, White then Black
+  bool personToMove = false;            // a person at this machine plays next
+  bool firstCounter = true;             // the next counter begins a turn
+  bool roundOver = false;               // no one moves: the round has ended
   bool operator==(const TurnPoint&) const = default;
 };
 

@@ -22,6 +22,13 @@ constexpr const char* kBadRules = "The rules of the game record cannot be read."
 constexpr const char* kNotAMove = "Move {} of the game record is not a move.";
 constexpr const char* kRefusedMove = "Move {} of the game record is not allowed in that position.";
 constexpr const char* kOtherVariant = "This is a record of another variant ({}).";
+// SavedGame.cpp's own.
+constexpr const char* kNotASavedGame = "This is not a saved game.";
+constexpr const char* kUnknownSavedGameVersion = "The saved game has an unknown version ({}).";
+
+constexpr const char* kPatterns[] = {
+    kTruncated, kNotARecord,  kTooLong,      kUnknownVersion, kBadRules,
+    kNotAMove,  kRefusedMove, kOtherVariant, kNotASavedGame,  kUnknownSavedGameVersion};
 
 std::optional<GameRecord> Refuse(RecordError* error, const char* pattern, std::string argument = {}) {
   if (error) *error = {pattern, std::move(argument)};
@@ -124,6 +131,10 @@ std::optional<GameRecord> ParseJson(std::string_view text, RecordError* error) {
 }
 
 }  // namespace
+
+std::span<const char* const> RecordMessagePatterns() {
+  return kPatterns;
+}
 
 std::string RecordError::Text() const {
   return fmt::format(fmt::runtime(pattern), argument);

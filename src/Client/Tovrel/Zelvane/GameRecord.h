@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -59,6 +60,10 @@ struct RecordError {
   // The pattern with its argument, in English.
   std::string Text() const;
 };
+
+// Every pattern a RecordError of this file or of SavedGame.h can hold, for
+// the translations.
+std::span<const char* const> RecordMessagePatterns();
 
 // Reads either text form (spaces and line ends around it are ignored) and
 // replays it to check every move. No value for a text that is not a record,

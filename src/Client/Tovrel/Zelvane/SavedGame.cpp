@@ -10,6 +10,7 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr const char* kTruncated = "The game record is truncated.";
+// Listed with the record's patterns (RecordMessagePatterns).
 constexpr const char* kNotASave = "This is not a saved game.";
 constexpr const char* kUnknownVersion = "The saved game has an unknown version ({}).";
 

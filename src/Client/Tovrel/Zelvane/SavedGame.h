@@ -17,9 +17,9 @@ namespace Tovrel::Zelvane {
 
 struct SavedGame {
   GameRecord record;
-  std::array<int, 2> scores{0, 0};        // White, Black
-  std::array<float, 2> timeLeft{0, 0};    // seconds, White, Black
-  std::array<int, 2> players{0, 0};       // 0 a person, 1 to 3 the computer (easy to expert)
+  std::array<int, 2> scores{0, 0};      // White, Black
+  std::array<float, 2> timeLeft{0, 0};  // seconds, White, Black
+  std::array<int, 2> players{0, 0};     // 0 a person, 1 to 3 the computer (easy to expert)
   bool operator==(const SavedGame&) const = default;
 };
 

@@ -214,8 +214,8 @@ int MoveSearch::AlphaBeta(unsigned depth, int alpha, int beta) {
   const bool first = grid->IsFirstCounter();
   switch (GetVariant(rules.gameRule).rhythm) {
     case TurnRhythm::OneCounter: {
-      const ColumnOrder order = grid->GetColumns() > k7ColumnOrder.size() ? ColumnOrder(k10ColumnOrder)
-                                                                           : ColumnOrder(k7ColumnOrder);
+      const ColumnOrder order =
+          grid->GetColumns() > k7ColumnOrder.size() ? ColumnOrder(k10ColumnOrder) : ColumnOrder(k7ColumnOrder);
       return mine ? ClassicMax(n, alpha, beta, order) : ClassicMin(n, alpha, beta, order);
     }
     case TurnRhythm::TwoCounters:

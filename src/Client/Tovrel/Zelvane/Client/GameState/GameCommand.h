@@ -18,8 +18,7 @@ class GameCommand : public Tovrel::Console::ICommand {
   // Gets the words after the command's name; returns "" when done, else the
   // reason to print as an error (already translated or English).
   // `terminal` takes any output.
-  using Run =
-      std::function<std::string(const std::vector<std::string>& words, Tovrel::Console::ITerminal& terminal)>;
+  using Run = std::function<std::string(const std::vector<std::string>& words, Tovrel::Console::ITerminal& terminal)>;
 
   // The three texts must live as long as the command (literals).
   GameCommand(const char* name, const char* description, const char* help, Run run)

@@ -15,7 +15,13 @@ constexpr const char* kNotSaved = "The game could not be saved.";
 constexpr const char* kNoSuchGame = "There is no saved game named {}.";
 constexpr const char* kUnreadable = "The saved game {} cannot be read.";
 
+constexpr const char* kPatterns[] = {kBadName, kNotSaved, kNoSuchGame, kUnreadable};
+
 }  // namespace
+
+std::span<const char* const> GameStore::MessagePatterns() {
+  return kPatterns;
+}
 
 bool GameStore::IsValidName(std::string_view name) {
   if (name.empty() || name.size() > 64) return false;

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,8 @@ class GameStore {
   bool Remove(const std::string& name) const;
 
   std::filesystem::path PathOf(const std::string& name) const;
+  // Every reason the calls above give, for the translations.
+  static std::span<const char* const> MessagePatterns();
 
  private:
   std::filesystem::path folder_;

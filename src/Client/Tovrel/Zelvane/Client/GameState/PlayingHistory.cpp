@@ -13,6 +13,13 @@ namespace Tovrel::Zelvane::Client::GameState {
 
 namespace {
 
+constexpr const char* kNoGameToUndo = "There is no game to undo.";
+constexpr const char* kNoGameToRedo = "There is no game to redo.";
+constexpr const char* kNetworkGame = "Undo and redo are not available in network games.";
+constexpr const char* kNothingToUndo = "There is nothing to undo.";
+constexpr const char* kNothingToRedo = "There is nothing to redo.";
+constexpr const char* kMessages[] = {kNoGameToUndo, kNoGameToRedo, kNetworkGame, kNothingToUndo, kNothingToRedo};
+
 // The local menu's number for a player: 0 a person, 1 to 3 the computer.
 int PlayerNumber(const Player* player) {
   if (const auto* computer = dynamic_cast<const AI::AiPlayer*>(player))
@@ -21,6 +28,10 @@ int PlayerNumber(const Player* player) {
 }
 
 }  // namespace
+
+std::span<const char* const> PlayingState::HistoryMessages() {
+  return kMessages;
+}
 
 TurnPoint PlayingState::CurrentPoint(bool round_over) const {
   TurnPoint point;
@@ -67,20 +78,20 @@ std::string PlayingState::Refuse(const char* reason) {
 }
 
 std::string PlayingState::Undo() {
-  if (!grid_ || !hud_) return "There is no game to undo.";
-  if (net_) return Refuse("Undo and redo are not available in network games.");
+  if (!grid_ || !hud_) return kNoGameToUndo;
+  if (net_) return Refuse(kNetworkGame);
   const auto point = history_.Undo(PlaysTheComputer());
-  if (!point) return Refuse("There is nothing to undo.");
+  if (!point) return Refuse(kNothingToUndo);
   LOGI("In-Game: Undo to move {}.", point->moves);
   RestorePoint(*point);
   return {};
 }
 
 std::string PlayingState::Redo() {
-  if (!grid_ || !hud_) return "There is no game to redo.";
-  if (net_) return Refuse("Undo and redo are not available in network games.");
+  if (!grid_ || !hud_) return kNoGameToRedo;
+  if (net_) return Refuse(kNetworkGame);
   const auto point = history_.Redo(PlaysTheComputer());
-  if (!point) return Refuse("There is nothing to redo.");
+  if (!point) return Refuse(kNothingToRedo);
   LOGI("In-Game: Redo to move {}.", point->moves);
   RestorePoint(*point);
   return {};

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 
 #include "Tovrel/Game/Scene/SceneManager.h"
@@ -35,9 +36,9 @@
 #include "Tovrel/Zelvane/Connect4Grid/IGrid.h"
 #include "Tovrel/Zelvane/GameHistory.h"
 #include "Tovrel/Zelvane/GameRules.h"
-#include "Tovrel/Zelvane/SavedGame.h"
 #include "Tovrel/Zelvane/Player.h"
 #include "Tovrel/Zelvane/PlayerColour.h"
+#include "Tovrel/Zelvane/SavedGame.h"
 
 namespace Tovrel::Console {
 class CommandList;
@@ -128,6 +129,8 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   // games and when there is nothing to undo or redo.
   std::string Undo();
   std::string Redo();
+  // Every reason Undo and Redo give, for the translations.
+  static std::span<const char* const> HistoryMessages();
   // Called with the clipboard's text when Ctrl+V is pressed in a local game.
   std::function<void(const std::string&)> on_paste;
 

@@ -15,10 +15,10 @@
 #include <deque>
 #include <functional>
 #include <map>
-#include <optional>
-#include <vector>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "Tovrel/Event/ActionEmitter.h"
 #include "Tovrel/Game/Scene/SceneManager.h"

@@ -80,14 +80,14 @@ void StateMachine::MakeGameCommands() {
             if (!GameStore::IsValidName(name)) return Translate("A game's name is 1 to 64 letters, digits, - and _.");
             return Translated(store_.Save(name, playing_->GetSavedGame()));
           }),
-      std::make_shared<GameCommand>(
-          "LoadGame", "Take up a game kept under a name.",
-          "Usage: LoadGame <name>\nStarts the game kept by SaveGame <name>.",
-          [this](const Words& words, Terminal&) {
-            RecordError error;
-            const auto game = store_.Load(words.empty() ? std::string("-") : words[0], &error);
-            return game ? StartLocalGame(*game) : Describe(error);
-          }),
+      std::make_shared<GameCommand>("LoadGame", "Take up a game kept under a name.",
+                                    "Usage: LoadGame <name>\nStarts the game kept by SaveGame <name>.",
+                                    [this](const Words& words, Terminal&) {
+                                      RecordError error;
+                                      const auto game =
+                                          store_.Load(words.empty() ? std::string("-") : words[0], &error);
+                                      return game ? StartLocalGame(*game) : Describe(error);
+                                    }),
       std::make_shared<GameCommand>("Resume", "Take up the game left unfinished at the last quit.",
                                     "Usage: Resume\nStarts the local game that was going on when the program quit.",
                                     [this](const Words&, Terminal&) { return Resume(); }),
@@ -124,7 +124,8 @@ std::string StateMachine::Analyse(const std::string& text) {
   SavedGame game;
   game.record = std::move(*record);
   const GameRules& rules = game.record.rules;
-  const float clock = rules.turnTimeLimit > 0 ? rules.turnTimeLimit : (rules.roundTimeLimit > 0 ? rules.roundTimeLimit : 0);
+  const float clock =
+      rules.turnTimeLimit > 0 ? rules.turnTimeLimit : (rules.roundTimeLimit > 0 ? rules.roundTimeLimit : 0);
   game.timeLeft = {clock, clock};
   game.players = {CheckedPlayerType("/Game/Local/Player1Type", *config_.Player1Type, 0),
                   CheckedPlayerType("/Game/Local/Player2Type", *config_.Player2Type, 0)};
