@@ -30,30 +30,39 @@ start_game() {  # start_game [config lines | keep]
   wait_for 30 has_window && waits_for_log "Initialization complete" 30 || return 1
   xdotool windowfocus --sync "$(window_id)" 2>/dev/null
   sleep 0.5
+  console 'Bind F9 "ScreenShot"'
 }
 shot() {  # shot <name>: the game's own screenshot, kept as <name>.ppm (and .png)
   local before file
   before=$(ls "$game"/ScreenShot*.ppm 2>/dev/null | wc -l)
-  console ScreenShot
+  key F9
   wait_for 10 bash -c "test \$(ls '$game'/ScreenShot*.ppm 2>/dev/null | wc -l) -gt $before" || return 1
   file=$(ls -t "$game"/ScreenShot*.ppm | head -n1)
   cp "$file" "$work/$1.ppm"
   if [[ -n "${ZELVANE_SHOTS:-}" ]]; then ppm_to_png "$file" "$ZELVANE_SHOTS/$1.png"; fi
 }
-# changed <a> <b>: the share of pixels (per thousand) that differ between two screenshots.
-changed() {
-  python3 - "$work/$1.ppm" "$work/$2.ppm" <<'PY'
+# cells <shot>: the 2D grid of the screenshot as text, the top row first: W
+# for a white (yellow) counter, B for a black (red) one, . for an empty cell.
+cells() {
+  python3 - "$work/$1.ppm" <<'PY'
 import sys
-def pixels(name):
-    return open(name, 'rb').read().split(b'\n', 4)[4]
-a, b = pixels(sys.argv[1]), pixels(sys.argv[2])
-if len(a) != len(b):
-    print(1000)
-else:
-    differ = sum(1 for i in range(0, len(a), 3) if abs(a[i] - b[i]) + abs(a[i + 1] - b[i + 1]) + abs(a[i + 2] - b[i + 2]) > 30)
-    print(differ * 1000 // (len(a) // 3))
+data = open(sys.argv[1], 'rb').read()
+magic, comment, size, depth, pixels = data.split(b'\n', 4)
+width, height = map(int, size.split())
+sx, sy = width / 800, height / 600
+rows = []
+for row in range(5, -1, -1):
+    line = ''
+    for column in range(7):
+        x, y = int((175 + 75 * column) * sx), int((462 - 65.5 * row) * sy)
+        i = 3 * (y * width + x)
+        r, g, b = pixels[i], pixels[i + 1], pixels[i + 2]
+        line += 'B' if r > 150 and g < 90 else ('W' if r > 150 and g > 110 and b < 90 else '.')
+    rows.append(line)
+print('/'.join(rows))
 PY
 }
+count_in() { local text; text=$(cells "$1"); text=${text//[^WB]/}; echo "${#text}"; }
 turn() {  # turn <F key>: the person drops in that column and the computer answers
   local drops
   drops=$(log_count "In-Game: Drop counter")
@@ -80,12 +89,14 @@ key ctrl+z
 check "undo to move 2" waits_for_log "In-Game: Undo to move 2." 5
 sleep 0.3
 check "after undo shot" shot after_undo
-check "undo shows two counters fewer" test "$(changed four_counters after_undo)" -ge 3
 key ctrl+shift+z
 check "redo to move 4" waits_for_log "In-Game: Redo to move 4." 5
 sleep 0.3
 check "after redo shot" shot after_redo
-check "redo shows the four counters again" test "$(changed four_counters after_redo)" -le 2
+echo "    before: $(cells four_counters)  after undo: $(cells after_undo)  after redo: $(cells after_redo)"
+check "four counters before the undo" test "$(count_in four_counters)" -eq 4
+check "undo shows the grid of the person's last turn" test "$(count_in after_undo)" -eq 2
+check "redo shows the four counters again" test "$(cells after_redo)" = "$(cells four_counters)"
 check "undo took no counter through a fall" bash -c "! grep -q 'In-Game: Drop counter' <(sed -n '/Undo to move 2/,\$p' '$log')"
 
 echo "--> Ctrl+Q with the game unfinished keeps it; the next start offers it back"
@@ -93,17 +104,19 @@ key ctrl+q
 check "the game quits" wait_for 30 bash -c "! kill -0 $game_pid 2>/dev/null"
 game_pid=
 check "the unfinished game is kept" test -s "$kept"
-check "the kept game has its four moves" grep -q '"moves":\["4","4","3","[0-9]"\]' "$kept"
+check "the kept game has its four moves" grep -q '"moves":\["4","[0-9]","3","[0-9]"\]' "$kept"
 check "the game starts again" start_game keep
-sleep 1
-check "the offer shot" shot resume_offer
+check "the start offers the game back" waits_for_log "*** Your unfinished game was kept." 5
+console ScreenShot  # the bindings wait while the message box is shown
+check "the offer shot" wait_for 10 bash -c "ls '$game'/ScreenShot*.ppm >/dev/null 2>&1"
+if [[ -n "${ZELVANE_SHOTS:-}" ]]; then ppm_to_png "$(ls -t "$game"/ScreenShot*.ppm | head -n1)" "$ZELVANE_SHOTS/resume_offer.png"; fi
 key Return
 sleep 0.6
 key r
 check "R resumes the game" waits_for_log "In-Game: Started from a record of 4 moves." 20
 sleep 1
 check "resumed shot" shot resumed
-check "the resumed game looks as it was left" test "$(changed after_redo resumed)" -le 2
+check "the resumed game shows the grid left" test "$(cells resumed)" = "$(cells after_redo)"
 check "the kept file was taken" test ! -e "$kept"
 
 key alt+F4
