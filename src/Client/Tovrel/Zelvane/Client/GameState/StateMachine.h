@@ -25,11 +25,11 @@
 #include "Tovrel/Net/ClientSessionManager.h"
 #include "Tovrel/Zelvane/Client/Console/Config.h"
 #include "Tovrel/Zelvane/Client/GameState/GameStore.h"
-#include "Tovrel/Zelvane/Client/GameState/Reconnector.h"
 #include "Tovrel/Zelvane/Client/GameState/ScreenServices.h"
 #include "Tovrel/Zelvane/Client/GameState/State.h"
 #include "Tovrel/Zelvane/Client/GameState/Transitions.h"
 #include "Tovrel/Zelvane/Client/IPlayerInput.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/Reconnector.h"
 #include "Tovrel/Zelvane/Player.h"
 #include "Tovrel/Zelvane/SavedGame.h"
 
@@ -48,6 +48,8 @@ namespace Tovrel::Zelvane::Client::GUI {
 class ReconnectPanel;
 }
 namespace Tovrel::Zelvane::Client::GameState {
+
+using ScreenModel::Reconnector;
 
 class StateMachine : private Tovrel::Event::IActionListener {
  public:

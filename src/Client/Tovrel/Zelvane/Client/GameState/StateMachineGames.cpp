@@ -9,7 +9,7 @@
 #include "Tovrel/Zelvane/Client/GameState/GameCommand.h"
 #include "Tovrel/Zelvane/Client/GameState/LoadingState.h"
 #include "Tovrel/Zelvane/Client/GameState/PlayingState.h"
-#include "Tovrel/Zelvane/Client/GameState/Settings.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/Settings.h"
 #include "Tovrel/Zelvane/Client/GameState/StateMachine.h"
 
 namespace Tovrel::Zelvane::Client::GameState {
@@ -127,6 +127,7 @@ std::string StateMachine::Analyse(const std::string& text) {
   const float clock =
       rules.turnTimeLimit > 0 ? rules.turnTimeLimit : (rules.roundTimeLimit > 0 ? rules.roundTimeLimit : 0);
   game.timeLeft = {clock, clock};
+  using ScreenModel::CheckedPlayerType;
   game.players = {CheckedPlayerType("/Game/Local/Player1Type", *config_.Player1Type, 0),
                   CheckedPlayerType("/Game/Local/Player2Type", *config_.Player2Type, 0)};
   return StartLocalGame(std::move(game));

@@ -1,11 +1,11 @@
-#include "Tovrel/Zelvane/Client/GameState/Settings.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/Settings.h"
 
 #include <cmath>
 
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Zelvane/Variants.h"
 
-namespace Tovrel::Zelvane::Client::GameState {
+namespace Tovrel::Zelvane::Client::ScreenModel {
 
 GameRule CheckedGameRule(float value) {
   const float rounded = std::round(value);
@@ -40,4 +40,4 @@ float CheckedUnit(std::string_view name, float value, float fallback) {
   return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
 }
 
-}  // namespace Tovrel::Zelvane::Client::GameState
+}  // namespace Tovrel::Zelvane::Client::ScreenModel

@@ -1,11 +1,11 @@
-#include "Tovrel/Zelvane/Client/GameState/RulesLimits.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/RulesLimits.h"
 
 #include <cmath>
 #include <span>
 
 #include "Tovrel/Zelvane/Variants.h"
 
-namespace Tovrel::Zelvane::Client::GameState {
+namespace Tovrel::Zelvane::Client::ScreenModel {
 
 namespace {
 
@@ -41,4 +41,4 @@ int NextVariant(int current, bool backwards) {
   return backwards ? (current + count - 1) % count : (current + 1) % count;
 }
 
-}  // namespace Tovrel::Zelvane::Client::GameState
+}  // namespace Tovrel::Zelvane::Client::ScreenModel
