@@ -9,6 +9,7 @@
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
+#include <csignal>
 #include <functional>
 #include <unordered_map>
 
@@ -32,6 +33,11 @@ asio::ssl::context MakeTlsContext(const ServerSettings& settings) {
                   asio::ssl::context::single_dh_use);
   tls.use_certificate_chain_file(settings.certificate_file);
   tls.use_private_key_file(settings.key_file, asio::ssl::context::pem);
+  // Record buffers only while a record is in flight (see TlsStream), and
+  // no session tickets: the client never resumes a TLS session.
+  SSL_CTX_set_mode(tls.native_handle(),
+                   SSL_MODE_RELEASE_BUFFERS | SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+  SSL_CTX_set_num_tickets(tls.native_handle(), 0);
   return tls;
 }
 
@@ -67,6 +73,9 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
                  });
                }),
         hashing_(static_cast<std::size_t>(std::max(1, settings.hash_threads))) {
+    // OpenSSL writes the sockets with write(2): a peer that has reset its
+    // connection would otherwise end the process with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     const tcp::endpoint endpoint(asio::ip::make_address(settings.address), static_cast<unsigned short>(settings.port));
     acceptor_.open(endpoint.protocol());
     acceptor_.set_option(asio::socket_base::reuse_address(true));
@@ -180,7 +189,7 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
     const auto handshake =
         crowded ? std::min(settings_.handshake_limit, settings_.crowded_handshake_limit) : settings_.handshake_limit;
     auto connection = std::make_shared<Internal::Connection>(
-        std::move(socket), tls_, id, *this,
+        std::move(socket), tls_.native_handle(), id, *this,
         Internal::ConnectionLimits{handshake, settings_.idle_limit, settings_.send_queue_bytes});
     connections_.emplace(id, connection);
     peers_.emplace(id, Peer{address});
