@@ -119,6 +119,9 @@ class TlsStream {
       }
       std::size_t bytes = 0;
       Step step = Step::Failed;
+      // OpenSSL keeps the descriptor's number: once the socket is closed, that
+      // number may already be another connection's.
+      if (!error && !stream.socket_.is_open()) error = boost::asio::error::bad_descriptor;
       if (!error) {
         ERR_clear_error();
         if constexpr (kind == Kind::Handshake) {
