@@ -1,0 +1,136 @@
+#!/usr/bin/env bash
+# Builds the Windows game's libraries for x86_64-w64-mingw32 (static, Release) from the
+# Debian source packages this release ships, into a prefix cached on this machine:
+#   ${ZELVANE_WIN64_CACHE:-~/.cache/zelvane-win64}/<key>
+# <key> hashes the exact source versions, this script and the toolchain file, so a new
+# Debian revision or a changed recipe builds a fresh prefix and an unchanged one costs
+# nothing. Each package leaves a stamp once installed: a run that was cut off resumes
+# with the first package without one. Sources are downloaded under the cache too.
+# The header-only libraries are linked in from the host's Debian packages.
+# Usage: scripts/build-win-deps.sh [--key]
+#   prints the prefix on its last line (--key: only the prefix, building nothing).
+# Environment: ZELVANE_WIN64_JOBS (default 2). Builds run under nice -n 19.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+toolchain=$root/cmake/mingw-w64.cmake
+triple=x86_64-w64-mingw32
+jobs=${ZELVANE_WIN64_JOBS:-2}
+cache=${ZELVANE_WIN64_CACHE:-$HOME/.cache/zelvane-win64}
+
+# Build order matters: each package finds the ones before it in the prefix.
+packages=(libogg libvorbis libsdl2 libsdl2-mixer glew fmtlib spdlog googletest openssl abseil)
+
+"$root/scripts/install-deps.sh" --windows >&2
+
+dsc_name() { apt-get source --print-uris -qq "$1" | grep -o "[^/']*\.dsc'" | tr -d "'"; }
+dscs=()
+for p in "${packages[@]}"; do
+  d=$(dsc_name "$p")
+  [[ -n $d ]] || { echo "no source package $p (is a deb-src entry present?)" >&2; exit 1; }
+  dscs+=("$d")
+done
+key=$( (printf '%s\n' "${dscs[@]}"; cat "$0" "$toolchain") | sha256sum | cut -c1-16)
+prefix=$cache/$key
+if [[ "${1:-}" == "--key" ]]; then
+  echo "$prefix"
+  exit 0
+fi
+if [[ -f $prefix/.stamps/complete ]]; then
+  echo "$prefix"
+  exit 0
+fi
+
+mkdir -p "$prefix/.stamps" "$cache/src" "$cache/build/$key"
+exec 9>"$prefix/.lock"
+flock 9 # one builder per prefix
+log_dir=$cache/build/$key
+export ZELVANE_WIN64_PREFIX=$prefix
+
+# Unpacks the source package into $cache/src/<name>_<version>/ once; prints the tree.
+fetch() {
+  local pkg=$1 dsc=$2
+  local dir=$cache/src/${dsc%.dsc}
+  if [[ ! -f $dir/.fetched ]]; then
+    rm -rf "$dir"
+    mkdir -p "$dir"
+    (cd "$dir" && apt-get source -qq --download-only "$pkg" >&2 &&
+      dpkg-source --no-check -x ./*.dsc tree >&2)
+    touch "$dir/.fetched"
+  fi
+  echo "$dir/tree"
+}
+
+cmake_package() {
+  local src=$1 build=$2
+  shift 2
+  nice -n 19 cmake -S "$src" -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
+    -DZELVANE_WIN64_PREFIX="$prefix" -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$prefix" \
+    -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF "$@"
+  nice -n 19 cmake --build "$build" -j "$jobs"
+  cmake --install "$build"
+}
+
+build_one() {
+  local pkg=$1 src=$2 build=$cache/build/$key/$1
+  case $pkg in
+    libogg) cmake_package "$src" "$build" -DINSTALL_DOCS=OFF -DBUILD_TESTING=OFF ;;
+    libvorbis) cmake_package "$src" "$build" -DBUILD_TESTING=OFF ;;
+    libsdl2) cmake_package "$src" "$build" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF ;;
+    libsdl2-mixer)
+      cmake_package "$src" "$build" -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_SAMPLES=OFF \
+        -DSDL2MIXER_DEPS_SHARED=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
+        -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_MP3=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_WAVPACK=OFF \
+        -DSDL2MIXER_VORBIS=VORBISFILE ;;
+    glew) cmake_package "$src/build/cmake" "$build" -DBUILD_UTILS=OFF ;;
+    fmtlib) cmake_package "$src" "$build" -DFMT_TEST=OFF -DFMT_DOC=OFF ;;
+    spdlog)
+      cmake_package "$src" "$build" -DSPDLOG_FMT_EXTERNAL=ON -DSPDLOG_BUILD_EXAMPLE=OFF \
+        -DSPDLOG_BUILD_TESTS=OFF -DSPDLOG_BUILD_BENCH=OFF ;;
+    googletest) cmake_package "$src" "$build" -DBUILD_GMOCK=ON -DINSTALL_GTEST=ON ;;
+    openssl)
+      rm -rf "$build"
+      cp -a "$src" "$build"
+      (cd "$build" &&
+        nice -n 19 ./Configure mingw64 --cross-compile-prefix=$triple- --prefix="$prefix" --libdir=lib \
+          no-shared no-tests no-module no-legacy >&2 &&
+        nice -n 19 make -j "$jobs" build_libs >&2 && make install_dev >&2) ;;
+    abseil)
+      cmake_package "$src" "$build" -DCMAKE_CXX_STANDARD=20 -DABSL_PROPAGATE_CXX_STD=ON \
+        -DBUILD_TESTING=OFF -DABSL_BUILD_TESTING=OFF ;;
+    *) echo "no recipe for $pkg" >&2; exit 1 ;;
+  esac
+}
+
+# The header-only libraries: the host's Debian headers and CMake package files, whose
+# relative paths then point into the prefix.
+link_headers() {
+  local h
+  for h in nlohmann glm stb boost; do
+    ln -sfn "/usr/include/$h" "$prefix/include/$h"
+  done
+  mkdir -p "$prefix/share/cmake"
+  for h in nlohmann_json glm; do
+    rm -rf "$prefix/share/cmake/$h"
+    cp -r "/usr/share/cmake/$h" "$prefix/share/cmake/$h"
+  done
+}
+
+for i in "${!packages[@]}"; do
+  pkg=${packages[$i]}
+  stamp=$prefix/.stamps/$pkg
+  [[ -f $stamp ]] && continue
+  start=$SECONDS
+  echo "--> $pkg (${dscs[$i]})" >&2
+  src=$(fetch "$pkg" "${dscs[$i]}")
+  if ! build_one "$pkg" "$src" >"$log_dir/$pkg.log" 2>&1; then
+    tail -n 40 "$log_dir/$pkg.log" >&2
+    echo "FAILED: $pkg (log: $log_dir/$pkg.log)" >&2
+    exit 1
+  fi
+  echo "$((SECONDS - start)) s" >"$stamp"
+  echo "    $pkg done in $((SECONDS - start)) s" >&2
+done
+mkdir -p "$prefix/include"
+link_headers
+touch "$prefix/.stamps/complete"
+echo "$prefix"
