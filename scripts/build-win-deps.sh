@@ -22,14 +22,59 @@ packages=(libogg libvorbis libsdl2 libsdl2-mixer glew fmtlib spdlog googletest o
 
 "$root/scripts/install-deps.sh" --windows >&2
 
-dsc_name() { apt-get source --print-uris -qq "$1" | grep -o "[^/']*\.dsc'" | tr -d "'"; }
-dscs=()
+# The source versions apt knows for a package, newest first.
+source_versions() {
+  local left=() rest best v
+  mapfile -t left < <(apt-cache showsrc --only-source "$1" 2>/dev/null | sed -n 's/^Version: //p' | sort -u)
+  while ((${#left[@]})); do
+    best=${left[0]}
+    rest=()
+    for v in "${left[@]:1}"; do
+      if dpkg --compare-versions "$v" gt "$best"; then
+        rest+=("$best")
+        best=$v
+      else
+        rest+=("$v")
+      fi
+    done
+    echo "$best"
+    left=("${rest[@]}")
+  done
+}
+
+# Unpacks the newest source version of `pkg` that the mirror serves (an index
+# can name a version before the mirror has its files) into
+# $cache/src/<pkg>_<version>/tree once; prints that folder's name.
+fetch() {
+  local pkg=$1 version dir
+  while read -r version; do
+    [[ -n $version ]] || continue
+    dir=$cache/src/${pkg}_${version}
+    if [[ ! -f $dir/.fetched ]]; then
+      rm -rf "$dir"
+      mkdir -p "$dir"
+      if ! (cd "$dir" && apt-get source -qq --download-only "$pkg=$version" >&2 &&
+        dpkg-source --no-check -x ./*.dsc tree >&2); then
+        echo "    $pkg $version cannot be fetched; trying an older version" >&2
+        rm -rf "$dir"
+        continue
+      fi
+      touch "$dir/.fetched"
+    fi
+    basename "$dir"
+    return 0
+  done < <(source_versions "$pkg")
+  echo "no source of $pkg can be fetched (is a deb-src entry present?)" >&2
+  return 1
+}
+
+mkdir -p "$cache/src"
+trees=()
 for p in "${packages[@]}"; do
-  d=$(dsc_name "$p")
-  [[ -n $d ]] || { echo "no source package $p (is a deb-src entry present?)" >&2; exit 1; }
-  dscs+=("$d")
+  tree=$(fetch "$p") || exit 1
+  trees+=("$tree")
 done
-key=$( (printf '%s\n' "${dscs[@]}"; cat "$0" "$toolchain") | sha256sum | cut -c1-16)
+key=$( (printf '%s\n' "${trees[@]}"; cat "$0" "$toolchain") | sha256sum | cut -c1-16)
 prefix=$cache/$key
 if [[ "${1:-}" == "--key" ]]; then
   echo "$prefix"
@@ -40,25 +85,11 @@ if [[ -f $prefix/.stamps/complete ]]; then
   exit 0
 fi
 
-mkdir -p "$prefix/.stamps" "$cache/src" "$cache/build/$key"
+mkdir -p "$prefix/.stamps" "$cache/build/$key"
 exec 9>"$prefix/.lock"
 flock 9 # one builder per prefix
 log_dir=$cache/build/$key
 export ZELVANE_WIN64_PREFIX=$prefix
-
-# Unpacks the source package into $cache/src/<name>_<version>/ once; prints the tree.
-fetch() {
-  local pkg=$1 dsc=$2
-  local dir=$cache/src/${dsc%.dsc}
-  if [[ ! -f $dir/.fetched ]]; then
-    rm -rf "$dir"
-    mkdir -p "$dir"
-    (cd "$dir" && apt-get source -qq --download-only "$pkg" >&2 &&
-      dpkg-source --no-check -x ./*.dsc tree >&2)
-    touch "$dir/.fetched"
-  fi
-  echo "$dir/tree"
-}
 
 cmake_package() {
   local src=$1 build=$2
@@ -120,8 +151,8 @@ for i in "${!packages[@]}"; do
   stamp=$prefix/.stamps/$pkg
   [[ -f $stamp ]] && continue
   start=$SECONDS
-  echo "--> $pkg (${dscs[$i]})" >&2
-  src=$(fetch "$pkg" "${dscs[$i]}")
+  echo "--> $pkg (${trees[$i]})" >&2
+  src=$cache/src/${trees[$i]}/tree
   if ! build_one "$pkg" "$src" >"$log_dir/$pkg.log" 2>&1; then
     tail -n 40 "$log_dir/$pkg.log" >&2
     echo "FAILED: $pkg (log: $log_dir/$pkg.log)" >&2
@@ -130,7 +161,11 @@ for i in "${!packages[@]}"; do
   echo "$((SECONDS - start)) s" >"$stamp"
   echo "    $pkg done in $((SECONDS - start)) s" >&2
 done
-mkdir -p "$prefix/include"
+mkdir -p "$prefix/include" "$prefix/share/zelvane-licences"
 link_headers
+# Each library's Debian copyright file, for the licence file of the Windows zip.
+for i in "${!packages[@]}"; do
+  cp "$cache/src/${trees[$i]}/tree/debian/copyright" "$prefix/share/zelvane-licences/${packages[$i]}.txt"
+done
 touch "$prefix/.stamps/complete"
 echo "$prefix"

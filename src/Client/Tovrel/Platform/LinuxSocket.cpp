@@ -65,6 +65,12 @@ std::string FormatIpv4(Ipv4Address address) {
   return text;
 }
 
+std::optional<Ipv4Address> ParseIpv4(const std::string& text) {
+  in_addr address{};
+  if (::inet_pton(AF_INET, text.c_str(), &address) != 1) return std::nullopt;
+  return ntohl(address.s_addr);
+}
+
 SocketHandle CreateTcpSocket() {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, IPPROTO_TCP);
   return fd < 0 ? kInvalidSocket : fd;
