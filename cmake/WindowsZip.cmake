@@ -4,7 +4,7 @@
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE})
 file(COPY ${EXE} DESTINATION ${STAGE})
-file(COPY ${BIN}/media DESTINATION ${STAGE})
+file(COPY ${BIN}/media ${BIN}/icon.bmp DESTINATION ${STAGE})
 foreach(_book IN LISTS BOOKS)
   file(COPY ${BIN}/${_book} DESTINATION ${STAGE})
 endforeach()

@@ -153,7 +153,8 @@ for i in "${!packages[@]}"; do
   start=$SECONDS
   echo "--> $pkg (${trees[$i]})" >&2
   src=$cache/src/${trees[$i]}/tree
-  if ! build_one "$pkg" "$src" >"$log_dir/$pkg.log" 2>&1; then
+  # The builds must not hold the lock: a build left running by a stopped run would block the next.
+  if ! build_one "$pkg" "$src" >"$log_dir/$pkg.log" 2>&1 9>&-; then
     tail -n 40 "$log_dir/$pkg.log" >&2
     echo "FAILED: $pkg (log: $log_dir/$pkg.log)" >&2
     exit 1

@@ -1,7 +1,7 @@
 // The NUL-framed session over a real Winsock connection on 127.0.0.1: what
 // the Linux suites check over socket pairs, for the Windows socket layer.
-#include <winsock2.h>
 #include <gtest/gtest.h>
+#include <winsock2.h>
 
 #include <chrono>
 #include <functional>

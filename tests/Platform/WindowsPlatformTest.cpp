@@ -1,13 +1,13 @@
 // The Windows side of the platform layer against the real system services
 // (under Wine in CI): folders, the "ROOT" store, the Credential Manager and
 // the Winsock error texts.
-#include <winsock2.h>
-#include <windows.h>
-#include <wincrypt.h>
-#include <shlobj.h>
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
+#include <shlobj.h>
+#include <wincrypt.h>
+#include <windows.h>
+#include <winsock2.h>
 
 #include <algorithm>
 #include <chrono>
@@ -64,8 +64,8 @@ std::string MakeCertificate() {
   X509_gmtime_adj(X509_getm_notBefore(certificate.get()), 0);
   X509_gmtime_adj(X509_getm_notAfter(certificate.get()), 3600);
   X509_NAME* name = X509_get_subject_name(certificate.get());
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Zelvane test root"),
-                             -1, -1, 0);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Zelvane test root"), -1,
+                             -1, 0);
   X509_set_issuer_name(certificate.get(), name);
   X509_set_pubkey(certificate.get(), key.get());
   X509_sign(certificate.get(), key.get(), EVP_sha256());
@@ -82,8 +82,7 @@ TEST(WindowsRootStore, ACertificateAddedToTheRootStoreIsRead) {
   HCERTSTORE store = CertOpenSystemStoreW(0, L"ROOT");
   ASSERT_NE(store, nullptr);
   PCCERT_CONTEXT added = nullptr;
-  ASSERT_TRUE(CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING,
-                                               reinterpret_cast<const BYTE*>(der.data()),
+  ASSERT_TRUE(CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()),
                                                static_cast<DWORD>(der.size()), CERT_STORE_ADD_REPLACE_EXISTING,
                                                &added));
   const auto roots = Platform::GetSystemRootCertificates();

@@ -1,4 +1,6 @@
 // The parts of the platform layer that are the same on every operating system.
+#include "Tovrel/Platform/Internal/Common.h"
+
 #include <SDL.h>
 
 #include <cctype>
@@ -6,7 +8,6 @@
 #include <system_error>
 
 #include "Tovrel/Log/Log.h"
-#include "Tovrel/Platform/Internal/Common.h"
 #include "Tovrel/Platform/Platform.h"
 
 namespace Tovrel::Platform {
@@ -30,8 +31,7 @@ bool HoldsMedia(const std::filesystem::path& folder) {
 std::string LanguageCodeOfLocale(std::string_view locale) {
   for (const char* code : {"de", "en", "es", "fr", "it", "nl"}) {
     // "fr", "fr_CH.UTF-8", "fr.UTF-8", "fr@euro" but not "fur_IT".
-    if (Internal::StartsWithNoCase(locale, code) && (locale.size() == 2 || std::strchr("_.@", locale[2])))
-      return code;
+    if (Internal::StartsWithNoCase(locale, code) && (locale.size() == 2 || std::strchr("_.@", locale[2]))) return code;
   }
   return "en";
 }

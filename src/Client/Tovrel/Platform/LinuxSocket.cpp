@@ -1,5 +1,3 @@
-#include "Tovrel/Platform/Socket.h"
-
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -17,6 +15,8 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+
+#include "Tovrel/Platform/Socket.h"
 
 namespace Tovrel::Platform {
 

@@ -1,7 +1,7 @@
 // Windows implementation of the remembered password: the Credential Manager
 // (generic credentials of the current user, kept on this machine).
-#include <windows.h>
 #include <wincred.h>
+#include <windows.h>
 
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Platform/Keyring.h"

@@ -1,6 +1,6 @@
 // Windows implementation of the platform services that need no window.
-#include <windows.h>
 #include <shlobj.h>
+#include <windows.h>
 
 #include <cstdlib>
 

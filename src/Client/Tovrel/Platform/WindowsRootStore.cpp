@@ -1,7 +1,7 @@
 // Windows implementation of the trusted roots: the system's "ROOT" store,
 // which OpenSSL cannot read by itself.
-#include <windows.h>
 #include <wincrypt.h>
+#include <windows.h>
 
 #include "Tovrel/Platform/Platform.h"
 

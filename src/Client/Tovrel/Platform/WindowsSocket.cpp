@@ -62,8 +62,8 @@ void FormatErrorText(int code, char* buffer, std::size_t size) {
     return;
   }
   std::size_t end = length;
-  while (end > 0 && (buffer[end - 1] == '\r' || buffer[end - 1] == '\n' || buffer[end - 1] == ' ' ||
-                     buffer[end - 1] == '.'))
+  while (end > 0 &&
+         (buffer[end - 1] == '\r' || buffer[end - 1] == '\n' || buffer[end - 1] == ' ' || buffer[end - 1] == '.'))
     --end;
   buffer[end] = '\0';
 }
@@ -87,8 +87,8 @@ std::optional<Ipv4Address> ResolveIpv4(std::string_view host, std::chrono::milli
 
 std::string FormatIpv4(Ipv4Address address) {
   char text[16];
-  std::snprintf(text, sizeof text, "%u.%u.%u.%u", (address >> 24) & 0xFF, (address >> 16) & 0xFF,
-                (address >> 8) & 0xFF, address & 0xFF);
+  std::snprintf(text, sizeof text, "%u.%u.%u.%u", (address >> 24) & 0xFF, (address >> 16) & 0xFF, (address >> 8) & 0xFF,
+                address & 0xFF);
   return text;
 }
 

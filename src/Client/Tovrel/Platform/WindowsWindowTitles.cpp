@@ -1,6 +1,6 @@
 // Windows implementation of the boss key's look at the other programs' windows.
-#include <windows.h>
 #include <tlhelp32.h>
+#include <windows.h>
 
 #include "Tovrel/Platform/Platform.h"
 

@@ -38,7 +38,8 @@ std::shared_ptr<CommandList> AddList(CommandList& parent, const char* name,
 
 std::shared_ptr<Tovrel::Console::Commands::Version> MakeVersionCommand() {
   return std::make_shared<Tovrel::Console::Commands::Version>(
-      kApplicationName, fmt::format("{} ({}) {} {}", kVersionText, kBuildId, Platform::GetPlatformName(), kConfigurationLabel),
+      kApplicationName,
+      fmt::format("{} ({}) {} {}", kVersionText, kBuildId, Platform::GetPlatformName(), kConfigurationLabel),
       std::stof(kVersionText), kBuildText);
 }
 
