@@ -1,13 +1,15 @@
 // The Windows side of the platform layer against the real system services
 // (under Wine in CI): folders, the "ROOT" store, the Credential Manager and
 // the Winsock error texts.
+// clang-format off: first, as the other system headers need their types, and
+// OpenSSL's headers undo the names wincrypt.h takes from them (X509_NAME).
+#include <winsock2.h>
+#include <wincrypt.h>
+// clang-format on
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
 #include <openssl/x509.h>
 #include <shlobj.h>
-#include <wincrypt.h>
-#include <windows.h>
-#include <winsock2.h>
 
 #include <algorithm>
 #include <chrono>
@@ -98,7 +100,7 @@ TEST(WindowsKeyring, PasswordRoundTripsThroughTheCredentialManager) {
   const std::string user = "Ana \xC3\xA9";
   Platform::ClearLoginPassword(server, user);
   EXPECT_FALSE(Platform::LookupLoginPassword(server, user));
-  for (const std::string password : {"first secret", std::string("s\0x\xC3\xA9", 5)}) {
+  for (const std::string& password : {std::string("first secret"), std::string("s\0x\xC3\xA9", 5)}) {
     ASSERT_TRUE(Platform::StoreLoginPassword(server, user, password));
     EXPECT_EQ(Platform::LookupLoginPassword(server, user), password);
   }

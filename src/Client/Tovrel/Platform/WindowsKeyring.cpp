@@ -1,7 +1,9 @@
 // Windows implementation of the remembered password: the Credential Manager
 // (generic credentials of the current user, kept on this machine).
-#include <wincred.h>
+// clang-format off: first, as the other system headers need its types.
 #include <windows.h>
+// clang-format on
+#include <wincred.h>
 
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Platform/Keyring.h"

@@ -1,6 +1,8 @@
 // Windows implementation of the platform services that need no window.
-#include <shlobj.h>
+// clang-format off: first, as the other system headers need its types.
 #include <windows.h>
+// clang-format on
+#include <shlobj.h>
 
 #include <cstdlib>
 
@@ -94,7 +96,7 @@ std::optional<std::string> GetMachineId() {
   wchar_t guid[128] = {};
   DWORD size = sizeof guid;
   if (RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Cryptography", L"MachineGuid",
-                   RRF_RT_REG_SZ | RRF_SUBKEY_WOW6464KEY, nullptr, guid, &size) != ERROR_SUCCESS)
+                   RRF_RT_REG_SZ, nullptr, guid, &size) != ERROR_SUCCESS)
     return std::nullopt;
   std::string id = Narrow(guid);
   if (id.empty()) return std::nullopt;

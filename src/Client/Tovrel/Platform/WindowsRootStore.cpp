@@ -1,7 +1,9 @@
 // Windows implementation of the trusted roots: the system's "ROOT" store,
 // which OpenSSL cannot read by itself.
-#include <wincrypt.h>
+// clang-format off: first, as the other system headers need its types.
 #include <windows.h>
+// clang-format on
+#include <wincrypt.h>
 
 #include "Tovrel/Platform/Platform.h"
 

@@ -1,6 +1,8 @@
 // Windows implementation of the boss key's look at the other programs' windows.
-#include <tlhelp32.h>
+// clang-format off: first, as the other system headers need its types.
 #include <windows.h>
+// clang-format on
+#include <tlhelp32.h>
 
 #include "Tovrel/Platform/Platform.h"
 
