@@ -12,8 +12,8 @@ find_package(GLEW REQUIRED)
 find_package(SDL2 REQUIRED)
 find_package(PkgConfig REQUIRED)
 if(WIN32)
-  # The static libraries of the Windows prefix, under the names the Linux build uses.
-  add_library(SDL2::SDL2 ALIAS SDL2::SDL2-static)
+  # The static libraries of the Windows prefix, under the names the Linux build uses
+  # (SDL's own package names its static library SDL2::SDL2 when it is the only one).
   find_package(SDL2_mixer REQUIRED)
   add_library(PkgConfig::SDL2_MIXER ALIAS SDL2_mixer::SDL2_mixer-static)
 else()

@@ -1,9 +1,15 @@
 # Stages and zips the Windows game (run by the zelvane_zip target with -P).
 # In: STAGE (folder to fill), ZIP (the archive), EXE, BIN (the build's bin folder),
-# SOURCE (the checkout), PREFIX (the libraries' prefix), BOOKS (file names in BIN).
+# SOURCE (the checkout), PREFIX (the libraries' prefix), BOOKS (file names in BIN),
+# STRIP (the cross binutils' strip: the player's copy has no debugging symbols).
 file(REMOVE_RECURSE ${STAGE})
 file(MAKE_DIRECTORY ${STAGE})
 file(COPY ${EXE} DESTINATION ${STAGE})
+get_filename_component(_exe_name ${EXE} NAME)
+execute_process(COMMAND ${STRIP} ${STAGE}/${_exe_name} RESULT_VARIABLE _stripped)
+if(NOT _stripped EQUAL 0)
+  message(FATAL_ERROR "Cannot strip ${STAGE}/${_exe_name}")
+endif()
 file(COPY ${BIN}/media ${BIN}/icon.bmp DESTINATION ${STAGE})
 foreach(_book IN LISTS BOOKS)
   file(COPY ${BIN}/${_book} DESTINATION ${STAGE})

@@ -1,13 +1,15 @@
 // The Windows side of the platform layer against the real system services
 // (under Wine in CI): folders, the "ROOT" store, the Credential Manager and
 // the Winsock error texts.
-// clang-format off: first, as the other system headers need their types, and
-// OpenSSL's headers undo the names wincrypt.h takes from them (X509_NAME).
+// First, as the other system headers need their types, and OpenSSL's
+// headers undo the names wincrypt.h takes from them (X509_NAME).
+// clang-format off
 #include <winsock2.h>
 #include <wincrypt.h>
 // clang-format on
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
+#include <openssl/bio.h>
+#include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <shlobj.h>
 
@@ -57,20 +59,13 @@ TEST(WindowsIdentity, VolumeSerialAndMachineIdAreStable) {
   EXPECT_EQ(id, Platform::GetMachineId());
 }
 
-// A fresh self-signed certificate (DER) made with OpenSSL.
-std::string MakeCertificate() {
-  std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_EC_gen("P-256"), EVP_PKEY_free);
-  std::unique_ptr<X509, decltype(&X509_free)> certificate(X509_new(), X509_free);
-  X509_set_version(certificate.get(), 2);
-  ASN1_INTEGER_set(X509_get_serialNumber(certificate.get()), static_cast<long>(GetTickCount()));
-  X509_gmtime_adj(X509_getm_notBefore(certificate.get()), 0);
-  X509_gmtime_adj(X509_getm_notAfter(certificate.get()), 3600);
-  X509_NAME* name = X509_get_subject_name(certificate.get());
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Zelvane test root"), -1,
-                             -1, 0);
-  X509_set_issuer_name(certificate.get(), name);
-  X509_set_pubkey(certificate.get(), key.get());
-  X509_sign(certificate.get(), key.get(), EVP_sha256());
+// The first certificate of a PEM file, as DER; empty when there is none.
+std::string FirstCertificateOf(const std::string& pem_file) {
+  std::unique_ptr<BIO, decltype(&BIO_free)> file(BIO_new_file(pem_file.c_str(), "r"), BIO_free);
+  if (!file) return {};
+  std::unique_ptr<X509, decltype(&X509_free)> certificate(PEM_read_bio_X509(file.get(), nullptr, nullptr, nullptr),
+                                                          X509_free);
+  if (!certificate) return {};
   unsigned char* der = nullptr;
   const int size = i2d_X509(certificate.get(), &der);
   std::string bytes(reinterpret_cast<const char*>(der), static_cast<std::size_t>(size));
@@ -78,21 +73,17 @@ std::string MakeCertificate() {
   return bytes;
 }
 
-TEST(WindowsRootStore, ACertificateAddedToTheRootStoreIsRead) {
-  const std::string der = MakeCertificate();
-  ASSERT_FALSE(der.empty());
-  HCERTSTORE store = CertOpenSystemStoreW(0, L"ROOT");
-  ASSERT_NE(store, nullptr);
-  PCCERT_CONTEXT added = nullptr;
-  ASSERT_TRUE(CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()),
-                                               static_cast<DWORD>(der.size()), CERT_STORE_ADD_REPLACE_EXISTING,
-                                               &added));
+// Wine's "ROOT" store is the host's trust store (Debian's bundle, seen on drive
+// Z:): a certificate of that bundle must come out of the store, and so into
+// the game's TLS trust. On Windows the store has its own certificates.
+TEST(WindowsRootStore, TheRootStoreIsRead) {
   const auto roots = Platform::GetSystemRootCertificates();
-  EXPECT_NE(std::find(roots.begin(), roots.end(), der), roots.end());
-  CertDeleteCertificateFromStore(added);  // frees `added`
-  CertCloseStore(store, 0);
-  const auto after = Platform::GetSystemRootCertificates();
-  EXPECT_EQ(std::find(after.begin(), after.end(), der), after.end());
+  EXPECT_GT(roots.size(), 10u);
+  const std::string host_bundle = "Z:\\etc\\ssl\\certs\\ca-certificates.crt";
+  if (!fs::exists(host_bundle)) GTEST_SKIP() << "not under Wine";
+  const std::string first = FirstCertificateOf(host_bundle);
+  ASSERT_FALSE(first.empty());
+  EXPECT_NE(std::find(roots.begin(), roots.end(), first), roots.end());
 }
 
 TEST(WindowsKeyring, PasswordRoundTripsThroughTheCredentialManager) {

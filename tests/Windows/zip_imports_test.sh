@@ -10,7 +10,7 @@ trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/../App/checks.sh"  # check
 
 # The DLLs of a Windows installation that the game and its libraries may use.
-system_dlls="advapi32 bcrypt cfgmgr32 comdlg32 crypt32 dinput8 dwmapi dxgi gdi32 hid imm32 kernel32 msvcrt ole32
+system_dlls="advapi32 bcrypt cfgmgr32 comdlg32 crypt32 dbghelp dinput8 dwmapi dxgi gdi32 hid imm32 kernel32 msvcrt ole32
   oleaut32 opengl32 setupapi shell32 shlwapi user32 userenv uxtheme version winmm ws2_32"
 
 unzip -q "$zip" -d "$work" || { echo "FAIL: cannot unpack $zip" >&2; exit 1; }

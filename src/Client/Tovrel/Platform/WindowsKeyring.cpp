@@ -1,6 +1,7 @@
 // Windows implementation of the remembered password: the Credential Manager
 // (generic credentials of the current user, kept on this machine).
-// clang-format off: first, as the other system headers need its types.
+// First, as the other system headers need its types.
+// clang-format off
 #include <windows.h>
 // clang-format on
 #include <wincred.h>

@@ -1,5 +1,6 @@
 // Windows implementation of the platform services that need no window.
-// clang-format off: first, as the other system headers need its types.
+// First, as the other system headers need its types.
+// clang-format off
 #include <windows.h>
 // clang-format on
 #include <shlobj.h>
@@ -95,8 +96,8 @@ std::optional<std::uint32_t> GetVolumeSerial() {
 std::optional<std::string> GetMachineId() {
   wchar_t guid[128] = {};
   DWORD size = sizeof guid;
-  if (RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Cryptography", L"MachineGuid",
-                   RRF_RT_REG_SZ, nullptr, guid, &size) != ERROR_SUCCESS)
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Cryptography", L"MachineGuid", RRF_RT_REG_SZ, nullptr,
+                   guid, &size) != ERROR_SUCCESS)
     return std::nullopt;
   std::string id = Narrow(guid);
   if (id.empty()) return std::nullopt;

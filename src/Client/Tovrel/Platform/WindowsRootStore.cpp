@@ -1,6 +1,7 @@
 // Windows implementation of the trusted roots: the system's "ROOT" store,
 // which OpenSSL cannot read by itself.
-// clang-format off: first, as the other system headers need its types.
+// First, as the other system headers need its types.
+// clang-format off
 #include <windows.h>
 // clang-format on
 #include <wincrypt.h>

@@ -52,13 +52,41 @@ std::optional<Ipv4Address> LookUpIpv4(const std::string& name) {
   return address;
 }
 
+// Windows' own texts of the errors a game connection meets, for systems whose
+// message table lacks them (Wine has only a few).
+const char* KnownErrorText(int code) {
+  static constexpr struct {
+    int code;
+    const char* text;
+  } kTexts[] = {
+      {WSAEWOULDBLOCK, "A non-blocking socket operation could not be completed immediately"},
+      {WSAETIMEDOUT,
+       "A connection attempt failed because the connected party did not properly respond after a period of time, "
+       "or established connection failed because connected host has failed to respond"},
+      {WSAECONNREFUSED, "No connection could be made because the target machine actively refused it"},
+      {WSAECONNRESET, "An existing connection was forcibly closed by the remote host"},
+      {WSAECONNABORTED, "An established connection was aborted by the software in your host machine"},
+      {WSAEHOSTUNREACH, "A socket operation was attempted to an unreachable host"},
+      {WSAENETUNREACH, "A socket operation was attempted to an unreachable network"},
+      {WSAENOTCONN, "A request to send or receive data was disallowed because the socket is not connected"},
+      {WSAHOST_NOT_FOUND, "No such host is known"},
+  };
+  for (const auto& known : kTexts)
+    if (known.code == code) return known.text;
+  return nullptr;
+}
+
 // The system's text for a Winsock (or Windows) error code, without its line end.
 void FormatErrorText(int code, char* buffer, std::size_t size) {
   const DWORD length =
       FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, static_cast<DWORD>(code),
                      MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), buffer, static_cast<DWORD>(size), nullptr);
   if (length == 0) {
-    std::snprintf(buffer, size, "Socket error %d", code);
+    const char* known = KnownErrorText(code);
+    if (known)
+      std::snprintf(buffer, size, "%s", known);
+    else
+      std::snprintf(buffer, size, "Socket error %d", code);
     return;
   }
   std::size_t end = length;

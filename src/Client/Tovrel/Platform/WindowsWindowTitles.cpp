@@ -1,5 +1,6 @@
 // Windows implementation of the boss key's look at the other programs' windows.
-// clang-format off: first, as the other system headers need its types.
+// First, as the other system headers need its types.
+// clang-format off
 #include <windows.h>
 // clang-format on
 #include <tlhelp32.h>
