@@ -89,9 +89,8 @@ check "the rules menu" entered RulesMenu 15
 key shift+Tab Return
 check "a game against the computer" entered PlayingLocal 30
 check "the round ends" play_until_game_over 300
-check "the computer played" bash -c "test \$(grep -c 'In-Game: Drop counter 1 ' '$log') -ge 3"
-sleep 1
 check "game over shot" shot win_game_over
+check "the computer played" bash -c "test \$(grep -c 'In-Game: Drop counter 1 ' '$log') -ge 3"
 check "the game screen shows a picture" not_blank win_game_over
 check "Ctrl+Q ends the game with exit code 0" quit_game
 check "no FATAL or ERROR record" bash -c "! grep -qE 'FATAL|ERROR' '$log'"

@@ -42,10 +42,6 @@ std::optional<std::filesystem::path> UserFolder(const char* variable, const char
 
 }  // namespace
 
-const char* GetPlatformName() {
-  return "Linux";
-}
-
 std::optional<std::filesystem::path> GetUserConfigFolder() {
   return UserFolder("XDG_CONFIG_HOME", ".config");
 }

@@ -20,9 +20,6 @@ struct SDL_Window;
 
 namespace Tovrel::Platform {
 
-// The system's name in the version text: "Linux"; Windows: "Win".
-const char* GetPlatformName();
-
 // The per-user folder that holds "config.cfg": $XDG_CONFIG_HOME/Zelvane when
 // that variable holds an absolute path, else $HOME/.config/Zelvane. The folder
 // is created (with its parents) if missing. Empty when neither variable helps

@@ -48,10 +48,6 @@ std::string Narrow(const wchar_t* text) {
 
 }  // namespace
 
-const char* GetPlatformName() {
-  return "Win";
-}
-
 std::optional<std::filesystem::path> GetUserConfigFolder() {
   return ShellFolder(CSIDL_APPDATA);
 }

@@ -6,8 +6,6 @@
 #include <memory>
 #include <string>
 
-#include "Tovrel/Platform/Platform.h"
-
 namespace Tovrel::Zelvane::Client::Console {
 
 using Tovrel::Console::CommandList;
@@ -17,6 +15,7 @@ namespace {
 constexpr const char* kApplicationName = "Zelvane";
 constexpr const char* kVersionText = "7.0";
 constexpr const char* kBuildId = "c49bb934";
+constexpr const char* kPlatform = ZELVANE_PLATFORM_NAME;  // "Linux" or "Win", set by the build
 constexpr const char* kConfigurationLabel = "";
 constexpr const char* kBuildText = "n/a";
 
@@ -38,8 +37,7 @@ std::shared_ptr<CommandList> AddList(CommandList& parent, const char* name,
 
 std::shared_ptr<Tovrel::Console::Commands::Version> MakeVersionCommand() {
   return std::make_shared<Tovrel::Console::Commands::Version>(
-      kApplicationName,
-      fmt::format("{} ({}) {} {}", kVersionText, kBuildId, Platform::GetPlatformName(), kConfigurationLabel),
+      kApplicationName, fmt::format("{} ({}) {} {}", kVersionText, kBuildId, kPlatform, kConfigurationLabel),
       std::stof(kVersionText), kBuildText);
 }
 
