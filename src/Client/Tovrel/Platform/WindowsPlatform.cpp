@@ -6,6 +6,8 @@
 #include <shlobj.h>
 
 #include <cstdlib>
+#include <string>
+#include <system_error>
 
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Platform/Internal/Common.h"
@@ -58,6 +60,28 @@ std::optional<std::filesystem::path> GetUserStateFolder() {
 
 std::optional<std::filesystem::path> GetUserDataFolder() {
   return ShellFolder(CSIDL_MYPICTURES);
+}
+
+bool WriteFileAtomically(const std::filesystem::path& path, const std::string& text) {
+  std::error_code error;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
+  const std::filesystem::path temporary = path.wstring() + L".tmp-" + std::to_wstring(GetCurrentProcessId());
+  HANDLE file =
+      CreateFileW(temporary.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    LOGW("Cannot write {}.", temporary.string());
+    return false;
+  }
+  DWORD written = 0;
+  const bool complete = WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
+                        written == text.size() && FlushFileBuffers(file);  // on the disk before the new name is
+  CloseHandle(file);
+  if (!complete || !MoveFileExW(temporary.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    LOGW("Cannot replace {}: error {}", path.string(), GetLastError());
+    std::filesystem::remove(temporary, error);
+    return false;
+  }
+  return true;
 }
 
 std::filesystem::path FindDataFolder(const std::filesystem::path& executable_folder) {
