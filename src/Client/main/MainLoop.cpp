@@ -155,6 +155,10 @@ void RunStep() {
     last_draw_ticks = now;
     DrawFrame();
     SDL_GL_SwapWindow(g_sdl_window);
+    // The mark the start-up benchmark waits for.
+    static bool first_frame_logged = false;
+    if (!first_frame_logged) LOGI("First frame drawn.");
+    first_frame_logged = true;
   }
   SDL_Delay(g_bGotFocus ? 1 : 50);
 }

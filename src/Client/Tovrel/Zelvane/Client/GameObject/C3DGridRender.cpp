@@ -24,6 +24,10 @@ namespace {
 // The models are built with z upwards; the world has y upwards.
 const glm::mat4 kModelUpright = glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1.0f, 0.0f, 0.0f));
 
+GLuint NameOf(const std::shared_ptr<Tovrel::Game::Res::Texture>& texture) {
+  return texture ? texture->GetName() : 0;
+}
+
 void BindTexture(GLenum unit, const std::shared_ptr<Tovrel::Game::Res::Texture>& texture) {
   glActiveTexture(unit);
   glBindTexture(GL_TEXTURE_2D, texture ? texture->GetName() : 0);
@@ -134,6 +138,7 @@ void C3DGridObject::RenderParticles(const glm::mat4& view_projection) const {
   if (!sprite_shader_) return;
   glActiveTexture(GL_TEXTURE0);
   if (sparks_alive_) {
+    // Small and hidden by the counters they fall behind: drawn at full resolution with depth.
     ScopedCapability depth(GL_DEPTH_TEST, true);
     std::vector<Tovrel::Game::Res::SpriteShader::Particle> shown;
     for (const Spark& spark : sparks_)
@@ -142,12 +147,34 @@ void C3DGridObject::RenderParticles(const glm::mat4& view_projection) const {
     glBindTexture(GL_TEXTURE_2D, spark_texture_ ? spark_texture_->GetName() : 0);
     sprite_shader_->RenderParticles(view_projection, shown);
   }
-  ScopedCapability no_depth(GL_DEPTH_TEST, false);
-  for (const auto* system : {&puff_core_, &puff_flare_, &blast_core_, &blast_flare_})
-    system->Render(*sprite_shader_, view_projection);
+  RenderGlows(view_projection);
+}
+
+void C3DGridObject::RenderGlows(const glm::mat4& view_projection) const {
+  const Tovrel::Game::SpriteView view{view_projection, quality_.glow_divisor > 1 ? kMaxGlowExtent : 0.0f};
+  // One instanced draw per texture: the glows add up, so their order does not matter.
+  auto& [blur, flare] = glow_batches_;
+  blur.clear();
+  flare.clear();
+  glm::vec4 bounds(1.0f, 1.0f, -1.0f, -1.0f);
+  auto gather = [&](const Tovrel::Game::ParticleSystem& system) {
+    auto& batch = system.texture == NameOf(flare_texture_) ? flare : blur;
+    system.AppendInstances(view, quality_.particle_stride, batch, &bounds);
+  };
+  for (const auto* system : {&puff_core_, &puff_flare_, &blast_core_, &blast_flare_}) gather(*system);
   for (const LineParticleSystem& line : lines_)
     if (line.active)
-      for (const auto& system : line.systems) system.Render(*sprite_shader_, view_projection);
+      for (const auto& system : line.systems) gather(system);
+  if (blur.empty() && flare.empty()) return;
+  ScopedCapability no_depth(GL_DEPTH_TEST, false);
+  const bool offscreen = quality_.glow_divisor > 1 && glow_layer_.Begin(quality_.glow_divisor, bounds);
+  for (const auto& [batch, texture] : {std::pair{&blur, blur_texture_.get()}, {&flare, flare_texture_.get()}}) {
+    glBindTexture(GL_TEXTURE_2D, texture ? texture->GetName() : 0);
+    sprite_shader_->RenderParticles(view_projection, *batch);
+  }
+  if (!offscreen) return;
+  glow_layer_.End();
+  glow_layer_.Composite();
 }
 
 }  // namespace Tovrel::Zelvane::Client::GameObject
