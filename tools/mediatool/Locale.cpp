@@ -236,6 +236,10 @@ const std::vector<Entry> kTexts = {
     {"Reduced motion", "Wenig Bewegung", "Menos movimiento", "Mouvement réduit", "Movimento ridotto",
      "Minder beweging"},
     {"Speech", "Sprache", "Voz", "Voix", "Voce", "Spraak"},
+    // The options' quality of the 3D effects.
+    {"Full quality", "Volle Qualität", "Calidad máxima", "Qualité maximale", "Qualità massima", "Volle kwaliteit"},
+    {"Adaptive quality", "Angepasste Qualität", "Calidad adaptable", "Qualité adaptative", "Qualità adattiva",
+     "Aangepaste kwaliteit"},
     // Spoken play: the moves, the clocks' warnings, the speech service.
     {"Spoken play", "Gesprochenes Spiel", "Juego hablado", "Jeu parlé", "Gioco parlato", "Gesproken spel"},
     {"White plays in column {}", "Weiß spielt in Spalte {}", "Blancas juegan en la columna {}",

@@ -9,6 +9,7 @@
 #include "FrameLogic.h"
 #include "Globals.h"
 #include "Subsystems.h"
+#include "Tovrel/Game/QualityGovernor.h"
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Platform/Platform.h"
 #include "Tovrel/Zelvane/Client/Console/Config.h"
@@ -127,6 +128,25 @@ void OnWindowEvent(const SDL_WindowEvent& window) {
   }
 }
 
+// Lets the effects governor judge the frame that kept the thread `busy`
+// performance-counter ticks (the software renderer finishes its work in
+// the swap), unless the player asked for full quality.
+void GovernEffects(Uint64 busy) {
+  if (!g_config || *g_config->FullQuality) return;
+  const auto milliseconds =
+      static_cast<float>(static_cast<double>(busy) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency()));
+  auto& governor = Game::EffectsGovernor();
+  if (!governor.AddFrame(milliseconds)) return;
+  static bool told = false;
+  if (!told && governor.Level() > 0)
+    LOGI(
+        "Frames take longer than the frame rate allows: the effects' quality steps down (\"Full quality\" in the "
+        "options keeps it).");
+  else
+    LOGD("Effects quality level {}.", governor.Level());
+  told = told || governor.Level() > 0;
+}
+
 void RunStep() {
   static Uint32 previous_ticks = SDL_GetTicks();
   static float previous_delta_time = 0.0f;
@@ -153,8 +173,10 @@ void RunStep() {
   }
   if (IsTimeToDraw(now, last_draw_ticks)) {
     last_draw_ticks = now;
+    const Uint64 draw_start = SDL_GetPerformanceCounter();
     DrawFrame();
     SDL_GL_SwapWindow(g_sdl_window);
+    GovernEffects(SDL_GetPerformanceCounter() - draw_start);
     // The mark the start-up benchmark waits for.
     static bool first_frame_logged = false;
     if (!first_frame_logged) LOGI("First frame drawn.");

@@ -27,7 +27,7 @@ int Rounded(float value) {
 
 OptionsMenuState::OptionsMenuState(Tovrel::Game::Scene::SceneManager& scene, Console::Config& config,
                                    ScreenServices services)
-    : MenuScreen(scene, config, std::move(services), 15) {
+    : MenuScreen(scene, config, std::move(services), 16) {
   ReadSettings();
 }
 
@@ -43,6 +43,7 @@ void OptionsMenuState::ReadSettings() {
   music_ = CheckedUnit("/Audio/MusicVolume", *config_.MusicVolume, 0.2f);
   grid_mode_ = GridModeFromSettings({*config_.Render3D, *config_.Steady, *config_.Reflect, *config_.Particles});
   access_ = GetAccess();
+  full_quality_ = *config_.FullQuality;
 }
 
 int OptionsMenuState::GetAccess() const {
@@ -76,13 +77,13 @@ bool OptionsMenuState::Initialize() {
     LoadCommon("Textures/GUI/Options Menu/Options Glass.png");
     full_screen_texture_ = LoadTexture("Textures/GUI/Options Menu/Extra/Full-Screen.png", true);
     const float lights[][3] = {
-        {94, 26, 31},      {104, 68, 3},     {156, 68, 3},     {257, 68, 3},    {307, 68, 1},      {390, 68, 3},
-        {465, 68, 3},      {512, 68, 2},     {100, 104, 4},    {150, 104, 4},   {110, 140, 24},    {258, 140, 8},
-        {312, 140, 24},    {364, 140, 16},   {91, 205, 480},   {98, 245, 96},   {258, 245, 32},    {300, 245, 96},
-        {367, 245, 64},    {98, 280, 384},   {258, 280, 128},  {300, 280, 384}, {367, 280, 256},   {91, 341, 1536},
-        {102, 382, 1536},  {153, 382, 1536}, {200, 382, 1536}, {259, 382, 512}, {317, 382, 1536},  {380, 382, 1536},
-        {460, 382, 1536},  {515, 382, 1024}, {236, 475, 0},    {448, 475, 0},   {102, 428, 24576}, {259, 428, 8192},
-        {380, 428, 24576}, {515, 428, 16384}};
+        {94, 26, 31},      {104, 68, 3},      {156, 68, 3},     {257, 68, 3},    {307, 68, 1},      {390, 68, 3},
+        {465, 68, 3},      {512, 68, 2},      {100, 104, 4},    {150, 104, 4},   {110, 140, 24},    {258, 140, 8},
+        {312, 140, 24},    {364, 140, 16},    {91, 205, 480},   {98, 245, 96},   {258, 245, 32},    {300, 245, 96},
+        {367, 245, 64},    {98, 280, 384},    {258, 280, 128},  {300, 280, 384}, {367, 280, 256},   {91, 341, 1536},
+        {102, 382, 1536},  {153, 382, 1536},  {200, 382, 1536}, {259, 382, 512}, {317, 382, 1536},  {380, 382, 1536},
+        {460, 382, 1536},  {515, 382, 1024},  {236, 475, 0},    {448, 475, 0},   {102, 428, 24576}, {259, 428, 8192},
+        {380, 428, 24576}, {515, 428, 16384}, {482, 142, 32768}};
     for (const auto& light : lights)
       glass_.AddSpotLight(light[0], light[1], light[2] == 0 ? kAll : static_cast<std::uint32_t>(light[2]));
     OnSelectionShown();
@@ -159,6 +160,10 @@ void OptionsMenuState::ExecuteControl(int control) {
       PlaySound(Sound::Pam);
       SetAccess((GetAccess() + 1) % 16);
       break;
+    case 15:
+      PlaySound(Sound::Pam);
+      full_quality_ = !full_quality_;
+      break;
     default:
       break;
   }
@@ -188,6 +193,7 @@ void OptionsMenuState::OnOK() {
   *config_.Steady = grid.steady;
   *config_.Reflect = grid.reflect;
   *config_.Particles = grid.particles;
+  *config_.FullQuality = full_quality_;
   try {
     Tovrel::Console::GetShellInstance().SaveConfig(services_.config_filename ? services_.config_filename()
                                                                              : std::string("config.cfg"));
@@ -220,6 +226,8 @@ void OptionsMenuState::Render() const {
     text("-", 251.0f, y);
     text("+", 365.0f, y);
   }
+  glass_.RenderTextInWidth(Translate(full_quality_ ? "Full quality" : "Adaptive quality"), 412.0f, 154.0f, 1.2f, 140.0f,
+                           black);
   text("<", 251.0f, 76.0f);
   text("<", 251.0f, 388.0f);
   glass_.RenderTextInWidth(Translate("Cancel"), 222.0f, 487.0f, 1.2f, 88.0f, black);
