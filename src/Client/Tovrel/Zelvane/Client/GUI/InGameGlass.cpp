@@ -171,6 +171,7 @@ void InGameGlass::SetScore(PlayerColour colour, int score) {
 
 void InGameGlass::SetCurrentPlayer(PlayerColour colour) {
   current_player_ = colour;
+  notice_.clear();
   lit_mask &= ~(kWhiteToPlay | kBlackToPlay);
   lit_mask |= colour == PlayerColour::White ? kWhiteToPlay : kBlackToPlay;
   UpdateTimeLimitLights();
@@ -376,6 +377,7 @@ void InGameGlass::SetPlayerLabels(std::string white, std::string black) {
 
 void InGameGlass::SetResult(Result result) {
   result_ = result;
+  notice_.clear();
 }
 
 std::string InGameGlass::GetStatusText() const {
@@ -384,6 +386,7 @@ std::string InGameGlass::GetStatusText() const {
     const std::string& label = labels_[Index(colour)];
     return label.empty() ? text : text + ": " + label;
   };
+  if (!notice_.empty()) return notice_;
   switch (result_) {
     case Result::WhiteWins:
       return with_label(Translate("White wins"), PlayerColour::White);
@@ -399,11 +402,12 @@ std::string InGameGlass::GetStatusText() const {
 }
 
 void InGameGlass::RenderStatus() const {
-  constexpr float kCentre = 400.0f, kRoom = 480.0f, kY = 572.0f, kScale = 1.3f;
+  constexpr float kCentre = 400.0f, kRoom = 480.0f, kScale = 1.3f;
+  const float y = status_above_chat_ ? 532.0f : 572.0f;
   const std::string text = GetStatusText();
   const float width = std::min(TextWidth(text, kScale), kRoom);
   const glm::vec3 colour = result_ == Result::None ? glm::vec3(1.0f) : glm::vec3(1.0f, 0.85f, 0.3f);
-  RenderTextInWidth(text, kCentre - width / 2.0f, kY, kScale, kRoom, colour);
+  RenderTextInWidth(text, kCentre - width / 2.0f, y, kScale, kRoom, colour);
 }
 
 void InGameGlass::Render() const {

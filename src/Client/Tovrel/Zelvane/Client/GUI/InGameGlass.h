@@ -90,8 +90,14 @@ class InGameGlass : public Tovrel::Game::Scene::IObject,
   // Who plays each colour, as the status line names them (a person's name,
   // or the computer's strength); already translated.
   void SetPlayerLabels(std::string white, std::string black);
+  // With a chat on screen (a network game) the status line moves to the top
+  // of its panel, clear of the chat's newest lines and input.
+  void SetStatusAboveChat(bool above) { status_above_chat_ = above; }
   // The round's result; None (the default) while it runs.
   void SetResult(Result result);
+  // A short notice (translated) shown on the status line instead of the
+  // status until the next SetCurrentPlayer or SetResult.
+  void SetNotice(std::string text) { notice_ = std::move(text); }
   Result GetResult() const { return result_; }
   // The status line, translated: "White to play: <label>" (or Black), or at
   // the end of a round "White wins: <label>" (or Black), or "Draw".
@@ -131,6 +137,7 @@ class InGameGlass : public Tovrel::Game::Scene::IObject,
   std::array<std::string, 2> time_texts_{"00:00", "00:00"};
   TimeWarning time_warning_;
   PlayerColour current_player_ = PlayerColour::White;
+  std::string notice_;
   bool input_asked_ = false;
   std::uint8_t counter_type_ = kNone;
   int column_ = -1;
@@ -139,6 +146,7 @@ class InGameGlass : public Tovrel::Game::Scene::IObject,
   int pressed_control_ = -1;
   std::array<std::string, 2> labels_;
   Result result_ = Result::None;
+  bool status_above_chat_ = false;
   std::array<std::shared_ptr<Tovrel::Game::Res::SoundSample>, 4> sounds_;
 };
 

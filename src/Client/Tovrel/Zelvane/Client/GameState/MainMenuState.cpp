@@ -6,9 +6,13 @@
 
 #include "Tovrel/Game/Res/LegacyResourceManager.h"
 #include "Tovrel/Log/Log.h"
-#include "Tovrel/Zelvane/Client/GameState/MenuLayout.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/MenuLayout.h"
 
 namespace Tovrel::Zelvane::Client::GameState {
+
+using ScreenModel::kGlassHeight;
+using ScreenModel::kGlassWidth;
+using ScreenModel::MainMenuControlAt;
 
 namespace {
 
@@ -86,6 +90,15 @@ void MainMenuState::Render() const {
 int MainMenuState::GetControlAtScreenPosition(int x, int y) const {
   const glm::ivec2 size = services_.scene_size ? services_.scene_size() : glm::ivec2(0);
   return MainMenuControlAt(x, y, size.x, size.y);
+}
+
+void MainMenuState::OnEvent(SDL_Event* event) {
+  const bool plain = event->type == SDL_KEYDOWN && (event->key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) == 0;
+  if (plain && event->key.keysym.sym == SDLK_r && !event->key.repeat) {
+    FireActionPerformed("resume");
+    return;
+  }
+  MenuScreen::OnEvent(event);
 }
 
 void MainMenuState::ExecuteControl(int control) {

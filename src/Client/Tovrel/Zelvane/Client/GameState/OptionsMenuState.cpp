@@ -8,16 +8,23 @@
 
 #include "Tovrel/Console/Shell.h"
 #include "Tovrel/Game/Res/LegacyResourceManager.h"
-#include "Tovrel/Zelvane/Client/GameState/MenuLayout.h"
-#include "Tovrel/Zelvane/Client/GameState/Settings.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/MenuLayout.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/Settings.h"
 
 namespace Tovrel::Zelvane::Client::GameState {
+
+using ScreenModel::CheckedUnit;
+using ScreenModel::FindVideoMode;
+using ScreenModel::GridModeFromSettings;
+using ScreenModel::GridModeName;
+using ScreenModel::GridSettings;
+using ScreenModel::MakeVideoModes;
+using ScreenModel::OptionsControlAt;
+using ScreenModel::SettingsFromGridMode;
 
 namespace {
 
 using Tovrel::Game::Res::Translate;
-
-constexpr std::uint32_t kAll = 0xffffffffu;
 
 int Rounded(float value) {
   return std::isfinite(value) ? static_cast<int>(std::lround(value)) : 0;
@@ -76,16 +83,15 @@ bool OptionsMenuState::Initialize() {
     ReadSettings();
     LoadCommon("Textures/GUI/Options Menu/Options Glass.png");
     full_screen_texture_ = LoadTexture("Textures/GUI/Options Menu/Extra/Full-Screen.png", true);
-    const float lights[][3] = {
-        {94, 26, 31},      {104, 68, 3},      {156, 68, 3},     {257, 68, 3},    {307, 68, 1},      {390, 68, 3},
-        {465, 68, 3},      {512, 68, 2},      {100, 104, 4},    {150, 104, 4},   {110, 140, 24},    {258, 140, 8},
-        {312, 140, 24},    {364, 140, 16},    {91, 205, 480},   {98, 245, 96},   {258, 245, 32},    {300, 245, 96},
-        {367, 245, 64},    {98, 280, 384},    {258, 280, 128},  {300, 280, 384}, {367, 280, 256},   {91, 341, 1536},
-        {102, 382, 1536},  {153, 382, 1536},  {200, 382, 1536}, {259, 382, 512}, {317, 382, 1536},  {380, 382, 1536},
-        {460, 382, 1536},  {515, 382, 1024},  {236, 475, 0},    {448, 475, 0},   {102, 428, 24576}, {259, 428, 8192},
+    const GUI::Glass::SpotLightRow lights[] = {
+        {94, 26, 31},      {104, 68, 3},     {156, 68, 3},     {257, 68, 3},    {307, 68, 1},      {390, 68, 3},
+        {465, 68, 3},      {512, 68, 2},     {100, 104, 4},    {150, 104, 4},   {110, 140, 24},    {258, 140, 8},
+        {312, 140, 24},    {364, 140, 16},   {91, 205, 480},   {98, 245, 96},   {258, 245, 32},    {300, 245, 96},
+        {367, 245, 64},    {98, 280, 384},   {258, 280, 128},  {300, 280, 384}, {367, 280, 256},   {91, 341, 1536},
+        {102, 382, 1536},  {153, 382, 1536}, {200, 382, 1536}, {259, 382, 512}, {317, 382, 1536},  {380, 382, 1536},
+        {460, 382, 1536},  {515, 382, 1024}, {236, 475, 0},    {448, 475, 0},   {102, 428, 24576}, {259, 428, 8192},
         {380, 428, 24576}, {515, 428, 16384}, {482, 142, 32768}};
-    for (const auto& light : lights)
-      glass_.AddSpotLight(light[0], light[1], light[2] == 0 ? kAll : static_cast<std::uint32_t>(light[2]));
+    glass_.AddSpotLights(lights);
     OnSelectionShown();
     return true;
   } catch (const std::exception&) {

@@ -11,6 +11,7 @@
 #include "Tovrel/Zelvane/Client/Console/Commands/GridCommands.h"
 #include "Tovrel/Zelvane/Client/Console/Commands/PlayCommands.h"
 #include "Tovrel/Zelvane/Client/GUI/InGameGlass.h"
+#include "Tovrel/Zelvane/Client/GUI/TextFieldKeys.h"
 #include "Tovrel/Zelvane/Client/GameObject/C2DGridObject.h"
 #include "Tovrel/Zelvane/Client/GameObject/C3DGridObject.h"
 #include "Tovrel/Zelvane/Client/GameObject/ChatObject.h"
@@ -20,10 +21,6 @@
 namespace Tovrel::Zelvane::Client::GameState {
 
 using Connect4Grid::CounterType;
-
-namespace {
-constexpr float kDropPause = 0.5f, kRoundOverPause = 7.0f, kTimeOutPause = 5.0f;
-}
 
 // Forwards to the HUD of the current game, so that a human player can be
 // bound before the game (and its HUD) exists.
@@ -118,6 +115,7 @@ bool PlayingState::PreInitialize() {
   hud_ = std::make_shared<GUI::InGameGlass>(config_, services_.scene_size, grid_, rules_);
   hud_->AddActionListener(this);
   hud_->SetGameRules(rules_);
+  hud_->SetStatusAboveChat(IsNetworkGame());
   input_->hud = hud_;
   if (!own_scene_->AddObject(hud_.get())) {
     Destroy();
@@ -185,6 +183,11 @@ void PlayingState::RemoveGridCommands() {
   drop_command_.reset();
 }
 
+void PlayingState::SetStartingGame(SavedGame game) {
+  rules_ = game.record.rules;
+  starting_game_ = std::move(game);
+}
+
 void PlayingState::OnEntry() {
   if (!grid_ || !hud_ || !scene_.AddObject(this)) {
     LOGE("Could not initialize Playing state.");
@@ -210,11 +213,16 @@ void PlayingState::OnEntry() {
   slots_[0].score = slots_[1].score = 0;
   StartRound();
   hud_->SetPlayerLabels(PlayerLabel(PlayerColour::White), PlayerLabel(PlayerColour::Black));
+  hud_->speak = [this](const std::string& text) { services_.Speak(text); };
+  if (starting_game_) {
+    ReplayStartingGame();
+    return;
+  }
   hud_->SetScore(PlayerColour::White, 0);
   hud_->SetScore(PlayerColour::Black, 0);
   hud_->SetCurrentPlayer(mover_);
-  hud_->speak = [this](const std::string& text) { services_.Speak(text); };
   services_.Speak(hud_->GetStatusText());
+  history_.NoteTurn(CurrentPoint(false));
   Mover().player->OnPlay();
 }
 
@@ -240,6 +248,7 @@ void PlayingState::StartRound() {
   slots_[0].player->SetGameRules(rules_, true);
   slots_[1].player->SetGameRules(rules_, false);
   grid_->StartRound(rules_.whitesStart);
+  history_.StartRound(rules_);
   mover_ = GetCurrentPlayer();
   slots_[0].player->StartRound();
   slots_[1].player->StartRound();
@@ -358,6 +367,7 @@ void PlayingState::EndOfPause() {
   ShowClocks();
   hud_->SetCurrentPlayer(mover_);
   services_.Speak(hud_->GetStatusText());
+  history_.NoteTurn(CurrentPoint(false));
   Mover().player->OnPlay();
 }
 
@@ -374,6 +384,7 @@ bool PlayingState::DropCounter(int column, CounterType type) {
     grid_object_->ClearHightlight();
   }
   grid_->DropCounter(type, static_cast<std::uint8_t>(column));
+  history_.NoteMove({type, static_cast<std::uint8_t>(column)});
   services_.Speak(fmt::format(
       fmt::runtime(Tovrel::Game::Res::Translate(mover_ == PlayerColour::White ? "White plays in column {}"
                                                                               : "Black plays in column {}")),
@@ -386,14 +397,19 @@ bool PlayingState::DropCounter(int column, CounterType type) {
   if (grid_->IsGameOver()) {
     slots_[0].score += grid_->GetPlayerPoints(PlayerColour::White);
     slots_[1].score += grid_->GetPlayerPoints(PlayerColour::Black);
-    const int white = grid_->GetPlayerPoints(PlayerColour::White), black = grid_->GetPlayerPoints(PlayerColour::Black);
-    ShowResult(white > black   ? GUI::InGameGlass::Result::WhiteWins
-               : black > white ? GUI::InGameGlass::Result::BlackWins
-                               : GUI::InGameGlass::Result::Draw);
+    ShowResult(GridResult());
     if (net_) SendScore();
     delay_ = kRoundOverPause;
+    history_.NoteTurn(CurrentPoint(true));
   }
   return true;
+}
+
+GUI::InGameGlass::Result PlayingState::GridResult() const {
+  const int white = grid_->GetPlayerPoints(PlayerColour::White), black = grid_->GetPlayerPoints(PlayerColour::Black);
+  return white > black   ? GUI::InGameGlass::Result::WhiteWins
+         : black > white ? GUI::InGameGlass::Result::BlackWins
+                         : GUI::InGameGlass::Result::Draw;
 }
 
 void PlayingState::TurnTimeOut() {
@@ -457,6 +473,13 @@ void PlayingState::Render() const {
 }
 
 void PlayingState::OnEvent(SDL_Event* event) {
+  // A network game's Ctrl+V belongs to the chat.
+  const bool paste = event->type == SDL_KEYDOWN && event->key.keysym.sym == SDLK_v &&
+                     (event->key.keysym.mod & KMOD_CTRL) != 0 && !event->key.repeat;
+  if (paste && !net_ && on_paste) {
+    on_paste(GUI::ClipboardText());
+    return;
+  }
   own_scene_->OnEvent(event);
 }
 
