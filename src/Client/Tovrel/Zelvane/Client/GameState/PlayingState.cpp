@@ -134,7 +134,9 @@ bool PlayingState::PreInitialize() {
 }
 
 void PlayingState::CreateChat() {
-  chat_ = std::make_shared<GameObject::ChatObject>(net_, LocalName(), OpponentName());
+  chat_ = chat_maker_ ? chat_maker_(net_, LocalName(), OpponentName())
+                      : std::make_shared<GameObject::ChatObject>(net_, LocalName(), OpponentName());
+  if (!chat_) return;
   if (!own_scene_->AddObject(chat_.get())) {
     // The game keeps its connection: scores, time-outs and the opponent's
     // leaving still count without a chat.
@@ -446,6 +448,10 @@ void PlayingState::OnReceiveMessage(Net::Session*, Net::Action action, const Net
 
 bool PlayingState::ClocksStopped() const {
   return net_ && (opponent_away_ || net_->IsClosed());
+}
+
+void PlayingState::SetReconnecting(bool reconnecting) {
+  if (chat_) chat_->Channel().SetReconnecting(reconnecting);
 }
 
 bool PlayingState::IsPlayable() const {

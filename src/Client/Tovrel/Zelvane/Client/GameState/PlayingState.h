@@ -68,6 +68,12 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   // game releases all of it when it ends, so a later local game has none.
   void SetNetworkGame(std::shared_ptr<Net::ClientSessionManager> net, std::string white_name, std::string black_name);
   bool IsNetworkGame() const { return net_ != nullptr; }
+  // Makes the chat of a network game (by default a ChatObject over the
+  // game's connection). A chat that fails to start leaves the game without
+  // one; the game keeps its connection.
+  using ChatMaker = std::function<std::shared_ptr<GameObject::ChatObject>(
+      std::shared_ptr<Net::ClientSessionManager> net, std::string own_name, std::string opponent_name)>;
+  void SetChatMaker(ChatMaker maker) { chat_maker_ = std::move(maker); }
   const GameRules& GetGameRules() const { return rules_; }
 
   // Builds the grid, its object and the HUD for the coming game; false (with
@@ -98,6 +104,8 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   // lost: no more moves are asked for.
   bool IsPlayable() const;
   bool ClocksStopped() const;
+  // The connection is being won back: the chat keeps quiet about its loss.
+  void SetReconnecting(bool reconnecting);
 
   int GetScore(PlayerColour colour) const { return slots_[Index(colour)].score; }
   float GetTimeLeft(PlayerColour colour) const { return slots_[Index(colour)].time_left; }
@@ -156,6 +164,7 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   std::shared_ptr<GUI::InGameGlass> hud_;
   std::shared_ptr<HudInput> input_;
   std::shared_ptr<GameObject::ChatObject> chat_;
+  ChatMaker chat_maker_;
   std::shared_ptr<Console::Commands::CheckGrid> check_command_;
   std::shared_ptr<Console::Commands::DumpGrid> dump_command_;
   std::shared_ptr<Console::Commands::ShowBoard> board_command_;
