@@ -11,6 +11,7 @@
 #include "Tovrel/Zelvane/Client/Console/Commands/GridCommands.h"
 #include "Tovrel/Zelvane/Client/Console/Commands/PlayCommands.h"
 #include "Tovrel/Zelvane/Client/GUI/InGameGlass.h"
+#include "Tovrel/Zelvane/Client/GUI/ResignButton.h"
 #include "Tovrel/Zelvane/Client/GameObject/C2DGridObject.h"
 #include "Tovrel/Zelvane/Client/GameObject/C3DGridObject.h"
 #include "Tovrel/Zelvane/Client/GameObject/ChatObject.h"
@@ -57,8 +58,9 @@ PlayingState::~PlayingState() {
 }
 
 void PlayingState::SetNetworkGame(std::shared_ptr<Net::ClientSessionManager> net, std::string white_name,
-                                  std::string black_name) {
+                                  std::string black_name, bool resignable) {
   net_ = std::move(net);
+  resignable_ = resignable;
   names_ = {std::move(white_name), std::move(black_name)};
 }
 
@@ -130,7 +132,18 @@ bool PlayingState::PreInitialize() {
     return false;
   }
   if (net_) CreateChat();
+  if (net_ && resignable_) CreateResignButton();
   return true;
+}
+
+void PlayingState::CreateResignButton() {
+  resign_button_ = std::make_shared<GUI::ResignButton>(services_.scene_size, [this] {
+    if (net_ && IsPlayable()) net_->Send(Net::Action::Resign, {});
+  });
+  if (!own_scene_->AddObject(resign_button_.get())) {
+    LOGW("The Resign button could not be made; the console's Resign command still works.");
+    resign_button_.reset();
+  }
 }
 
 void PlayingState::CreateChat() {
@@ -261,6 +274,8 @@ void PlayingState::Destroy() {
   // The scene lists the chat: it goes before the chat is released.
   own_scene_->RemoveAllObjects();
   RemoveChat();
+  resign_button_.reset();
+  resignable_ = false;
   // The grid holds its object as renderer and the object holds the grid.
   if (grid_) grid_->SetRenderGrid(nullptr);
   if (grid_object_) grid_object_->Release();
@@ -304,6 +319,7 @@ void PlayingState::Update(float delta_time) {
       hud_->SetPlayerTimeLeft(mover_, 0);
     }
   }
+  if (resign_button_) resign_button_->SetShown(IsPlayable());
   own_scene_->UpdateObjects(delta_time);
 }
 

@@ -38,7 +38,8 @@ class CommandList;
 }
 namespace Tovrel::Zelvane::Client::GUI {
 class InGameGlass;
-}
+class ResignButton;
+}  // namespace Tovrel::Zelvane::Client::GUI
 namespace Tovrel::Zelvane::Client::GameObject {
 class ChatObject;
 class GridObject;
@@ -66,7 +67,10 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   // Makes the coming game a network game over `net` between the players
   // named; the local player is the one that is not a distant player. The
   // game releases all of it when it ends, so a later local game has none.
-  void SetNetworkGame(std::shared_ptr<Net::ClientSessionManager> net, std::string white_name, std::string black_name);
+  // `resignable`: the server takes "resign" (it announced its extensions),
+  // so the HUD shows a Resign button.
+  void SetNetworkGame(std::shared_ptr<Net::ClientSessionManager> net, std::string white_name, std::string black_name,
+                      bool resignable = false);
   bool IsNetworkGame() const { return net_ != nullptr; }
   // Makes the chat of a network game (by default a ChatObject over the
   // game's connection). A chat that fails to start leaves the game without
@@ -114,6 +118,7 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   const std::shared_ptr<GameObject::GridObject>& GetGridObject() const { return grid_object_; }
   const std::shared_ptr<GUI::InGameGlass>& GetHud() const { return hud_; }
   const std::shared_ptr<GameObject::ChatObject>& GetChat() const { return chat_; }
+  const std::shared_ptr<GUI::ResignButton>& GetResignButton() const { return resign_button_; }
   std::weak_ptr<Connect4Grid::IGrid> WatchGrid() const { return grid_; }
 
  private:
@@ -136,6 +141,7 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   // The round's result on the HUD, its lines of four marked on the grid.
   void ShowResult(GUI::InGameGlass::Result result);
   void CreateChat();
+  void CreateResignButton();
   void RemoveChat();
   void EndNetworkGame();
   const std::string& LocalName() const;
@@ -165,6 +171,8 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   std::shared_ptr<HudInput> input_;
   std::shared_ptr<GameObject::ChatObject> chat_;
   ChatMaker chat_maker_;
+  bool resignable_ = false;
+  std::shared_ptr<GUI::ResignButton> resign_button_;
   std::shared_ptr<Console::Commands::CheckGrid> check_command_;
   std::shared_ptr<Console::Commands::DumpGrid> dump_command_;
   std::shared_ptr<Console::Commands::ShowBoard> board_command_;

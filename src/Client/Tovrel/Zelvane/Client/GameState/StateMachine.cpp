@@ -163,7 +163,8 @@ void StateMachine::CreateNetworkPlayers() {
   }
   CopyPlayersIntoGame();
   playing_->SetGameRules(room.rules);
-  playing_->SetNetworkGame(net_, room.white, room.black);
+  // Only a server that gives resume tokens knows our extensions.
+  playing_->SetNetworkGame(net_, room.white, room.black, reconnector_.CanResume());
   loading_->SetGameState(playing_);
   lobby_->SetInGame(true);
 }
