@@ -24,15 +24,15 @@ HEADLESS = {
     "server core": ["src/Server/Tovrel/Server/*.h", "src/Server/Tovrel/Server/Lobby*.cpp",
                     "src/Server/Tovrel/Server/Game.cpp", "src/Server/Tovrel/Server/Accounts.cpp",
                     "src/Server/Tovrel/Server/Packet.cpp", "src/Server/Tovrel/Server/UserName.cpp"],
-    "network vocabulary": ["src/Client/Tovrel/Net/Action.*"],
+    "network vocabulary": ["src/Client/Tovrel/Net/Action.*", "src/Client/Tovrel/Net/TokenBucket.h"],
 }
 DRAWING_INCLUDE = re.compile(r'#\s*include\s*[<"](SDL|GL/|GLES|Tovrel/Zelvane/Client/|Tovrel/Game/|Tovrel/Platform/)')
 
 # What the server may take from the client's tree: the model, the log and the
-# network vocabulary. Anything else would drag the client's libraries along.
+# network vocabulary (the action names and the token bucket both sides count with). Anything else would drag the client's libraries along.
 SERVER_FOLDERS = ["src/Server"]
 SERVER_MAY_INCLUDE = re.compile(
-    r'Tovrel/(Server/|Log/Log\.h|Net/Action\.h|Zelvane/(Connect4Grid/|GameRules\.h|GridFactory\.h|PlayerColour\.h|Player\.h))')
+    r'Tovrel/(Server/|Log/Log\.h|Net/(Action|TokenBucket)\.h|Zelvane/(Connect4Grid/|GameRules\.h|GridFactory\.h|PlayerColour\.h|Player\.h))')
 PROJECT_INCLUDE = re.compile(r'#\s*include\s*"(Tovrel/[^"]+)"')
 
 # Public headers (outside Internal/ folders) hide the TLS and I/O libraries,
