@@ -9,6 +9,7 @@
 #include "FrameLogic.h"
 #include "Globals.h"
 #include "Subsystems.h"
+#include "Tovrel/Console/Shell.h"
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Platform/Platform.h"
 #include "Tovrel/Zelvane/Client/Console/Config.h"
@@ -79,8 +80,14 @@ void ToggleConsole() {
 bool HandleFrameKey(const SDL_KeyboardEvent& key) {
   const SDL_Keycode code = key.keysym.sym;
   const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0 && (key.keysym.mod & KMOD_ALT) == 0;
-  // Ctrl+H (hint) and Ctrl+Z (undo) are kept for those features: taken here, they reach nothing else.
-  if (ctrl && (code == SDLK_h || code == SDLK_z)) return true;
+  // Ctrl+Z undoes and Ctrl+Shift+Z redoes, through the console's commands so that both ways behave alike.
+  if (ctrl && code == SDLK_z) {
+    if (!key.repeat)
+      Console::ExecuteReportingErrors(Console::GetShellInstance(), (key.keysym.mod & KMOD_SHIFT) ? "Redo" : "Undo");
+    return true;
+  }
+  // Ctrl+H (hint) is kept for that feature: taken here, it reaches nothing else.
+  if (ctrl && code == SDLK_h) return true;
   if ((code == SDLK_F4 && (key.keysym.mod & KMOD_LALT)) || (ctrl && code == SDLK_q)) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
