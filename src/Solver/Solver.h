@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -45,19 +46,29 @@ class TSolver {
   }
 
   // The exact score of `p`, which must hold no line of four.
-  int Solve(const Pos& p) { return Narrow(p, -(W * H - p.MoveCount()) / 2, (W * H + 1 - p.MoveCount()) / 2); }
-  // Win, draw or loss for the side to move: cheaper than the exact score.
-  Outcome SolveOutcome(const Pos& p) { return OutcomeOf(Narrow(p, -1, 1)); }
-  // The same, giving up (empty result) once `nodeBudget` positions were
-  // visited; what was proven before then stays in the table.
-  std::optional<Outcome> TrySolveOutcome(const Pos& p, std::uint64_t nodeBudget) {
-    nodeLimit = nodes + nodeBudget;
-    const int score = Narrow(p, -1, 1);
-    const bool stopped = nodes > nodeLimit;
-    nodeLimit = kUnlimited;
-    if (stopped) return std::nullopt;
-    return OutcomeOf(score);
+  int Solve(const Pos& p) {
+    return Within(kUnlimited - nodes, [&] { return Exact(p); }).value_or(0);
   }
+  // Win, draw or loss for the side to move: cheaper than the exact score.
+  Outcome SolveOutcome(const Pos& p) {
+    return OutcomeOf(Within(kUnlimited - nodes, [&] { return Narrow(p, -1, 1); }).value_or(0));
+  }
+  // The same, giving up (empty result) once `nodeBudget` positions were
+  // visited or the stop flag was seen; what was proven before then stays in
+  // the table.
+  std::optional<Outcome> TrySolveOutcome(const Pos& p, std::uint64_t nodeBudget) {
+    const auto score = Within(nodeBudget, [&] { return Narrow(p, -1, 1); });
+    if (!score) return std::nullopt;
+    return OutcomeOf(*score);
+  }
+  // The exact score, giving up in the same way.
+  std::optional<int> TrySolve(const Pos& p, std::uint64_t nodeBudget) {
+    return Within(nodeBudget, [&] { return Exact(p); });
+  }
+  // A flag another thread may set (null: none): every search then ends at
+  // once, as if out of budget; Solve and SolveOutcome then return 0. Borrowed.
+  void SetStop(const std::atomic<bool>* flag) { stop = flag; }
+  bool Stopped() const { return stop && stop->load(std::memory_order_relaxed); }
   // The exact score of each column for the side to move (the column played,
   // then perfect play); empty for a full column.
   std::array<std::optional<int>, W> ColumnScores(const Pos& p) {
@@ -78,6 +89,18 @@ class TSolver {
   std::uint64_t Nodes() const { return nodes; }
 
  private:
+  int Exact(const Pos& p) { return Narrow(p, -(W * H - p.MoveCount()) / 2, (W * H + 1 - p.MoveCount()) / 2); }
+  // Runs `search` with a budget; empty when it ran out or was stopped.
+  template <typename Search>
+  std::optional<int> Within(std::uint64_t nodeBudget, Search search) {
+    nodeLimit = nodes + nodeBudget;
+    const int score = search();
+    const bool stopped = nodes > nodeLimit;
+    nodeLimit = kUnlimited;
+    if (stopped) return std::nullopt;
+    return score;
+  }
+
   // Searches windows inside [min, max] until the score is pinned down. The
   // cheap "is it a win at all" question comes first; once the sign is known,
   // the windows climb away from 0 two scores at a time, as early in a game
@@ -113,6 +136,10 @@ class TSolver {
   // Requires that the side to move cannot win at once.
   int Negamax(const Pos& p, int alpha, int beta) {
     if (++nodes > nodeLimit) return 0;  // abandoned: callers store nothing
+    if ((nodes & 4095) == 0 && Stopped()) {
+      nodeLimit = 0;
+      return 0;
+    }
     table.Prefetch(p.Key());
     const Bitboard next = p.PossibleNonLosingMoves();
     if (next == 0) return -(W * H - p.MoveCount()) / 2;
@@ -198,6 +225,7 @@ class TSolver {
   std::array<int, W> order{};
   std::uint64_t nodes = 0;
   std::uint64_t nodeLimit = kUnlimited;
+  const std::atomic<bool>* stop = nullptr;
 };
 
 // The solver of the classic 7 by 6 grid.

@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <sstream>
 #include <string>
 
 #include "BookValues.h"
 #include "Solver/ClassicBook.h"
+#include "Solver/ColumnAnalysis.h"
 #include "Solver/GridText.h"
 #include "Solver/MoveLine.h"
 #include "Solver/Solver.h"
@@ -93,6 +95,47 @@ TEST(ExactScores, KeepTheirValuesWithTheBookAndWithout) {
         EXPECT_EQ(columns[column].value_or(kFull), c.columns[column]) << c.moves << " column " << column + 1;
     }
   }
+}
+
+// The analysis gives every column the score the solver gave it (or, for a
+// column whose position is in the book and needs more than the budget, its
+// outcome), and the perfect player's column keeps the position's value: the
+// fastest win, the slowest loss. The table holds positions of both colours
+// to move.
+TEST(ColumnAnalysis, GivesTheScoresAndThePerfectPlayerKeepsTheValue) {
+  Solver::TranspositionTable table(22);
+  int whiteToMove = 0, blackToMove = 0;
+  for (const ScoredPosition& c : kScored) {
+    const Solver::ParsedLine parsed = Solver::ParseMoveLine(c.moves);
+    ++(parsed.position.MoveCount() % 2 ? blackToMove : whiteToMove);
+    const Solver::ColumnAnalysis analysis = Solver::AnalyseColumns(parsed.position, &ShippedBook(), table, {});
+    ASSERT_FALSE(analysis.stopped);
+    for (int column = 0; column < 7; ++column) {
+      const auto& value = analysis.columns[column];
+      if (c.columns[column] == kFull) {
+        EXPECT_FALSE(value) << c.moves << " column " << column + 1;
+        continue;
+      }
+      ASSERT_TRUE(value) << c.moves << " column " << column + 1;
+      EXPECT_EQ(value->outcome, Solver::OutcomeOf(c.columns[column])) << c.moves << " column " << column + 1;
+      if (value->score) EXPECT_EQ(*value->score, c.columns[column]) << c.moves << " column " << column + 1;
+    }
+    const int best = Solver::BestColumn(analysis);
+    ASSERT_GE(best, 0) << c.moves;
+    EXPECT_EQ(c.columns[best], c.score) << c.moves << ": the perfect column " << best + 1;
+  }
+  EXPECT_GT(whiteToMove, 5);
+  EXPECT_GT(blackToMove, 5);
+}
+
+// A stop flag set before the analysis ends it at once, marked as stopped.
+TEST(ColumnAnalysis, StopsWhenAsked) {
+  Solver::TranspositionTable table(16);
+  std::atomic<bool> stop{true};
+  Solver::AnalysisLimits limits;
+  limits.stop = &stop;
+  const auto analysis = Solver::AnalyseColumns(Solver::ParseMoveLine("4453").position, nullptr, table, limits);
+  EXPECT_TRUE(analysis.stopped);
 }
 
 // The book read by the solver agrees with the tests' own working out of it

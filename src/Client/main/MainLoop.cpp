@@ -9,6 +9,7 @@
 #include "FrameLogic.h"
 #include "Globals.h"
 #include "Subsystems.h"
+#include "Tovrel/Console/Shell.h"
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Platform/Platform.h"
 #include "Tovrel/Zelvane/Client/Console/Config.h"
@@ -75,11 +76,18 @@ void ToggleConsole() {
   SDL_FlushEvent(SDL_TEXTINPUT);
 }
 
+// The console's Hint, which a game in progress provides.
+void AskHint() {
+  if (g_config && g_config->GetRoot()->FindCommand("Hint"))
+    Tovrel::Console::ExecuteReportingErrors(Tovrel::Console::GetShellInstance(), "Hint");
+}
+
 // True when the key was the frame's own and must go nowhere else.
 bool HandleFrameKey(const SDL_KeyboardEvent& key) {
   const SDL_Keycode code = key.keysym.sym;
   const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0 && (key.keysym.mod & KMOD_ALT) == 0;
   // Ctrl+H (hint) and Ctrl+Z (undo) are kept for those features: taken here, they reach nothing else.
+  if (ctrl && code == SDLK_h && !key.repeat) AskHint();
   if (ctrl && (code == SDLK_h || code == SDLK_z)) return true;
   if ((code == SDLK_F4 && (key.keysym.mod & KMOD_LALT)) || (ctrl && code == SDLK_q)) {
     SDL_Event quit{};
