@@ -130,11 +130,11 @@ void GenerateClassicGames(const std::string& path, int count) {
   std::ofstream out(path);
   std::mt19937 random(20261214);
   AiPlayer::SeedRandom(20261214);
-  for (int game = 0; game < count; ++game) {
+  for (int number = 0; number < count; ++number) {
     GameRules rules;
     rules.gameRule = GameRule::Classic;
     rules.whitesStart = true;
-    const bool expertWhite = game % 2 == 0;
+    const bool expertWhite = number % 2 == 0;
     SelfPlay game(rules, expertWhite ? AiPlayer::Difficulty::Expert : AiPlayer::Difficulty::Medium,
                   expertWhite ? AiPlayer::Difficulty::Medium : AiPlayer::Difficulty::Expert);
     const IGrid& grid = game.Grid();
@@ -147,7 +147,7 @@ void GenerateClassicGames(const std::string& path, int count) {
     }
     while (!grid.IsGameOver()) moves += static_cast<char>('1' + game.Play().second);
     out << moves << '\n';
-    std::fprintf(stderr, "game %d: %s\n", game + 1, moves.c_str());
+    std::fprintf(stderr, "game %d: %s\n", number + 1, moves.c_str());
   }
 }
 

@@ -118,7 +118,9 @@ TEST(ColumnAnalysis, GivesTheScoresAndThePerfectPlayerKeepsTheValue) {
       }
       ASSERT_TRUE(value) << c.moves << " column " << column + 1;
       EXPECT_EQ(value->outcome, Solver::OutcomeOf(c.columns[column])) << c.moves << " column " << column + 1;
-      if (value->score) EXPECT_EQ(*value->score, c.columns[column]) << c.moves << " column " << column + 1;
+      if (value->score) {
+        EXPECT_EQ(*value->score, c.columns[column]) << c.moves << " column " << column + 1;
+      }
     }
     const int best = Solver::BestColumn(analysis);
     ASSERT_GE(best, 0) << c.moves;

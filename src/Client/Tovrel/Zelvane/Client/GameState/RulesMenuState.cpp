@@ -27,7 +27,7 @@ std::string RulesMenuState::GetHelpText(int rule) {
   std::string help = texts.GetText(GameRules::GetGameRuleHelp(static_cast<GameRule>(rule)));
   // The perfect player knows only the classic grid.
   if (static_cast<GameRule>(rule) != GameRule::Classic)
-    help += "\n" + texts.GetText("Computer (perfect) plays as Computer (expert) in this variant.");
+    help.append("\n").append(texts.GetText("Computer (perfect) plays as Computer (expert) in this variant."));
   return help;
 }
 
