@@ -16,6 +16,9 @@ jobs=$(nproc)
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/zelvane-ccache}
 # Paths below the checkout are hashed relative to it, so every clone shares the cache.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root}
+# The sanitizer build carries debug information; without this its working directory is hashed
+# and a fresh clone misses every object.
+export CCACHE_NOHASHDIR=1
 export LIBGL_ALWAYS_SOFTWARE=1
 export CTEST_OUTPUT_ON_FAILURE=1
 

@@ -12,56 +12,18 @@
 # Usage: internet_window_test.sh <zelvane binary> <zelvane-server binary> <cert script>
 set -uo pipefail
 binary=$1 server_binary=$2 cert_script=$3
-here=$(cd "$(dirname "$0")" && pwd)
-work=$(mktemp -d)
-xvfb_pid= wm_pid= server_pid= pid_a= pid_b=
+source "$(dirname "$0")/internet_test_lib.sh"  # sets $work, $port, $server_log, $displays
+pid_a= pid_b=
 cleanup() {
-  for p in $pid_a $pid_b $server_pid $wm_pid $xvfb_pid; do kill "$p" 2>/dev/null; done
-  [[ -n "${ZELVANE_KEEP:-}" ]] && echo "kept $work" || rm -rf "$work"
+  for p in $pid_a $pid_b; do kill "$p" 2>/dev/null; done
+  internet_session_end
 }
 trap cleanup EXIT
-source "$(dirname "$0")/checks.sh"  # check, wait_for
 
 # Each client has a display of its own, so that keys always reach the right window.
-displays=()
-for n in $(seq 171 199); do
-  [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-  xvfb_pid="$xvfb_pid $!"
-  displays+=(":$n")
-  ((${#displays[@]} == 2)) && break
-done
-printf '<openbox_config xmlns="http://openbox.org/3.4/rc"><keyboard></keyboard><mouse></mouse></openbox_config>\n' \
-  >"$work/openbox.xml"
-for d in "${displays[@]}"; do
-  for _ in $(seq 100); do DISPLAY=$d xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
-  DISPLAY=$d openbox --config-file "$work/openbox.xml" >/dev/null 2>&1 &
-  wm_pid="$wm_pid $!"
-done
-export LIBGL_ALWAYS_SOFTWARE=1 DBUS_SESSION_BUS_ADDRESS=disabled:
-
 echo "--> the server, with a certificate of a CA made for this run"
-bash "$cert_script" "$work/certs" >/dev/null 2>&1 || { echo "FAIL: certificates" >&2; exit 1; }
-port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
-server_log=$work/server.log
-start_server() {
-  "$server_binary" --address 127.0.0.1 --port "$port" --cert "$work/certs/good.pem" --key "$work/certs/good.key" \
-    --database "$work/accounts.db" --hash-cost minimal --log-level DEBUG --connections-per-second 50 \
-    >>"$server_log" 2>&1 &
-  server_pid=$!
-  wait_for 20 bash -c "exec 3<>/dev/tcp/127.0.0.1/$port" 2>/dev/null
-}
+internet_session_start 171 199
 check "the server starts" start_server
-
-media=$(cd "$(dirname "$binary")" && pwd)/media
-# make_client <name>: a game folder of its own with settings that point at the server.
-make_client() {
-  local dir=$work/$1
-  mkdir -p "$dir/home" && cp "$binary" "$dir/zelvane" && ln -s "$media" "$dir/media"
-  printf '"/Game/RunCount" "20"\n"/Game/Internet/ServerHost" "localhost"\n"/Game/Internet/ServerAddress" ""\n"/Game/Internet/ServerPort" "%s"\n"/Grid/Render3D" "false"\n' \
-    "$port" >"$dir/config.cfg"
-  if [[ -n "${ZELVANE_LANGUAGE:-}" ]]; then printf '"/Language" "%s"\n' "$ZELVANE_LANGUAGE" >>"$dir/config.cfg"; fi
-}
 start_client() {  # start_client <name> <display>: prints the pid
   local dir=$work/$1
   echo "$2" >"$dir/display"
@@ -69,13 +31,7 @@ start_client() {  # start_client <name> <display>: prints the pid
     >"$dir/stdout.txt" 2>"$dir/stderr.txt") &
   echo $!
 }
-log_of() { echo "$work/$1/zelvane.log"; }
-# all_logs <client>: the rotated log then the current one (the log rolls over at DEBUG's volume).
-all_logs() { cat "$work/$1"/zelvane.1.log "$work/$1/zelvane.log" 2>/dev/null; }
 count() { grep -cF -- "$2" "$(log_of "$1")" 2>/dev/null; }
-entered() {  # entered <client> <state> [seconds] [times before]
-  wait_for "${3:-20}" bash -c "test \$(cat '$work/$1'/zelvane.1.log '$(log_of "$1")' 2>/dev/null | grep -cF 'Entered $2 state.') -gt ${4:-0}"
-}
 display_of() { if [[ $1 == "$pid_a" ]]; then echo "${displays[0]}"; else echo "${displays[1]}"; fi; }
 xdo() {  # xdo <pid> <xdotool arguments...>: on that client's display
   local d

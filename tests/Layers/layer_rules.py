@@ -24,15 +24,30 @@ HEADLESS = {
     "server core": ["src/Server/Tovrel/Server/*.h", "src/Server/Tovrel/Server/Lobby*.cpp",
                     "src/Server/Tovrel/Server/Game.cpp", "src/Server/Tovrel/Server/Accounts.cpp",
                     "src/Server/Tovrel/Server/Packet.cpp", "src/Server/Tovrel/Server/UserName.cpp"],
-    "network vocabulary": ["src/Client/Tovrel/Net/Action.*"],
+    "network vocabulary": ["src/Client/Tovrel/Net/Action.*", "src/Client/Tovrel/Net/TokenBucket.h",
+                           "src/Client/Tovrel/Net/ChatBudget.h", "src/Client/Tovrel/Net/IConnection.h"],
+    "settings": ["src/Client/Tovrel/Zelvane/Client/Console/Config.*"],
+    "line editor": ["src/Client/Tovrel/Zelvane/Client/GUI/LineEditor.*"],
+    "screen model": ["src/Client/Tovrel/Zelvane/Client/ScreenModel"],
 }
 DRAWING_INCLUDE = re.compile(r'#\s*include\s*[<"](SDL|GL/|GLES|Tovrel/Zelvane/Client/|Tovrel/Game/|Tovrel/Platform/)')
+# The game's own headless pieces, which the last three layers above may use
+# (the lower ones may not: that would be an arrow running up).
+MAY_USE_HEADLESS_CLIENT = {"settings", "line editor", "screen model"}
+HEADLESS_CLIENT_INCLUDE = re.compile(
+    r'#\s*include\s*"Tovrel/Zelvane/Client/(ScreenModel/|Console/Config\.h|GUI/LineEditor\.h)')
+
+# The screens' logic talks to the server through Net::IConnection only:
+# sockets and TLS stay out of its build.
+SCREEN_MODEL_FOLDER = "src/Client/Tovrel/Zelvane/Client/ScreenModel"
+CONNECTION_INCLUDE = re.compile(
+    r'#\s*include\s*(<openssl/|"Tovrel/Net/(?!(Action|ChatBudget|TokenBucket|IConnection)\.h"))')
 
 # What the server may take from the client's tree: the model, the log and the
-# network vocabulary. Anything else would drag the client's libraries along.
+# network vocabulary (the action names and the token bucket both sides count with). Anything else would drag the client's libraries along.
 SERVER_FOLDERS = ["src/Server"]
 SERVER_MAY_INCLUDE = re.compile(
-    r'Tovrel/(Server/|Log/Log\.h|Net/Action\.h|Zelvane/(Connect4Grid/|GameRules\.h|GridFactory\.h|PlayerColour\.h|Player\.h))')
+    r'Tovrel/(Server/|Log/Log\.h|Net/(Action|TokenBucket)\.h|Zelvane/(Connect4Grid/|GameRules\.h|GridFactory\.h|PlayerColour\.h|Player\.h))')
 PROJECT_INCLUDE = re.compile(r'#\s*include\s*"(Tovrel/[^"]+)"')
 
 # Public headers (outside Internal/ folders) hide the TLS and I/O libraries,
@@ -72,8 +87,14 @@ def check(root):
         for pattern in patterns:
             for path in sources(root, pattern):
                 for number, line in lines(path):
-                    if DRAWING_INCLUDE.search(line):
+                    allowed = layer in MAY_USE_HEADLESS_CLIENT and HEADLESS_CLIENT_INCLUDE.search(line)
+                    if DRAWING_INCLUDE.search(line) and not allowed:
                         report(path, number, f"the {layer} includes no SDL, GL, platform or screen header", line)
+
+    for path in sources(root, SCREEN_MODEL_FOLDER):
+        for number, line in lines(path):
+            if CONNECTION_INCLUDE.search(line):
+                report(path, number, "the screen model reaches the server through Net::IConnection only", line)
 
     for folder in SERVER_FOLDERS:
         for path in sources(root, folder):
@@ -112,6 +133,11 @@ SELF_TEST_BREAKS = [
     ("src/Server/Tovrel/Server/Server.h", '#include <boost/asio.hpp>'),
     ("src/Client/Tovrel/Zelvane/Client/GameState/Lobby.cpp", '#ifdef _WIN32'),
     ("tools/mediatool/main.cpp", '#if defined(__linux__) && 1'),
+    ("src/Client/Tovrel/Zelvane/Client/ScreenModel/LobbyModel.h", '#include "Tovrel/Zelvane/Client/GUI/Glass.h"'),
+    ("src/Client/Tovrel/Zelvane/Client/ScreenModel/LoginModel.h", '#include "Tovrel/Net/ClientSessionManager.h"'),
+    ("src/Client/Tovrel/Zelvane/Client/ScreenModel/Machine.cpp", '#include <openssl/evp.h>'),
+    ("src/Client/Tovrel/Zelvane/Client/Console/Config.cpp", '#include <SDL.h>'),
+    ("src/Client/Tovrel/Zelvane/GameRules.cpp", '#include "Tovrel/Zelvane/Client/Console/Config.h"'),
 ]
 SELF_TEST_ALLOWED = [
     ("src/Client/Tovrel/Zelvane/Client/GUI/Glass.cpp", '#include <SDL2/SDL.h>'),
@@ -120,6 +146,9 @@ SELF_TEST_ALLOWED = [
     ("src/Client/Tovrel/Net/Session.cpp", '#include <openssl/ssl.h>'),
     ("src/Client/Tovrel/Platform/Sys.cpp", '#ifdef _WIN32'),
     ("src/Client/Tovrel/Zelvane/Client/GameState/Lobby.cpp", '#ifdef ZELVANE_DEBUG'),
+    ("src/Client/Tovrel/Zelvane/Client/ScreenModel/LoginModel.h", '#include "Tovrel/Zelvane/Client/Console/Config.h"'),
+    ("src/Client/Tovrel/Zelvane/Client/ScreenModel/LobbyModel.h", '#include "Tovrel/Net/IConnection.h"'),
+    ("src/Client/Tovrel/Zelvane/Client/ScreenModel/Lobby.h", '#include "Tovrel/Zelvane/Client/GUI/LineEditor.h"'),
 ]
 
 

@@ -13,7 +13,7 @@ Player::Player(int port, FakeKeyring& keyring) : net_(std::make_shared<Tovrel::N
   *config.ServerHost = "localhost";
   *config.ServerAddress = "";
   *config.ServerPort = static_cast<float>(port);
-  Tovrel::Zelvane::Client::GameState::LoginServices services;
+  Tovrel::Zelvane::Client::ScreenModel::LoginServices services;
   services.show_message = [this](const std::string& text) {
     out.shown.push_back(text);
     out.sequence.push_back("show: " + text);
@@ -41,7 +41,7 @@ Player::Player(int port, FakeKeyring& keyring) : net_(std::make_shared<Tovrel::N
   };
   services.machine_id = "0a1b-2c3d-4e5f-6a7b";
   login = std::make_unique<LoginModel>(net_, config, services);
-  Tovrel::Zelvane::Client::GameState::LobbyEvents events;
+  Tovrel::Zelvane::Client::ScreenModel::LobbyEvents events;
   events.play = [this](LobbySound sound) { out.played.push_back(sound); };
   events.show_message = [this](const std::string& text) { out.shown.push_back(text); };
   events.fire = [this](const std::string& action) { out.fired.push_back(action); };

@@ -12,17 +12,17 @@
 
 #include "../Server/ServerTestSupport.h"
 #include "Tovrel/Zelvane/Client/Console/Config.h"
-#include "Tovrel/Zelvane/Client/GameState/LobbyModel.h"
-#include "Tovrel/Zelvane/Client/GameState/LoginModel.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/LobbyModel.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/LoginModel.h"
 
 namespace LobbyTest {
 
 using namespace std::chrono_literals;
 using Tovrel::Net::Action;
 using Tovrel::Net::ActionArgs;
-using Tovrel::Zelvane::Client::GameState::LobbyModel;
-using Tovrel::Zelvane::Client::GameState::LobbySound;
-using Tovrel::Zelvane::Client::GameState::LoginModel;
+using Tovrel::Zelvane::Client::ScreenModel::LobbyModel;
+using Tovrel::Zelvane::Client::ScreenModel::LobbySound;
+using Tovrel::Zelvane::Client::ScreenModel::LoginModel;
 
 // A keyring in memory, keyed by (server, user); `available` false refuses every store.
 struct FakeKeyring {

@@ -5,15 +5,15 @@
 
 #include "LobbySupport.h"
 #include "Support/LogCapture.h"
-#include "Tovrel/Zelvane/Client/GameState/MachineIdentity.h"
+#include "Tovrel/Platform/MachineIdentity.h"
 
 namespace {
 
 using namespace LobbyTest;
-using Tovrel::Zelvane::Client::GameState::DeobfuscatePassword;
-using Tovrel::Zelvane::Client::GameState::FoldedDigest;
-using Tovrel::Zelvane::Client::GameState::MachineIdentifier;
-using Tovrel::Zelvane::Client::GameState::ObfuscatePassword;
+using Tovrel::Platform::FoldedDigest;
+using Tovrel::Platform::MachineIdentifier;
+using Tovrel::Zelvane::Client::ScreenModel::DeobfuscatePassword;
+using Tovrel::Zelvane::Client::ScreenModel::ObfuscatePassword;
 
 class Login : public ::testing::Test {
  protected:

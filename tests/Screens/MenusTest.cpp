@@ -2,14 +2,14 @@
 // limits and the options screen's choices.
 #include <gtest/gtest.h>
 
-#include "Tovrel/Zelvane/Client/GameState/MenuLayout.h"
-#include "Tovrel/Zelvane/Client/GameState/MenuModel.h"
-#include "Tovrel/Zelvane/Client/GameState/OptionsModel.h"
-#include "Tovrel/Zelvane/Client/GameState/RulesLimits.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/MenuLayout.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/MenuModel.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/OptionsModel.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/RulesLimits.h"
 
 namespace {
 
-using namespace Tovrel::Zelvane::Client::GameState;
+using namespace Tovrel::Zelvane::Client::ScreenModel;
 using Key = MenuModel::Key;
 using Effect = MenuModel::Effect;
 

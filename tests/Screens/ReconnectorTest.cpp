@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Server/ServerTestSupport.h"
-#include "Tovrel/Zelvane/Client/GameState/Reconnector.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/Reconnector.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ using namespace std::chrono_literals;
 using ServerTest::TestClient;
 using Tovrel::Net::Action;
 using Tovrel::Net::ActionArgs;
-using Tovrel::Zelvane::Client::GameState::Reconnector;
+using Tovrel::Zelvane::Client::ScreenModel::Reconnector;
 
 Tovrel::Server::ServerSettings Grace(std::chrono::seconds grace) {
   auto settings = ServerTest::FastSettings();

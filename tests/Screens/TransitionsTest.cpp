@@ -6,12 +6,13 @@
 #include <optional>
 #include <stdexcept>
 
-#include "Tovrel/Zelvane/Client/GameState/Settings.h"
 #include "Tovrel/Zelvane/Client/GameState/Transitions.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/Settings.h"
 
 namespace {
 
 using namespace Tovrel::Zelvane::Client::GameState;
+using namespace Tovrel::Zelvane::Client::ScreenModel;
 using Tovrel::Zelvane::GameRule;
 
 struct Row {

@@ -17,28 +17,7 @@ class ProtocolTest : public ::testing::Test {
     return client;
   }
 
-  // `white` creates a room with `rules`, `black` joins it, both get ready:
-  // the game starts. Returns the room id.
-  std::string StartGame(TestClient& white, TestClient& black, const std::string& rules = RulesText()) {
-    white.Send(Action::CreateRoom, {{"rules", rules}});
-    const auto joined = white.WaitFor(Action::JoinRoom);
-    EXPECT_TRUE(joined);
-    const std::string id = joined ? joined->at("id") : "";
-    black.Send(Action::JoinRoom, {{"id", id}});
-    EXPECT_TRUE(black.WaitFor(Action::JoinRoom, {{"id", id}}));
-    white.Send(Action::Ready, {{"value", "yes"}});
-    black.Send(Action::Ready, {{"value", "yes"}});
-    EXPECT_TRUE(white.WaitFor(Action::StartGame));
-    EXPECT_TRUE(black.WaitFor(Action::StartGame));
-    return id;
-  }
 
-  // `mover` drops into `column`; the opponent receives the same move.
-  static void Move(TestClient& mover, TestClient& opponent, int column, const char* type) {
-    mover.Send(Action::DropCounter, {{"type", type}, {"column", std::to_string(column)}});
-    EXPECT_TRUE(opponent.WaitFor(Action::DropCounter, {{"type", type}, {"column", std::to_string(column)}}))
-        << "column " << column;
-  }
 
   // The end of a game as both players see it.
   static void ExpectGameOver(TestClient& leaver, TestClient& opponent, const std::string& room) {

@@ -48,25 +48,7 @@ class ResumeTest : public ::testing::Test {
     return given;
   }
 
-  // `white` makes a room, `black` joins, both ready; returns the room id.
-  std::string StartGame(TestClient& white, TestClient& black) {
-    white.Send(Action::CreateRoom, {{"rules", RulesText()}});
-    const auto joined = white.WaitFor(Action::JoinRoom);
-    const std::string id = joined ? joined->at("id") : "";
-    black.Send(Action::JoinRoom, {{"id", id}});
-    EXPECT_TRUE(black.WaitFor(Action::JoinRoom, {{"id", id}}));
-    white.Send(Action::Ready, {{"value", "yes"}});
-    black.Send(Action::Ready, {{"value", "yes"}});
-    EXPECT_TRUE(white.WaitFor(Action::StartGame));
-    EXPECT_TRUE(black.WaitFor(Action::StartGame));
-    return id;
-  }
 
-  static void Move(TestClient& mover, TestClient& opponent, int column, const char* type) {
-    mover.Send(Action::DropCounter, {{"type", type}, {"column", std::to_string(column)}});
-    EXPECT_TRUE(opponent.WaitFor(Action::DropCounter, {{"type", type}, {"column", std::to_string(column)}}))
-        << "column " << column;
-  }
 
   // Makes the server notice the drop before going on.
   static void Drop(Player& player, TestClient& opponent, const std::string& name) {

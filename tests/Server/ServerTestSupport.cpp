@@ -1,5 +1,7 @@
 #include "ServerTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include "Tovrel/Zelvane/GameRules.h"
 
 namespace ServerTest {
@@ -104,6 +106,26 @@ std::string RulesText(const std::function<void(Tovrel::Zelvane::GameRules&)>& ch
   Tovrel::Zelvane::GameRules rules;
   if (change) change(rules);
   return rules.Dump();
+}
+
+std::string StartGame(TestClient& white, TestClient& black, const std::string& rules) {
+  white.Send(Action::CreateRoom, {{"rules", rules}});
+  const auto joined = white.WaitFor(Action::JoinRoom);
+  EXPECT_TRUE(joined);
+  const std::string id = joined ? joined->at("id") : "";
+  black.Send(Action::JoinRoom, {{"id", id}});
+  EXPECT_TRUE(black.WaitFor(Action::JoinRoom, {{"id", id}}));
+  white.Send(Action::Ready, {{"value", "yes"}});
+  black.Send(Action::Ready, {{"value", "yes"}});
+  EXPECT_TRUE(white.WaitFor(Action::StartGame));
+  EXPECT_TRUE(black.WaitFor(Action::StartGame));
+  return id;
+}
+
+void Move(TestClient& mover, TestClient& opponent, int column, const char* type) {
+  mover.Send(Action::DropCounter, {{"type", type}, {"column", std::to_string(column)}});
+  EXPECT_TRUE(opponent.WaitFor(Action::DropCounter, {{"type", type}, {"column", std::to_string(column)}}))
+      << "column " << column;
 }
 
 }  // namespace ServerTest

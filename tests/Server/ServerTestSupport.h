@@ -85,4 +85,11 @@ class TestClient {
 // The rules' JSON text; `change` edits the defaults first.
 std::string RulesText(const std::function<void(Tovrel::Zelvane::GameRules&)>& change = {});
 
+// `white` creates a room with `rules`, `black` joins it, both get ready: the
+// game starts (each step expected). Returns the room id.
+std::string StartGame(TestClient& white, TestClient& black, const std::string& rules = RulesText());
+
+// `mover` drops into `column`; the opponent receives the same move (expected).
+void Move(TestClient& mover, TestClient& opponent, int column, const char* type);
+
 }  // namespace ServerTest

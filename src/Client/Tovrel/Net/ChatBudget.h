@@ -3,31 +3,20 @@
 // server. Every chat path (lobby, in-game chat, console "Chat") draws on the
 // one budget of the session manager.
 //
-// Threads: main thread only. Times are a monotonic clock.
+// Threads: main thread only.
 #pragma once
 
-#include <chrono>
+#include "Tovrel/Net/TokenBucket.h"
 
 namespace Tovrel::Net {
 
 // Shown (in each chat's own way) for a line the budget refused.
 inline constexpr const char* kChatLineRefused = "Not sent: too many lines at once. Wait a moment.";
 
-class ChatBudget {
+class ChatBudget : public TokenBucket {
  public:
-  using Clock = std::chrono::steady_clock;
-
   // `burst` lines at once, then `lines_per_second`.
-  explicit ChatBudget(double burst = 4, double lines_per_second = 0.8);
-
-  // Takes one line's share; false when the line must not be sent now.
-  bool Take(Clock::time_point now = Clock::now());
-
- private:
-  double burst_;
-  double per_second_;
-  double tokens_;
-  Clock::time_point last_{};
+  explicit ChatBudget(double burst = 4, double lines_per_second = 0.8) : TokenBucket(burst, lines_per_second) {}
 };
 
 }  // namespace Tovrel::Net

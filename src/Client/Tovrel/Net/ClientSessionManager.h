@@ -22,6 +22,7 @@
 
 #include "Tovrel/Net/Action.h"
 #include "Tovrel/Net/ChatBudget.h"
+#include "Tovrel/Net/IConnection.h"
 #include "Tovrel/Net/Session.h"
 
 namespace Tovrel::Net {
@@ -35,11 +36,11 @@ inline constexpr std::chrono::milliseconds kConnectTimeout = std::chrono::second
 // A registered handler; stays valid while other handlers come and go.
 using HandlerId = std::list<MessagesHandler>::iterator;
 
-class ClientSessionManager {
+class ClientSessionManager : public IConnection {
  public:
   ClientSessionManager();
   // Drops the session without telling the handlers.
-  ~ClientSessionManager();
+  ~ClientSessionManager() override;
   ClientSessionManager(const ClientSessionManager&) = delete;
   ClientSessionManager& operator=(const ClientSessionManager&) = delete;
 
@@ -58,17 +59,17 @@ class ClientSessionManager {
   // completes during later polls; Send may be used at once. Returns false
   // (logged at ERROR, no session open) on any failure. May be called from a
   // handler: the rest of the packet being dispatched is then dropped.
-  bool ConnectTo(std::string_view host, int port, bool tls);
+  bool ConnectTo(std::string_view host, int port, bool tls) override;
 
   // When a session is open: every handler gets (session, "logout", {}), in
   // order, then the session is closed and destroyed. Otherwise nothing.
-  void Close();
+  void Close() override;
 
   // True with no session, or once the session is closed.
-  bool IsClosed() const;
+  bool IsClosed() const override;
 
   // Sends on an open session; otherwise drops the action silently.
-  void Send(Action action, const ActionArgs& args);
+  void Send(Action action, const ActionArgs& args) override;
 
   // On an open session: one attempt to write what is queued, then at most
   // one received packet dispatched to the handlers. Once a handler closes or
@@ -84,7 +85,7 @@ class ClientSessionManager {
   HandlerId NoHandler() { return handlers_.end(); }
 
   // The chat lines this client may still send; shared by every chat.
-  ChatBudget& GetChatBudget() { return chat_budget_; }
+  ChatBudget& GetChatBudget() override { return chat_budget_; }
 
   // Calls every handler, in order, with these values.
   void NotifyPacketReceived(Session* session, Action action, const ActionArgs& args);

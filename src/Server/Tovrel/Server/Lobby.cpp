@@ -65,7 +65,7 @@ void Lobby::Receive(ClientId id, std::string_view packet, Clock::time_point now)
 }
 
 bool Lobby::AllowAction(ClientId id, Client& client, Clock::time_point now) {
-  if (client.actions.Allow(now)) return true;
+  if (client.actions.Take(now)) return true;
   LOGW("Client {}: too many actions (disconnecting)", id);
   Refuse(id, ErrorCode::Flooding, "Too many messages; you are disconnected.");
   return false;
@@ -486,8 +486,8 @@ void Lobby::OnChat(ClientId id, Client& client, const ActionArgs& args, Clock::t
     SendError(id, ErrorCode::Malformed, "A chat line needs a \"message\".");
     return;
   }
-  if (!client.chat.Allow(now)) {
-    if (!client.strikes.Allow(now)) {
+  if (!client.chat.Take(now)) {
+    if (!client.strikes.Take(now)) {
       Refuse(id, ErrorCode::Flooding, "You kept flooding the chat; you are disconnected.");
     } else {
       SendError(id, ErrorCode::Flooding, "You are sending chat lines too fast.");

@@ -199,6 +199,8 @@ class Lobby {
   Room* RoomOf(const Client& client);
   Room* GameOf(ClientId id, const Client& client);
   static PlayerColour SeatOf(const Room& room, ClientId id);
+  // The index of a colour's place in a room's per-seat arrays.
+  static std::size_t Seat(PlayerColour colour) { return static_cast<std::size_t>(colour); }
   // The other player of `id`'s game in progress; 0 outside a game.
   ClientId OpponentOf(ClientId id, const Client& client);
   // Takes `id` out of a room without a game; `stays`: it is still connected.

@@ -11,10 +11,6 @@ namespace {
 using Net::Action;
 using Net::ActionArgs;
 
-std::size_t Seat(PlayerColour colour) {
-  return static_cast<std::size_t>(colour);
-}
-
 std::string Moves(const std::vector<Game::Played>& moves) {
   std::string text;
   for (const Game::Played& move : moves) {

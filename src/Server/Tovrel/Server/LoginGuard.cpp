@@ -26,7 +26,7 @@ bool LoginGuard::AllowRegistration(const std::string& address, Clock::time_point
   if (address.empty()) return true;
   auto [limiter, added] = registrations_.try_emplace(
       address, RateLimiter(settings_.registration_burst, settings_.registrations_per_hour / 3600));
-  return limiter->second.Allow(now);
+  return limiter->second.Take(now);
 }
 
 void LoginGuard::Record(std::unordered_map<std::string, Failures>& map, const std::string& key, Clock::duration longest,

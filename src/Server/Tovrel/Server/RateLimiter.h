@@ -1,34 +1,11 @@
-// A token bucket: `burst` events at once, refilled at `per_second`.
+// The server's rate limits: the token bucket the client's chat budget uses too.
 #pragma once
 
-#include <algorithm>
-#include <chrono>
+#include "Tovrel/Net/TokenBucket.h"
 
 namespace Tovrel::Server {
 
 using Clock = std::chrono::steady_clock;
-
-class RateLimiter {
- public:
-  RateLimiter(double burst, double per_second) : burst_(burst), per_second_(per_second), tokens_(burst) {}
-
-  // Takes one token if there is one; false means the event is over the rate.
-  bool Allow(Clock::time_point now) {
-    if (last_ != Clock::time_point{}) {
-      const double elapsed = std::chrono::duration<double>(now - last_).count();
-      tokens_ = std::min(burst_, tokens_ + std::max(0.0, elapsed) * per_second_);
-    }
-    last_ = now;
-    if (tokens_ < 1) return false;
-    tokens_ -= 1;
-    return true;
-  }
-
- private:
-  double burst_;
-  double per_second_;
-  double tokens_;
-  Clock::time_point last_{};
-};
+using RateLimiter = Net::TokenBucket;
 
 }  // namespace Tovrel::Server

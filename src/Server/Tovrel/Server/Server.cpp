@@ -153,7 +153,7 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
   const char* Refusal(const std::string& address, Clock::time_point now) {
     auto [limiter, added] =
         per_address_.try_emplace(address, RateLimiter(settings_.connection_burst, settings_.connections_per_second));
-    if (!limiter->second.Allow(now)) return "too many new connections";
+    if (!limiter->second.Take(now)) return "too many new connections";
     if (connections_.size() >= settings_.max_connections) return "the server is at its connection limit";
     if (connected_.Count(address) >= settings_.connections_per_address) return "too many connections";
     if (handshaking_.Count(address) >= settings_.handshakes_per_address) return "too many handshakes";

@@ -399,11 +399,12 @@ std::string InGameGlass::GetStatusText() const {
 }
 
 void InGameGlass::RenderStatus() const {
-  constexpr float kCentre = 400.0f, kRoom = 480.0f, kY = 572.0f, kScale = 1.3f;
+  constexpr float kCentre = 400.0f, kRoom = 480.0f, kScale = 1.3f;
+  const float y = status_above_chat_ ? 532.0f : 572.0f;
   const std::string text = GetStatusText();
   const float width = std::min(TextWidth(text, kScale), kRoom);
   const glm::vec3 colour = result_ == Result::None ? glm::vec3(1.0f) : glm::vec3(1.0f, 0.85f, 0.3f);
-  RenderTextInWidth(text, kCentre - width / 2.0f, kY, kScale, kRoom, colour);
+  RenderTextInWidth(text, kCentre - width / 2.0f, y, kScale, kRoom, colour);
 }
 
 void InGameGlass::Render() const {

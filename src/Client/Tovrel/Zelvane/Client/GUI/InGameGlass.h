@@ -90,6 +90,9 @@ class InGameGlass : public Tovrel::Game::Scene::IObject,
   // Who plays each colour, as the status line names them (a person's name,
   // or the computer's strength); already translated.
   void SetPlayerLabels(std::string white, std::string black);
+  // With a chat on screen (a network game) the status line moves to the top
+  // of its panel, clear of the chat's newest lines and input.
+  void SetStatusAboveChat(bool above) { status_above_chat_ = above; }
   // The round's result; None (the default) while it runs.
   void SetResult(Result result);
   Result GetResult() const { return result_; }
@@ -139,6 +142,7 @@ class InGameGlass : public Tovrel::Game::Scene::IObject,
   int pressed_control_ = -1;
   std::array<std::string, 2> labels_;
   Result result_ = Result::None;
+  bool status_above_chat_ = false;
   std::array<std::shared_ptr<Tovrel::Game::Res::SoundSample>, 4> sounds_;
 };
 

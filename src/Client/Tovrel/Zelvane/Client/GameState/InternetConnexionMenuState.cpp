@@ -8,9 +8,9 @@
 #include "Tovrel/Game/Res/SoundSample.h"
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Platform/Keyring.h"
+#include "Tovrel/Platform/MachineIdentity.h"
 #include "Tovrel/Platform/Platform.h"
 #include "Tovrel/Zelvane/Client/GUI/TextFieldKeys.h"
-#include "Tovrel/Zelvane/Client/GameState/MachineIdentity.h"
 
 namespace Tovrel::Zelvane::Client::GameState {
 
@@ -56,7 +56,7 @@ LoginServices InternetConnexionMenuState::MakeLoginServices() {
   login.store_password = Platform::StoreLoginPassword;
   login.lookup_password = Platform::LookupLoginPassword;
   login.clear_password = Platform::ClearLoginPassword;
-  login.machine_id = MachineIdentifier(Platform::GetMachineId(), Platform::GetVolumeSerial());
+  login.machine_id = Platform::MachineIdentifier(Platform::GetMachineId(), Platform::GetVolumeSerial());
   return login;
 }
 

@@ -13,15 +13,18 @@
 #include "Tovrel/Net/ClientSessionManager.h"
 #include "Tovrel/Zelvane/Client/Console/Config.h"
 #include "Tovrel/Zelvane/Client/GUI/Glass.h"
-#include "Tovrel/Zelvane/Client/GameState/LoginModel.h"
 #include "Tovrel/Zelvane/Client/GameState/ScreenServices.h"
 #include "Tovrel/Zelvane/Client/GameState/State.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/LoginModel.h"
 
 namespace Tovrel::Game::Res {
 class SoundSample;
 }
 
 namespace Tovrel::Zelvane::Client::GameState {
+
+using ScreenModel::LoginModel;
+using ScreenModel::LoginServices;
 
 class InternetConnexionMenuState : public ScreenObject {
  public:

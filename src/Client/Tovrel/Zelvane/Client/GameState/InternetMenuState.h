@@ -17,9 +17,9 @@
 #include "Tovrel/Net/ClientSessionManager.h"
 #include "Tovrel/Zelvane/Client/Console/Config.h"
 #include "Tovrel/Zelvane/Client/GUI/Glass.h"
-#include "Tovrel/Zelvane/Client/GameState/LobbyModel.h"
 #include "Tovrel/Zelvane/Client/GameState/ScreenServices.h"
 #include "Tovrel/Zelvane/Client/GameState/State.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/LobbyModel.h"
 
 namespace Tovrel::Game::Res {
 class SoundSample;
@@ -27,6 +27,10 @@ class Texture;
 }  // namespace Tovrel::Game::Res
 
 namespace Tovrel::Zelvane::Client::GameState {
+
+using ScreenModel::LobbyEvents;
+using ScreenModel::LobbyModel;
+using ScreenModel::LobbySound;
 
 class RulesMenuState;
 

@@ -1,10 +1,15 @@
 #include "Tovrel/Zelvane/Client/GameState/LocalMenuState.h"
 
 #include "Tovrel/Game/Res/LegacyResourceManager.h"
-#include "Tovrel/Zelvane/Client/GameState/MenuLayout.h"
-#include "Tovrel/Zelvane/Client/GameState/Settings.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/MenuLayout.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/Settings.h"
 
 namespace Tovrel::Zelvane::Client::GameState {
+
+using ScreenModel::CheckedPlayerType;
+using ScreenModel::kBackLabelWidth;
+using ScreenModel::kNextLabelWidth;
+using ScreenModel::LocalMenuControlAt;
 
 namespace {
 

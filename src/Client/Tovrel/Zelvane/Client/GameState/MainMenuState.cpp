@@ -6,9 +6,13 @@
 
 #include "Tovrel/Game/Res/LegacyResourceManager.h"
 #include "Tovrel/Log/Log.h"
-#include "Tovrel/Zelvane/Client/GameState/MenuLayout.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/MenuLayout.h"
 
 namespace Tovrel::Zelvane::Client::GameState {
+
+using ScreenModel::kGlassHeight;
+using ScreenModel::kGlassWidth;
+using ScreenModel::MainMenuControlAt;
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "Tovrel/Game/Scene/SceneManager.h"
 #include "Tovrel/Zelvane/Client/Console/Config.h"
 #include "Tovrel/Zelvane/Client/GUI/Glass.h"
-#include "Tovrel/Zelvane/Client/GameState/MenuModel.h"
 #include "Tovrel/Zelvane/Client/GameState/ScreenServices.h"
 #include "Tovrel/Zelvane/Client/GameState/State.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/MenuModel.h"
 
 namespace Tovrel::Game::Res {
 class SoundSample;
@@ -23,6 +23,8 @@ class Texture;
 }  // namespace Tovrel::Game::Res
 
 namespace Tovrel::Zelvane::Client::GameState {
+
+using ScreenModel::MenuModel;
 
 class MenuScreen : public ScreenObject {
  public:

@@ -8,10 +8,19 @@
 
 #include "Tovrel/Console/Shell.h"
 #include "Tovrel/Game/Res/LegacyResourceManager.h"
-#include "Tovrel/Zelvane/Client/GameState/MenuLayout.h"
-#include "Tovrel/Zelvane/Client/GameState/Settings.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/MenuLayout.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/Settings.h"
 
 namespace Tovrel::Zelvane::Client::GameState {
+
+using ScreenModel::CheckedUnit;
+using ScreenModel::FindVideoMode;
+using ScreenModel::GridModeFromSettings;
+using ScreenModel::GridModeName;
+using ScreenModel::GridSettings;
+using ScreenModel::MakeVideoModes;
+using ScreenModel::OptionsControlAt;
+using ScreenModel::SettingsFromGridMode;
 
 namespace {
 

@@ -12,9 +12,11 @@
 #include <vector>
 
 #include "Tovrel/Zelvane/Client/GameState/MenuScreen.h"
-#include "Tovrel/Zelvane/Client/GameState/OptionsModel.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/OptionsModel.h"
 
 namespace Tovrel::Zelvane::Client::GameState {
+
+using ScreenModel::VideoMode;
 
 class OptionsMenuState : public MenuScreen {
  public:

@@ -122,6 +122,7 @@ bool PlayingState::PreInitialize() {
   hud_ = std::make_shared<GUI::InGameGlass>(config_, services_.scene_size, grid_, rules_);
   hud_->AddActionListener(this);
   hud_->SetGameRules(rules_);
+  hud_->SetStatusAboveChat(IsNetworkGame());
   input_->hud = hud_;
   if (!own_scene_->AddObject(hud_.get())) {
     Destroy();

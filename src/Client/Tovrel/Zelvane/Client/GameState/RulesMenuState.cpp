@@ -1,11 +1,20 @@
 #include "Tovrel/Zelvane/Client/GameState/RulesMenuState.h"
 
 #include "Tovrel/Game/Res/LegacyResourceManager.h"
-#include "Tovrel/Zelvane/Client/GameState/MenuLayout.h"
-#include "Tovrel/Zelvane/Client/GameState/RulesLimits.h"
-#include "Tovrel/Zelvane/Client/GameState/Settings.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/MenuLayout.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/RulesLimits.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/Settings.h"
 
 namespace Tovrel::Zelvane::Client::GameState {
+
+using ScreenModel::CheckedGameRule;
+using ScreenModel::CheckedTimeLimit;
+using ScreenModel::kBackLabelWidth;
+using ScreenModel::kNextLabelWidth;
+using ScreenModel::NextRoundLimit;
+using ScreenModel::NextTurnLimit;
+using ScreenModel::NextVariant;
+using ScreenModel::RulesControlAt;
 
 namespace {
 

@@ -21,6 +21,8 @@
 
 namespace Tovrel::Zelvane::Client::GameState {
 
+using ScreenModel::SameName;
+
 std::shared_ptr<Player> StateMachine::MakeLocalPlayer(int type, std::shared_ptr<IPlayerInput> input) {
   if (type == 0) return std::make_shared<HumanPlayer>(std::move(input));
   if (type >= 1 && type <= 3)

@@ -22,11 +22,11 @@
 #include "Tovrel/Game/Scene/SceneManager.h"
 #include "Tovrel/Net/ClientSessionManager.h"
 #include "Tovrel/Zelvane/Client/Console/Config.h"
-#include "Tovrel/Zelvane/Client/GameState/Reconnector.h"
 #include "Tovrel/Zelvane/Client/GameState/ScreenServices.h"
 #include "Tovrel/Zelvane/Client/GameState/State.h"
 #include "Tovrel/Zelvane/Client/GameState/Transitions.h"
 #include "Tovrel/Zelvane/Client/IPlayerInput.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/Reconnector.h"
 #include "Tovrel/Zelvane/Player.h"
 
 namespace Tovrel::Zelvane::Client::GameState {
@@ -43,6 +43,8 @@ namespace Tovrel::Zelvane::Client::GUI {
 class ReconnectPanel;
 }
 namespace Tovrel::Zelvane::Client::GameState {
+
+using ScreenModel::Reconnector;
 
 class StateMachine : private Tovrel::Event::IActionListener {
  public:

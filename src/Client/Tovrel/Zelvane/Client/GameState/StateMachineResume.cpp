@@ -14,6 +14,8 @@
 #include "Tovrel/Zelvane/Client/GameState/StateMachine.h"
 
 namespace Tovrel::Zelvane::Client::GameState {
+
+using ScreenModel::SameName;
 namespace {
 
 using Tovrel::Game::Res::Translate;

@@ -7,7 +7,7 @@
 
 #include "Tovrel/Zelvane/GameRules.h"
 
-namespace Tovrel::Zelvane::Client::GameState {
+namespace Tovrel::Zelvane::Client::ScreenModel {
 
 // The nearest variant; Classic for a non-finite value or one outside 0..5.
 GameRule CheckedGameRule(float value);
@@ -19,4 +19,4 @@ int CheckedPlayerType(std::string_view name, float value, int previous);
 // `value` clamped to 0..1; `fallback` when not finite.
 float CheckedUnit(std::string_view name, float value, float fallback);
 
-}  // namespace Tovrel::Zelvane::Client::GameState
+}  // namespace Tovrel::Zelvane::Client::ScreenModel

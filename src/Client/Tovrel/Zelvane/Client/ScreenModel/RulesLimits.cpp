@@ -1,9 +1,9 @@
-#include "Tovrel/Zelvane/Client/GameState/RulesLimits.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/RulesLimits.h"
 
 #include <cmath>
 #include <span>
 
-namespace Tovrel::Zelvane::Client::GameState {
+namespace Tovrel::Zelvane::Client::ScreenModel {
 
 namespace {
 
@@ -38,4 +38,4 @@ int NextVariant(int current, bool backwards) {
   return backwards ? (current + 5) % 6 : (current + 1) % 6;
 }
 
-}  // namespace Tovrel::Zelvane::Client::GameState
+}  // namespace Tovrel::Zelvane::Client::ScreenModel

@@ -1,7 +1,7 @@
 // The time limits the rules menu offers, and how it steps through them.
 #pragma once
 
-namespace Tovrel::Zelvane::Client::GameState {
+namespace Tovrel::Zelvane::Client::ScreenModel {
 
 // Seconds: 0 (none), 5, 10, 20, 60.
 float NextTurnLimit(float current, bool backwards);
@@ -10,4 +10,4 @@ float NextRoundLimit(float current, bool backwards);
 // Variants 0..5, wrapping around both ways.
 int NextVariant(int current, bool backwards);
 
-}  // namespace Tovrel::Zelvane::Client::GameState
+}  // namespace Tovrel::Zelvane::Client::ScreenModel

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace Tovrel::Zelvane::Client::GameState {
+namespace Tovrel::Platform {
 
 // The MD5 digest of `bytes`, folded to 8 bytes (byte 2k XOR byte 2k + 1),
 // written as "0a1b-2c3d-4e5f-6a7b" (lowercase, 19 characters).
@@ -19,4 +19,4 @@ std::string FoldedDigest(std::string_view bytes);
 std::string MachineIdentifier(const std::optional<std::string>& machine_id,
                               const std::optional<std::uint32_t>& volume_serial);
 
-}  // namespace Tovrel::Zelvane::Client::GameState
+}  // namespace Tovrel::Platform

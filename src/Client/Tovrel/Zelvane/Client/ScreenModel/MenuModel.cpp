@@ -1,6 +1,6 @@
-#include "Tovrel/Zelvane/Client/GameState/MenuModel.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/MenuModel.h"
 
-namespace Tovrel::Zelvane::Client::GameState {
+namespace Tovrel::Zelvane::Client::ScreenModel {
 
 MenuModel::Effect MenuModel::OnKey(Key key) {
   switch (key) {
@@ -34,4 +34,4 @@ MenuModel::Effect MenuModel::OnRelease(int hit) {
   return IsControl(hit) && hit == selection ? Effect::Activate : Effect::None;
 }
 
-}  // namespace Tovrel::Zelvane::Client::GameState
+}  // namespace Tovrel::Zelvane::Client::ScreenModel

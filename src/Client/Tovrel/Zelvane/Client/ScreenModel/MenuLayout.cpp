@@ -1,9 +1,9 @@
-#include "Tovrel/Zelvane/Client/GameState/MenuLayout.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/MenuLayout.h"
 
 #include <cmath>
 #include <span>
 
-namespace Tovrel::Zelvane::Client::GameState {
+namespace Tovrel::Zelvane::Client::ScreenModel {
 
 namespace {
 
@@ -61,4 +61,4 @@ int RulesControlAt(int x, int y, int scene_width, int scene_height) {
   return BoxAt(ToGlass(x, y, scene_width, scene_height), kRulesBoxes, 6);
 }
 
-}  // namespace Tovrel::Zelvane::Client::GameState
+}  // namespace Tovrel::Zelvane::Client::ScreenModel

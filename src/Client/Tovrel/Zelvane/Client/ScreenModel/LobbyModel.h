@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "Tovrel/Net/ClientSessionManager.h"
+#include "Tovrel/Net/IConnection.h"
 #include "Tovrel/Zelvane/Client/GUI/LineEditor.h"
 #include "Tovrel/Zelvane/GameRules.h"
 
-namespace Tovrel::Zelvane::Client::GameState {
+namespace Tovrel::Zelvane::Client::ScreenModel {
 
 inline constexpr std::size_t kMaxLobbyUsers = 10000;
 inline constexpr std::size_t kMaxLobbyRooms = 10000;
@@ -66,7 +66,7 @@ class LobbyModel {
     float r = 0, g = 0, b = 0;
   };
 
-  LobbyModel(std::shared_ptr<Net::ClientSessionManager> net, LobbyEvents events);
+  LobbyModel(std::shared_ptr<Net::IConnection> net, LobbyEvents events);
 
   // A new visit: empty lists, no room, no selection; the chat history stays.
   void Reset(std::chrono::steady_clock::time_point now);
@@ -161,7 +161,7 @@ class LobbyModel {
   void Beep() const;
   void RaiseFlood() { flood_ = (flood_ + 0.8f) * (flood_ + 0.8f); }
 
-  std::shared_ptr<Net::ClientSessionManager> net_;
+  std::shared_ptr<Net::IConnection> net_;
   LobbyEvents events_;
   std::string own_name_;
   bool guest_ = false;
@@ -184,4 +184,4 @@ class LobbyModel {
   std::chrono::steady_clock::time_point last_activity_{};
 };
 
-}  // namespace Tovrel::Zelvane::Client::GameState
+}  // namespace Tovrel::Zelvane::Client::ScreenModel

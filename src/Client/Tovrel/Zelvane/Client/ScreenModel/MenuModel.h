@@ -6,7 +6,7 @@
 // control selects it; a release over the selected control activates it.
 #pragma once
 
-namespace Tovrel::Zelvane::Client::GameState {
+namespace Tovrel::Zelvane::Client::ScreenModel {
 
 class MenuModel {
  public:
@@ -29,4 +29,4 @@ class MenuModel {
   int count_;
 };
 
-}  // namespace Tovrel::Zelvane::Client::GameState
+}  // namespace Tovrel::Zelvane::Client::ScreenModel

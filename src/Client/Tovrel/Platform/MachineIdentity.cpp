@@ -1,11 +1,11 @@
-#include "Tovrel/Zelvane/Client/GameState/MachineIdentity.h"
+#include "Tovrel/Platform/MachineIdentity.h"
 
 #include <fmt/format.h>
 #include <openssl/evp.h>
 
 #include <array>
 
-namespace Tovrel::Zelvane::Client::GameState {
+namespace Tovrel::Platform {
 
 std::string FoldedDigest(std::string_view bytes) {
   std::array<unsigned char, 16> digest{};
@@ -29,4 +29,4 @@ std::string MachineIdentifier(const std::optional<std::string>& machine_id,
   return FoldedDigest(std::string_view(bytes, 4));
 }
 
-}  // namespace Tovrel::Zelvane::Client::GameState
+}  // namespace Tovrel::Platform

@@ -1,8 +1,8 @@
-#include "Tovrel/Zelvane/Client/GameState/OptionsModel.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/OptionsModel.h"
 
 #include <fmt/format.h>
 
-namespace Tovrel::Zelvane::Client::GameState {
+namespace Tovrel::Zelvane::Client::ScreenModel {
 
 std::vector<VideoMode> MakeVideoModes(int width, int height, int bits) {
   constexpr int kSizes[8][2] = {{320, 240},  {640, 480},   {800, 600},   {1024, 768},
@@ -45,4 +45,4 @@ const char* GridModeName(int mode) {
   return mode >= 0 && mode <= 8 ? kNames[mode] : "???";
 }
 
-}  // namespace Tovrel::Zelvane::Client::GameState
+}  // namespace Tovrel::Zelvane::Client::ScreenModel

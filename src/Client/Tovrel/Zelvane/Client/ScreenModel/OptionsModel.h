@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace Tovrel::Zelvane::Client::GameState {
+namespace Tovrel::Zelvane::Client::ScreenModel {
 
 struct VideoMode {
   int width, height, bits;
@@ -29,4 +29,4 @@ GridSettings SettingsFromGridMode(int mode, GridSettings previous);
 // The key of the mode's text ("Fast 2D", "2D + Reflexions", ...), "???" outside 0..8.
 const char* GridModeName(int mode);
 
-}  // namespace Tovrel::Zelvane::Client::GameState
+}  // namespace Tovrel::Zelvane::Client::ScreenModel

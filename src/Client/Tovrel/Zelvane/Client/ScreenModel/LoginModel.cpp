@@ -1,4 +1,4 @@
-#include "Tovrel/Zelvane/Client/GameState/LoginModel.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/LoginModel.h"
 
 #include <fmt/format.h>
 
@@ -6,7 +6,7 @@
 
 #include "Tovrel/Log/Log.h"
 
-namespace Tovrel::Zelvane::Client::GameState {
+namespace Tovrel::Zelvane::Client::ScreenModel {
 
 namespace {
 
@@ -53,7 +53,7 @@ std::string ObfuscatePassword(const std::string& password) {
   return text;
 }
 
-LoginModel::LoginModel(std::shared_ptr<Net::ClientSessionManager> net, Console::Config& config, LoginServices services)
+LoginModel::LoginModel(std::shared_ptr<Net::IConnection> net, Console::Config& config, LoginServices services)
     : net_(std::move(net)), config_(config), services_(std::move(services)) {}
 
 std::string LoginModel::Server() const {
@@ -236,4 +236,4 @@ void LoginModel::OnLoginAccepted(const ActionArgs& args) {
   if (no_keyring) Show("No desktop keyring is available: your password will not be remembered.");
 }
 
-}  // namespace Tovrel::Zelvane::Client::GameState
+}  // namespace Tovrel::Zelvane::Client::ScreenModel

@@ -1,10 +1,10 @@
-#include "Tovrel/Zelvane/Client/GameState/Settings.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/Settings.h"
 
 #include <cmath>
 
 #include "Tovrel/Log/Log.h"
 
-namespace Tovrel::Zelvane::Client::GameState {
+namespace Tovrel::Zelvane::Client::ScreenModel {
 
 GameRule CheckedGameRule(float value) {
   const float rounded = std::round(value);
@@ -39,4 +39,4 @@ float CheckedUnit(std::string_view name, float value, float fallback) {
   return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
 }
 
-}  // namespace Tovrel::Zelvane::Client::GameState
+}  // namespace Tovrel::Zelvane::Client::ScreenModel

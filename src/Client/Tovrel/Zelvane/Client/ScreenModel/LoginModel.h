@@ -15,12 +15,12 @@
 #include <optional>
 #include <string>
 
-#include "Tovrel/Net/ClientSessionManager.h"
+#include "Tovrel/Net/IConnection.h"
 #include "Tovrel/Zelvane/Client/Console/Config.h"
 #include "Tovrel/Zelvane/Client/GUI/LineEditor.h"
-#include "Tovrel/Zelvane/Client/GameState/Reconnector.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/Reconnector.h"
 
-namespace Tovrel::Zelvane::Client::GameState {
+namespace Tovrel::Zelvane::Client::ScreenModel {
 
 inline constexpr std::chrono::seconds kLoginAnswerLimit{20};
 inline constexpr std::size_t kUserNameBytes = 12;
@@ -47,7 +47,7 @@ struct LoginServices {
 
 class LoginModel {
  public:
-  LoginModel(std::shared_ptr<Net::ClientSessionManager> net, Console::Config& config, LoginServices services);
+  LoginModel(std::shared_ptr<Net::IConnection> net, Console::Config& config, LoginServices services);
 
   // A new visit: moves an old scrambled password into the keyring (once),
   // then fills the fields from the last login and the keyring.
@@ -84,7 +84,7 @@ class LoginModel {
   std::string Server() const;
   void Show(const std::string& text) const;
 
-  std::shared_ptr<Net::ClientSessionManager> net_;
+  std::shared_ptr<Net::IConnection> net_;
   Console::Config& config_;
   LoginServices services_;
   GUI::LineEditor user_{kUserNameBytes};
@@ -100,4 +100,4 @@ class LoginModel {
   Reconnector::Login last_login_;
 };
 
-}  // namespace Tovrel::Zelvane::Client::GameState
+}  // namespace Tovrel::Zelvane::Client::ScreenModel

@@ -1,13 +1,13 @@
-#include "Tovrel/Zelvane/Client/GameState/Reconnector.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/Reconnector.h"
 
 #include <algorithm>
 #include <utility>
 
 #include "Tovrel/Log/Log.h"
 
-namespace Tovrel::Zelvane::Client::GameState {
+namespace Tovrel::Zelvane::Client::ScreenModel {
 
-Reconnector::Reconnector(std::shared_ptr<Net::ClientSessionManager> net) : net_(std::move(net)) {}
+Reconnector::Reconnector(std::shared_ptr<Net::IConnection> net) : net_(std::move(net)) {}
 
 void Reconnector::Remember(Login login, const std::string& name) {
   login_ = std::move(login);
@@ -107,4 +107,4 @@ int Reconnector::SecondsToNextAttempt(Clock::time_point now) const {
   return static_cast<int>(std::chrono::ceil<std::chrono::seconds>(next_ - now).count());
 }
 
-}  // namespace Tovrel::Zelvane::Client::GameState
+}  // namespace Tovrel::Zelvane::Client::ScreenModel

@@ -16,9 +16,9 @@
 #include <optional>
 #include <string>
 
-#include "Tovrel/Net/ClientSessionManager.h"
+#include "Tovrel/Net/IConnection.h"
 
-namespace Tovrel::Zelvane::Client::GameState {
+namespace Tovrel::Zelvane::Client::ScreenModel {
 
 // The extensions this client announces at login ("ext").
 inline constexpr const char* kLoginExtensions = "resume,resign";
@@ -39,7 +39,7 @@ class Reconnector {
   };
   enum class Outcome { None, Resumed, LoggedInAfresh, Refused };
 
-  explicit Reconnector(std::shared_ptr<Net::ClientSessionManager> net);
+  explicit Reconnector(std::shared_ptr<Net::IConnection> net);
 
   // A login the server accepted, as `name`; forgets any earlier token.
   void Remember(Login login, const std::string& name);
@@ -69,7 +69,7 @@ class Reconnector {
   void Retry(Clock::time_point now);
   void LoginAfresh();
 
-  std::shared_ptr<Net::ClientSessionManager> net_;
+  std::shared_ptr<Net::IConnection> net_;
   std::optional<Login> login_;
   std::string name_, token_;
   bool active_ = false, awaiting_ = false, afresh_ = false;
@@ -79,4 +79,4 @@ class Reconnector {
   Outcome outcome_ = Outcome::None;
 };
 
-}  // namespace Tovrel::Zelvane::Client::GameState
+}  // namespace Tovrel::Zelvane::Client::ScreenModel

@@ -3,7 +3,7 @@
 // size, and gives the control under it.
 #pragma once
 
-namespace Tovrel::Zelvane::Client::GameState {
+namespace Tovrel::Zelvane::Client::ScreenModel {
 
 // Main menu: 0 local game, 1 Internet game, 2 options, 3 credits, 4 quit; -1 none.
 int MainMenuControlAt(int x, int y, int scene_width, int scene_height);
@@ -35,4 +35,4 @@ inline constexpr ControlBox kRulesBoxes[6] = {{313.33f, 180, 233, 23},     {580,
                                               {313.33f, 237.33f, 233, 23}, {313.33f, 293.33f, 233, 23},
                                               {224, 477.33f, 53, 21},      {457.33f, 477.33f, 71, 21}};
 
-}  // namespace Tovrel::Zelvane::Client::GameState
+}  // namespace Tovrel::Zelvane::Client::ScreenModel

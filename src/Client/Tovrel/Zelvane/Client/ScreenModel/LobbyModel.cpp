@@ -1,4 +1,4 @@
-#include "Tovrel/Zelvane/Client/GameState/LobbyModel.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/LobbyModel.h"
 
 #include <fmt/format.h>
 
@@ -11,7 +11,7 @@
 
 #include "Tovrel/Log/Log.h"
 
-namespace Tovrel::Zelvane::Client::GameState {
+namespace Tovrel::Zelvane::Client::ScreenModel {
 
 namespace {
 
@@ -57,7 +57,7 @@ bool SameName(const std::string& a, const std::string& b) {
   return !NameLess()(a, b) && !NameLess()(b, a);
 }
 
-LobbyModel::LobbyModel(std::shared_ptr<Net::ClientSessionManager> net, LobbyEvents events)
+LobbyModel::LobbyModel(std::shared_ptr<Net::IConnection> net, LobbyEvents events)
     : net_(std::move(net)), events_(std::move(events)) {}
 
 void LobbyModel::Reset(std::chrono::steady_clock::time_point now) {
@@ -488,4 +488,4 @@ std::string LobbyModel::RoomLine(const Room& room) {
                      GameRules::ConvertTimeToString(room.rules.roundTimeLimit));
 }
 
-}  // namespace Tovrel::Zelvane::Client::GameState
+}  // namespace Tovrel::Zelvane::Client::ScreenModel
