@@ -2,7 +2,8 @@
 // the exact score where Solver::AnalyseColumns finds it) of positions of
 // every depth from the computer's games against itself (games.txt): a fixed
 // random sample of the positions before each game's end. Each position is
-// analysed alone with a cleared table, on this thread.
+// analysed alone with a cleared table, on this thread, with the budgets of
+// the game's hints.
 //
 //   solver_analysis_bench [games file] [--positions N] [--book <book file>]
 //
@@ -66,13 +67,16 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto positions = Sample(path, wanted);
+  // The budgets of the game's adviser (AI::PerfectPlayer::ServeAsAdviser).
+  Solver::AnalysisLimits limits;
+  limits.exactNodes = limits.bookedExactNodes = 1'000'000;
   Solver::TranspositionTable table(22);
   std::vector<double> seconds;
   int outcomeOnly = 0, columns = 0;
   for (const Solver::Position& position : positions) {
     table.Clear();
     const double start = ThreadSeconds();
-    const Solver::ColumnAnalysis analysis = Solver::AnalyseColumns(position, &book, table, {});
+    const Solver::ColumnAnalysis analysis = Solver::AnalyseColumns(position, &book, table, limits);
     seconds.push_back(ThreadSeconds() - start);
     for (const auto& value : analysis.columns) {
       if (!value) continue;

@@ -34,14 +34,16 @@ ColumnAnalysis AnalyseColumns(const Position& p, const ClassicBook* book, Transp
     }
     Position next = p;
     next.PlayColumn(c);
-    const std::optional<Outcome> booked = book ? book->Find(next) : std::nullopt;
+    std::optional<Outcome> known = book ? book->Find(next) : std::nullopt;
     std::optional<int> reply;
-    if (!booked)
-      reply = solver.TrySolve(next, kNoBudget);
-    else if (*booked == Outcome::Draw)
+    if (!known) {
+      reply = solver.TrySolve(next, limits.exactNodes ? limits.exactNodes : kNoBudget);
+      if (!reply && !solver.Stopped()) known = solver.TrySolveOutcome(next, kNoBudget);
+    } else if (*known == Outcome::Draw) {
       reply = 0;
-    else if (limits.bookedExactNodes > 0)
+    } else if (limits.bookedExactNodes > 0) {
       reply = solver.TrySolve(next, limits.bookedExactNodes);
+    }
     if (solver.Stopped()) {
       analysis.stopped = true;
       return analysis;
@@ -49,7 +51,7 @@ ColumnAnalysis AnalyseColumns(const Position& p, const ClassicBook* book, Transp
     if (reply)
       analysis.columns[c] = ColumnValue{OutcomeOf(-*reply), -*reply};
     else
-      analysis.columns[c] = ColumnValue{Negated(*booked), std::nullopt};
+      analysis.columns[c] = ColumnValue{Negated(*known), std::nullopt};
   }
   return analysis;
 }

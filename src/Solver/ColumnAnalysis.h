@@ -1,8 +1,8 @@
 // The value of each column for the side to move of a classic position: the
 // outcome always (from the opening book where the column's position is in
 // it, else from the solver), and the exact score where the solver finds it
-// within a budget (positions the book holds may need more than the budget;
-// all others are solved exactly, however long it takes, unless stopped).
+// within the limits' budgets (by default every column the book does not
+// hold is solved exactly, however long it takes, unless stopped).
 //
 // Threads: one call belongs to one thread; calls on other threads may share
 // the book and the table.
@@ -32,6 +32,9 @@ struct AnalysisLimits {
   // Positions searched for the exact score of a column whose outcome the
   // book gave; 0: the book's outcome only.
   std::uint64_t bookedExactNodes = 2'000'000;
+  // The same for the other columns; past it only their outcome is found. 0:
+  // no limit.
+  std::uint64_t exactNodes = 0;
   const std::atomic<bool>* stop = nullptr;  // set by another thread; null: never
 };
 

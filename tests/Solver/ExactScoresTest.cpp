@@ -130,6 +130,31 @@ TEST(ColumnAnalysis, GivesTheScoresAndThePerfectPlayerKeepsTheValue) {
   EXPECT_GT(blackToMove, 5);
 }
 
+// With small budgets every column still gets its right outcome; the scores
+// found are right.
+TEST(ColumnAnalysis, SmallBudgetsStillGiveTheOutcomes) {
+  Solver::TranspositionTable table(20);
+  Solver::AnalysisLimits limits;
+  limits.exactNodes = limits.bookedExactNodes = 20'000;
+  int outcomeOnly = 0;
+  for (const ScoredPosition& c : kScored) {
+    table.Clear();
+    const auto analysis =
+        Solver::AnalyseColumns(Solver::ParseMoveLine(c.moves).position, &ShippedBook(), table, limits);
+    for (int column = 0; column < 7; ++column) {
+      const auto& value = analysis.columns[column];
+      if (!value) continue;
+      EXPECT_EQ(value->outcome, Solver::OutcomeOf(c.columns[column])) << c.moves << " column " << column + 1;
+      if (value->score) {
+        EXPECT_EQ(*value->score, c.columns[column]) << c.moves << " column " << column + 1;
+      } else {
+        ++outcomeOnly;
+      }
+    }
+  }
+  EXPECT_GT(outcomeOnly, 0);
+}
+
 // A stop flag set before the analysis ends it at once, marked as stopped.
 TEST(ColumnAnalysis, StopsWhenAsked) {
   Solver::TranspositionTable table(16);

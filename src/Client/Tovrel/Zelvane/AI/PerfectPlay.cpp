@@ -66,12 +66,17 @@ PerfectPlayer::~PerfectPlayer() {
   StopAi();
 }
 
+void PerfectPlayer::ServeAsAdviser() {
+  variantSeconds = kAdviserSeconds;
+  limits.exactNodes = limits.bookedExactNodes = kAdviserNodes;
+}
+
 float PerfectPlayer::ChooseAsExpert(CounterType* type, int* column, std::atomic<bool>* stop) {
-  SearchLimits limits;
-  limits.seconds = variantSeconds;
-  limits.stop = stop;
+  SearchLimits searchLimits;
+  searchLimits.seconds = variantSeconds;
+  searchLimits.stop = stop;
   const SearchResult result =
-      ChooseMove(*GetGrid(), {GetRules(), Difficulty::Expert, &GetBook()}, limits, ProcessRandom());
+      ChooseMove(*GetGrid(), {GetRules(), Difficulty::Expert, &GetBook()}, searchLimits, ProcessRandom());
   if (result.column >= 0 && !(stop && stop->load())) {
     *type = result.type;
     *column = result.column;
@@ -83,10 +88,13 @@ float PerfectPlayer::ChoosePerfectly(CounterType* type, int* column, std::atomic
   const auto& grid = GetGrid();
   if (!grid) throw std::logic_error("A.I. Player: Cannot play without grid.");
   if (GetRules().gameRule != GameRule::Classic) return ChooseAsExpert(type, column, stop);
+  // Without the book the first moves would take the solver minutes.
+  if (grid->GetCount() < Solver::ClassicBook::kCounters && SharedSolverBook()->Empty())
+    return ChooseAsExpert(type, column, stop);
   if (!table) table = std::make_unique<Solver::TranspositionTable>(kTableBits);
-  Solver::AnalysisLimits limits;
-  limits.stop = stop;
-  const auto analysis = AnalyseClassicGrid(*grid, GetRules().whitesStart, *table, limits);
+  Solver::AnalysisLimits choiceLimits = limits;
+  choiceLimits.stop = stop;
+  const auto analysis = AnalyseClassicGrid(*grid, GetRules().whitesStart, *table, choiceLimits);
   if (!analysis) return ChooseAsExpert(type, column, stop);
   const int best = Solver::BestColumn(*analysis);
   if (analysis->stopped || best < 0) return 0;

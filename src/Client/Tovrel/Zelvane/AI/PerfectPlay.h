@@ -9,6 +9,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -45,19 +46,25 @@ class PerfectPlayer : public MultithreadAiPlayer {
 
   // For the player to move in the private grid (this player, or anyone when
   // it serves as an adviser): on the classic grid the column BestColumn picks
-  // (0 as the score); in the other variants, or if the grid is no classic
-  // position, the Expert's choice (ChooseMove) within `variantSeconds`.
+  // (0 as the score); in the other variants, if the grid is no classic
+  // position, or before the book's counters without the book, the Expert's
+  // choice (ChooseMove).
   // Writes nothing when stopped or without a legal move. Public for tests.
   float ChoosePerfectly(Connect4Grid::CounterType* type, int* column, std::atomic<bool>* stop);
 
-  // Wall-clock seconds the Expert search may take in the other variants (0:
-  // no limit, as a player). Not while a choice runs.
-  void SetVariantSeconds(double seconds) { variantSeconds = seconds; }
+  // Makes this player an adviser, whose choice must come within about a
+  // second: the Expert search stops after kAdviserSeconds, and on the classic
+  // grid a column whose exact score takes more than kAdviserNodes is judged
+  // by its outcome alone. Not while a choice runs.
+  void ServeAsAdviser();
+  static constexpr double kAdviserSeconds = 1.0;
+  static constexpr std::uint64_t kAdviserNodes = 1'000'000;
 
  private:
   // Kept from move to move: the positions of one game share much.
   std::unique_ptr<Solver::TranspositionTable> table;
-  double variantSeconds = 0;
+  double variantSeconds = 0;  // 0: no limit
+  Solver::AnalysisLimits limits;
   // Writes the Expert's choice.
   float ChooseAsExpert(Connect4Grid::CounterType* type, int* column, std::atomic<bool>* stop);
 };

@@ -26,7 +26,6 @@ using Connect4Grid::CounterType;
 
 namespace {
 constexpr float kDropPause = 0.5f, kRoundOverPause = 7.0f, kTimeOutPause = 5.0f;
-constexpr double kHintSeconds = 1.0;  // the expert search's time for a hint in the variants
 }  // namespace
 
 // Forwards to the HUD of the current game, so that a human player can be
@@ -210,7 +209,7 @@ void PlayingState::OnEntry() {
   opponent_away_ = false;
   if (!net_) {
     adviser_ = std::make_shared<AI::PerfectPlayer>();
-    adviser_->SetVariantSeconds(kHintSeconds);
+    adviser_->ServeAsAdviser();
   }
   hint_asked_ = false;
   last_hint_ = -1;
