@@ -13,11 +13,12 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(SDL2_MIXER REQUIRED IMPORTED_TARGET SDL2_mixer)
 pkg_check_modules(LIBSECRET REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(SPEECHD REQUIRED IMPORTED_TARGET speech-dispatcher)
-# The game server's: Asio, Beast and program options; accounts in SQLite with
-# libsodium's password hashes.
+# The game server's: Asio, Beast and program options; accounts in SQLite or
+# PostgreSQL with libsodium's password hashes.
 find_package(Boost 1.74 REQUIRED COMPONENTS program_options)
 pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
+pkg_check_modules(PQ REQUIRED IMPORTED_TARGET libpq)
 # stb: header only; exactly one file of ours defines STB_IMAGE_IMPLEMENTATION, so the
 # decoder is built (and instrumented) with the rest of the code.
 find_path(STB_INCLUDE_DIR stb_image.h PATH_SUFFIXES stb REQUIRED)

@@ -34,17 +34,20 @@ function(zelvane_add_library name)
   target_link_libraries(${name} PUBLIC zelvane_options ${ARG_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
 endfunction()
 
-# zelvane_add_test(<name> SOURCES ... LIBS ... [LABELS ...] [FIXTURES ...])
+# zelvane_add_test(<name> SOURCES ... LIBS ... [LABELS ...] [FIXTURES ...] [ENVIRONMENT VAR=value...])
 # One GoogleTest executable; its cases are registered with CTest one by one.
 # Tests run from the output folder, beside the generated media. FIXTURES
 # names CTest fixtures every case needs (e.g. net_certificates).
 function(zelvane_add_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;FIXTURES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS;FIXTURES;ENVIRONMENT" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE zelvane_options ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   set(properties LABELS "${ARG_LABELS}")
   if(ARG_FIXTURES)
     list(APPEND properties FIXTURES_REQUIRED "${ARG_FIXTURES}")
+  endif()
+  if(ARG_ENVIRONMENT)
+    list(APPEND properties ENVIRONMENT "${ARG_ENVIRONMENT}")
   endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_BINARY_DIR}/bin DISCOVERY_MODE PRE_TEST
                        DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})

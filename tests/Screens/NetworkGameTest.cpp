@@ -147,6 +147,13 @@ TEST_F(NetworkGame, ARoundIsPlayedAndScoredAlikeWithChatAndThenTheOpponentLeaves
         << k;
     mover.Play(moves[k]);
     ASSERT_TRUE(Until([&] { return Counters(*ann) == k + 1 && Counters(*bob) == k + 1; })) << "move " << k;
+    if (k == 1) {
+      // Neither side can take a move back in a network game, and says so.
+      EXPECT_EQ(ann->playing->Undo(), "Undo and redo are not available in network games.");
+      EXPECT_EQ(bob->playing->Redo(), "Undo and redo are not available in network games.");
+      EXPECT_EQ(ann->playing->GetHud()->GetStatusText(), "Undo and redo are not available in network games.");
+      EXPECT_EQ(Counters(*ann), 2);
+    }
   }
   ASSERT_TRUE(Until([&] {
     return ann->playing->GetScore(PlayerColour::White) > 0 && bob->playing->GetScore(PlayerColour::White) > 0;

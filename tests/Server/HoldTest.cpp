@@ -83,17 +83,17 @@ TEST_F(HoldTest, PublicChatInAGameReachesTheOpponent) {
 
 // The operator's notice, given to the admin command while the server runs.
 TEST_F(HoldTest, AnAdminNoticeReachesEveryone) {
-  Start([this](auto& settings) { settings.notices_file = folder_.File("accounts.db"); });
+  Start([this](auto& settings) { settings.notices = true; });
   auto ann = LoggedIn("ann");
   auto bob = LoggedIn("bob");
-  const std::string command = std::string(ZELVANE_SERVER_PROGRAM) + " --database '" + folder_.File("accounts.db") +
+  const std::string command = std::string(ZELVANE_SERVER_PROGRAM) + " --database '" + server_->DatabaseFile() +
                               "' admin notice Restart in 5 minutes";
   ASSERT_EQ(std::system(command.c_str()), 0);
   for (auto* client : {ann.get(), bob.get()})
     EXPECT_TRUE(client->WaitFor(Action::Message, {{"message", "Restart in 5 minutes"}}));
   EXPECT_TRUE(ann->ReceivesNone(Action::Message, {}, 1500ms)) << "once";
-  const std::string empty = std::string(ZELVANE_SERVER_PROGRAM) + " --database '" + folder_.File("accounts.db") +
-                            "' admin notice 2>/dev/null";
+  const std::string empty =
+      std::string(ZELVANE_SERVER_PROGRAM) + " --database '" + server_->DatabaseFile() + "' admin notice 2>/dev/null";
   EXPECT_NE(std::system(empty.c_str()), 0);
 }
 

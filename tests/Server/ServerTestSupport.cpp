@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "PostgresTestSupport.h"
 #include "Tovrel/Zelvane/GameRules.h"
 
 namespace ServerTest {
@@ -20,9 +21,17 @@ Tovrel::Server::ServerSettings FastSettings() {
   return settings;
 }
 
+std::string TestDatabase(const TestSupport::TempFolder& folder) {
+  if (const auto postgres = FixturePostgres()) return NewPostgresDatabase(*postgres);
+  return folder.File("accounts.db");
+}
+
 TestServer::TestServer(const TestSupport::TempFolder& folder, Tovrel::Server::ServerSettings settings,
                        Tovrel::Server::HashCost cost)
-    : database_(folder.File("accounts.db")),
+    : TestServer(TestDatabase(folder), std::move(settings), cost) {}
+
+TestServer::TestServer(std::string database, Tovrel::Server::ServerSettings settings, Tovrel::Server::HashCost cost)
+    : database_(std::move(database)),
       accounts_(std::make_unique<Tovrel::Server::Accounts>(database_, cost)),
       server_(std::make_unique<Tovrel::Server::Server>(settings, *accounts_)),
       thread_([this] { server_->Run(); }) {}

@@ -24,14 +24,23 @@ using Tovrel::Net::ActionArgs;
 // Settings that keep the tests fast: cheap hashes, short limits.
 Tovrel::Server::ServerSettings FastSettings();
 
-// Runs a server on its own thread until destroyed. The accounts file lives
-// in `folder` and survives the server.
+// Where a test's server keeps its accounts: a file in `folder`, or a new
+// database of its own on the PostgreSQL of CTest's "postgres" fixture when
+// the tests run there (see PostgresTestSupport.h).
+std::string TestDatabase(const TestSupport::TempFolder& folder);
+
+// Runs a server on its own thread until destroyed. The accounts live in
+// `folder` (or the fixture's PostgreSQL) and survive the server.
 class TestServer {
  public:
   explicit TestServer(const TestSupport::TempFolder& folder, Tovrel::Server::ServerSettings settings = FastSettings(),
                       Tovrel::Server::HashCost cost = Tovrel::Server::HashCost::Minimal());
+  // The same on the storage at `database` (see OpenStorage).
+  explicit TestServer(std::string database, Tovrel::Server::ServerSettings settings = FastSettings(),
+                      Tovrel::Server::HashCost cost = Tovrel::Server::HashCost::Minimal());
   ~TestServer();
   int Port() const { return server_->Port(); }
+  // The storage's location: an SQLite file or a PostgreSQL URL.
   std::string DatabaseFile() const { return database_; }
 
  private:

@@ -86,9 +86,17 @@ void AskHint() {
 bool HandleFrameKey(const SDL_KeyboardEvent& key) {
   const SDL_Keycode code = key.keysym.sym;
   const bool ctrl = (key.keysym.mod & KMOD_CTRL) != 0 && (key.keysym.mod & KMOD_ALT) == 0;
-  // Ctrl+H (hint) and Ctrl+Z (undo) are kept for those features: taken here, they reach nothing else.
-  if (ctrl && code == SDLK_h && !key.repeat) AskHint();
-  if (ctrl && (code == SDLK_h || code == SDLK_z)) return true;
+  // Ctrl+Z undoes and Ctrl+Shift+Z redoes, through the console's commands so that both ways behave alike.
+  if (ctrl && code == SDLK_z) {
+    if (!key.repeat)
+      Console::ExecuteReportingErrors(Console::GetShellInstance(), (key.keysym.mod & KMOD_SHIFT) ? "Redo" : "Undo");
+    return true;
+  }
+  // Ctrl+H asks for a hint, through the console's command as H does.
+  if (ctrl && code == SDLK_h) {
+    if (!key.repeat) AskHint();
+    return true;
+  }
   if ((code == SDLK_F4 && (key.keysym.mod & KMOD_LALT)) || (ctrl && code == SDLK_q)) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;

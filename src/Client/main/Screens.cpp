@@ -11,6 +11,7 @@
 #include "Tovrel/Game/Res/LegacyResourceManager.h"
 #include "Tovrel/Game/Res/MultilingualFileSystem.h"
 #include "Tovrel/Log/Log.h"
+#include "Tovrel/Platform/Platform.h"
 #include "Tovrel/Platform/Speech.h"
 #include "Tovrel/Zelvane/Client/Console/Config.h"
 #include "Tovrel/Zelvane/Client/GameState/StateMachine.h"
@@ -81,6 +82,10 @@ ScreenServices MakeScreenServices() {
   };
   services.flash_window = [] { Game::OS::FlashWindow(); };
   services.speak = Speak;
+  services.games_folder = [] {
+    const auto folder = Platform::GetUserDataFolder();
+    return folder ? folder->string() : std::string();
+  };
   services.pause_ms = [](unsigned milliseconds) { SDL_Delay(milliseconds); };
   services.request_quit = [] {
     SDL_Event quit{};

@@ -39,21 +39,21 @@ std::string ReadPassword() {
 
 // `notice TEXT...`: the words, joined by blanks, go to everyone logged in to
 // the server that uses the same database, within a second or so.
-int PostNotice(const std::vector<std::string>& words, const std::string& database) {
+int PostNotice(const std::vector<std::string>& words, IStorage& storage, const std::string& database) {
   std::string text;
   for (std::size_t k = 1; k < words.size(); ++k) text += (k > 1 ? " " : "") + words[k];
   if (text.empty() || text.size() > kMaxNoticeBytes) {
     std::cerr << "A notice has 1 to " << kMaxNoticeBytes << " bytes\n";
     return 1;
   }
-  if (Notices(database).Post(text)) return 0;
+  if (Notices(storage).Post(text)) return 0;
   std::cerr << "The notice could not be stored in " << database << '\n';
   return 1;
 }
 
 int Admin(const std::vector<std::string>& words, Accounts& accounts, const std::string& database) {
   const std::string command = words.empty() ? "" : words[0];
-  if (command == "notice") return PostNotice(words, database);
+  if (command == "notice") return PostNotice(words, accounts.Storage(), database);
   if (command == "list" && words.size() == 1) {
     for (const auto& name : accounts.Names()) std::cout << name << '\n';
     return 0;
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
       "port", po::value(&settings.port)->default_value(settings.port), "listen port (0: any free port)")(
       "cert", po::value(&settings.certificate_file), "TLS certificate chain (PEM)")(
       "key", po::value(&settings.key_file), "TLS private key (PEM)")(
-      "database", po::value(&database)->default_value(database), "accounts file (SQLite)")(
+      "database", po::value(&database)->default_value(database), "accounts: an SQLite file, or a postgresql:// URL")(
       "log-level", po::value(&log_level)->default_value(log_level), "NONE, FATAL, ERROR, WARN, INFO, DEBUG or VERB")(
       "log-file", po::value(&log_file), "also log to this rolling file")(
       "min-version", po::value(&settings.lobby.min_version)->default_value(settings.lobby.min_version),
@@ -218,7 +218,7 @@ int main(int argc, char** argv) {
       std::cerr << "--cert and --key are needed to serve\n";
       return 2;
     }
-    settings.notices_file = database;
+    settings.notices = true;
     return Serve(settings, accounts);
   } catch (const std::exception& error) {
     LOGF("{}", error.what());

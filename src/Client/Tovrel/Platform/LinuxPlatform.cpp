@@ -1,6 +1,8 @@
 // Linux implementation of the platform services that need no display.
 #include <SDL.h>
+#include <fcntl.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -66,6 +68,33 @@ std::optional<std::filesystem::path> GetUserStateFolder() {
 
 std::optional<std::filesystem::path> GetUserDataFolder() {
   return UserFolder("XDG_DATA_HOME", ".local/share");
+}
+
+bool WriteFileAtomically(const std::filesystem::path& path, const std::string& text) {
+  std::error_code error;
+  if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
+  const std::filesystem::path temporary = path.string() + ".tmp-" + std::to_string(::getpid());
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.flush();
+    if (!out) {
+      LOGW("Cannot write {}.", temporary.string());
+      std::filesystem::remove(temporary, error);
+      return false;
+    }
+  }
+  // The data reaches the disk before the new name does.
+  const int descriptor = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+  const bool synced = descriptor >= 0 && ::fsync(descriptor) == 0;
+  if (descriptor >= 0) ::close(descriptor);
+  if (synced) std::filesystem::rename(temporary, path, error);
+  if (!synced || error) {
+    LOGW("Cannot replace {}: {}", path.string(), synced ? error.message() : "the data could not be flushed");
+    std::filesystem::remove(temporary, error);
+    return false;
+  }
+  return true;
 }
 
 std::filesystem::path FindDataFolder(const std::filesystem::path& executable_folder) {

@@ -34,6 +34,11 @@ std::optional<std::filesystem::path> GetUserStateFolder();
 // the config folder, empty on the same failures.
 std::optional<std::filesystem::path> GetUserDataFolder();
 
+// Writes `text` to `path` (making its folder when missing) through a
+// temporary file beside it that then replaces `path`: a crash or a failed
+// write leaves the old file whole. False, logged, on any failure.
+bool WriteFileAtomically(const std::filesystem::path& path, const std::string& text);
+
 // The folder that holds the program's read-only data (the "media" folder, the
 // opening books, "icon.bmp"): `executable_folder` itself when "media" sits
 // there (a copy run from its build or unpacked folder; this always wins),

@@ -5,9 +5,9 @@
 #include <cfloat>
 #include <cmath>
 #include <nlohmann/json.hpp>
-#include <stdexcept>
 
 #include "Tovrel/Log/Log.h"
+#include "Tovrel/Zelvane/Variants.h"
 
 namespace Tovrel::Zelvane {
 
@@ -16,8 +16,6 @@ namespace {
 using Json = nlohmann::json;
 
 constexpr const char* kTextVersion = "1.1";
-constexpr GameRule kRules[] = {GameRule::Classic,     GameRule::NoFillC,  GameRule::Grid10x10C,
-                               GameRule::TwoCounters, GameRule::Reversed, GameRule::Special};
 
 // The JSON library's integer conversion (a boolean is 0 or 1, a
 // floating-point number is truncated), refusing what it cannot represent
@@ -64,9 +62,9 @@ std::optional<float> ToFloat(const Json& value) {
 }
 
 std::optional<GameRule> RuleOfSystemName(const std::string& name) {
-  for (GameRule rule : kRules)
-    if (name == GameRules::GetGameRuleSystemName(rule)) return rule;
-  return std::nullopt;
+  const Variant* variant = FindVariant(name);
+  if (!variant) return std::nullopt;
+  return variant->rule;
 }
 
 const Json* Member(const Json& object, const char* key) {
@@ -127,72 +125,19 @@ std::optional<GameRules> ParseObject(const Json& object, std::string* refusal) {
 }  // namespace
 
 const char* GameRules::GetGameRuleHelp(GameRule rule) {
-  switch (rule) {
-    case GameRule::Classic:
-      return "Classic Connect Four game rules.\nEach player drops in turn a counter of it's colour. When a line of 4 "
-             "is "
-             "made in any direction, the player has won.";
-    case GameRule::NoFillC:
-      return "Same as Classic with following changes:\nWhen there is at least one counter in each column, then the "
-             "counters on the first line are droped and all the other counters are shifted one line down.";
-    case GameRule::Grid10x10C:
-      return "Same as Classic with following changes:\nYou play on a grid of 10 rows by 10 columns (instead of 6x7).";
-    case GameRule::TwoCounters:
-      return "Same as Classic with following changes:\nYou can drop two counters of your colour each turn, exept the "
-             "first turn of the round.";
-    case GameRule::Reversed:
-      return "Same as Classic with following changes:\nScoring is reversed: Making a line of 4 gives points to the "
-             "opponent player.";
-    case GameRule::Special:
-      return "Same as 2 per turn with following changes:\nYou can drop one of 3 different counter types as your "
-             "second counter:\n- Your colour: Like usual;\n- Green: Deletes the one it's droped on;\n- Double white: "
-             "Drops 2 neutral counters in the column; Those can not influence score.\nWhen the first line is full, "
-             "placing a counter in a full column drops the first line. Also, if the same grid comes 3 times again in a "
-             "row then it's draw game.";
-  }
-  throw std::runtime_error("Unhandled case");
+  return GetVariant(rule).help;
 }
 
 const char* GameRules::GetGameRuleName(GameRule rule) {
-  switch (rule) {
-    case GameRule::Classic:
-      return "Classic";
-    case GameRule::NoFillC:
-      return "No Fill C.";
-    case GameRule::Grid10x10C:
-      return "10x10 C.";
-    case GameRule::TwoCounters:
-      return "2 per turn";
-    case GameRule::Reversed:
-      return "Reversed";
-    case GameRule::Special:
-      return "Special";
-  }
-  throw std::runtime_error("Unhandled case");
+  return GetVariant(rule).name;
 }
 
 const char* GameRules::GetGameRuleSystemName(GameRule rule) {
-  switch (rule) {
-    case GameRule::Classic:
-      return "Classic";
-    case GameRule::NoFillC:
-      return "NoFillC";
-    case GameRule::Grid10x10C:
-      return "10x10C";
-    case GameRule::TwoCounters:
-      return "TwoCounters";
-    case GameRule::Reversed:
-      return "Reversed";
-    case GameRule::Special:
-      return "Special";
-  }
-  throw std::runtime_error("Unhandled case");
+  return GetVariant(rule).systemName;
 }
 
 int GameRules::GetGameRuleVersion(GameRule rule) {
-  if (static_cast<std::uint8_t>(rule) > static_cast<std::uint8_t>(GameRule::Special))
-    throw std::runtime_error("Unhandled case");
-  return 1;
+  return GetVariant(rule).version;
 }
 
 std::string GameRules::ConvertTimeToString(float seconds) {

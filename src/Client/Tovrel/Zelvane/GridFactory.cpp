@@ -1,32 +1,32 @@
 #include "Tovrel/Zelvane/GridFactory.h"
 
-#include <stdexcept>
-
-#include "Tovrel/Zelvane/Connect4Grid/NoFillCGrid.h"
-#include "Tovrel/Zelvane/Connect4Grid/ReversedGrid.h"
-#include "Tovrel/Zelvane/Connect4Grid/SpecialGrid.h"
-#include "Tovrel/Zelvane/Connect4Grid/TGrid.h"
-#include "Tovrel/Zelvane/Connect4Grid/TTwoCountersGrid.h"
+#include "Tovrel/Zelvane/Variants.h"
 
 namespace Tovrel::Zelvane {
 
 std::shared_ptr<Connect4Grid::IGrid> GridFactory::MakeGridForRules(GameRule rule) {
-  using namespace Connect4Grid;
-  switch (rule) {
-    case GameRule::Classic:
-      return std::make_shared<TGrid<GridData>>(6, 7);
-    case GameRule::NoFillC:
-      return std::make_shared<NoFillCGrid>(6, 7);
-    case GameRule::Grid10x10C:
-      return std::make_shared<TGrid<GridData>>(10, 10);
-    case GameRule::TwoCounters:
-      return std::make_shared<TTwoCountersGrid<TwoCountersGridData>>(6, 7);
-    case GameRule::Reversed:
-      return std::make_shared<ReversedGrid>(6, 7);
-    case GameRule::Special:
-      return std::make_shared<SpecialGrid>(6, 7);
+  const Variant& variant = GetVariant(rule);
+  return variant.makeGrid(variant.rows, variant.columns);
+}
+
+bool GridFactory::PlayRecordedMove(Connect4Grid::IGrid& grid, const RecordedMove& move) {
+  return !grid.IsGameOver() && grid.DropCounter(move.type, move.column);
+}
+
+std::size_t GridFactory::ReplayRecord(const GameRecord& record, Connect4Grid::IGrid& grid) {
+  grid.StartRound(record.rules.whitesStart);
+  std::size_t played = 0;
+  for (const RecordedMove& move : record.moves) {
+    if (!PlayRecordedMove(grid, move)) break;
+    ++played;
   }
-  throw std::runtime_error("Unhandled case");
+  return played;
+}
+
+std::shared_ptr<Connect4Grid::IGrid> GridFactory::MakeGridFromRecord(const GameRecord& record) {
+  auto grid = MakeGridForRules(record.rules.gameRule);
+  if (ReplayRecord(record, *grid) != record.moves.size()) return nullptr;
+  return grid;
 }
 
 }  // namespace Tovrel::Zelvane

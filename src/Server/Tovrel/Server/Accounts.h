@@ -1,23 +1,21 @@
-// The accounts file: one SQLite database (WAL journal) holding, per user, the
-// name as first written and an Argon2id hash of the password; never the
-// password itself.
+// The accounts: per user, the name as first written and an Argon2id hash of
+// the password (never the password itself), kept in the server's storage
+// (see Storage.h: an SQLite file or a PostgreSQL server).
 //
-// Threads: any. Database access is serialised inside; password hashes run
-// unlocked, so several threads may check passwords at once. Every call may
-// block on the disk and, for password checks, on the hash (about 0.1 s at the
-// default cost): keep them off an I/O thread.
+// Threads: any. The storage serialises its own calls; password hashes run
+// outside them, so several threads may check passwords at once. Every call
+// may block on the storage and, for password checks, on the hash (about 0.1 s
+// at the default cost): keep them off an I/O thread.
 #pragma once
 
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <mutex>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-struct sqlite3;
+#include "Tovrel/Server/Storage.h"
 
 namespace Tovrel::Server {
 
@@ -31,23 +29,25 @@ struct HashCost {
 
 class Accounts {
  public:
-  enum class Result { Accepted, Created, WrongPassword, Unknown, Failed };
+  // Unavailable: the storage could not answer (Login throws; the caller
+  // records it so).
+  enum class Result { Accepted, Created, WrongPassword, Unknown, Failed, Unavailable };
   struct LoginOutcome {
     Result result;
     std::string canonical_name;  // as stored, for Accepted and Created
   };
 
-  // Opens or creates the database at `path` (":memory:" for none on disk).
-  // Throws std::runtime_error with SQLite's or libsodium's reason.
-  Accounts(const std::string& path, HashCost cost);
+  // Opens the storage at `location` (see OpenStorage). Throws StorageError
+  // with the engine's reason, std::runtime_error when libsodium cannot start.
+  Accounts(const std::string& location, HashCost cost);
   ~Accounts();
   Accounts(const Accounts&) = delete;
   Accounts& operator=(const Accounts&) = delete;
 
   // Checks `password` for `name` (any case). An unknown name is created with
   // that password when `create` is true. Names are not validated here.
-  // Throws std::runtime_error with SQLite's reason when the database fails
-  // (locked by another process, disk full); so do the calls below.
+  // Throws StorageError when the storage fails (unreachable, locked, disk
+  // full); so do the calls below.
   // `wanted`, when given, is asked before the hash and again before a new
   // account is written: once it says false, the check ends as Failed and
   // no account is made (its client has gone).
@@ -60,13 +60,14 @@ class Accounts {
   bool ResetPassword(std::string_view name, std::string_view password);
   std::vector<std::string> Names() const;
 
+  // The storage under the accounts, for what else the server keeps there.
+  IStorage& Storage() const { return *storage_; }
+
  private:
-  std::optional<std::pair<std::string, std::string>> Find(std::string_view name) const;
   bool Insert(std::string_view name, std::string_view password, const std::function<bool()>& wanted = {});
   std::string Hash(std::string_view password) const;
 
-  mutable std::mutex db_mutex_;
-  sqlite3* db_ = nullptr;
+  std::unique_ptr<IStorage> storage_;
   HashCost cost_;
 };
 

@@ -390,6 +390,7 @@ void Lobby::CheckPassword(ClientId id, Client& client, const std::string& user, 
             *outcome = accounts.Login(user, password, create, [&cancelled] { return !*cancelled; });
           } catch (const std::exception& error) {
             LOGE("Password check failed: {}", error.what());
+            *outcome = {Accounts::Result::Unavailable, {}};
           }
         },
         [this, id, user, address, outcome, registration] {
@@ -432,6 +433,11 @@ void Lobby::Checked(ClientId id, const std::string& user, const std::string& add
       if (!waiting) return;
       found->second.checking = false;
       Refuse(id, ErrorCode::BadCredentials, "Unknown user name or wrong password.");
+      return;
+    case Accounts::Result::Unavailable:
+      if (!waiting) return;
+      found->second.checking = false;
+      Refuse(id, ErrorCode::ServerFull, "The accounts database cannot be reached; please try again in a moment.");
       return;
     case Accounts::Result::Failed:
       break;

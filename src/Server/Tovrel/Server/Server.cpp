@@ -73,7 +73,7 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
     acceptor_.bind(endpoint);
     acceptor_.listen(asio::socket_base::max_listen_connections);
     port_ = acceptor_.local_endpoint().port();
-    if (!settings.notices_file.empty()) notices_ = std::make_unique<Notices>(settings.notices_file);
+    if (settings.notices) notices_ = std::make_unique<Notices>(accounts.Storage());
     LOGI("Listening on {}:{}", settings.address, port_);
   }
 
@@ -204,13 +204,25 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
     most_connections_ = connections_.size();
   }
 
+  // On the pool: the storage may be a database server that takes its time.
+  void PollNotices() {
+    if (!notices_ || polling_notices_) return;
+    polling_notices_ = true;
+    asio::post(hashing_, [this] {
+      asio::post(io_, [this, texts = notices_->TakeNew()] {
+        polling_notices_ = false;
+        if (stopping_) return;
+        for (const std::string& text : texts) lobby_.Notify(text);
+      });
+    });
+  }
+
   void Tick() {
     ticker_.expires_after(1s);
     ticker_.async_wait([this](const boost::system::error_code& error) {
       if (error || stopping_) return;
       lobby_.Tick(Clock::now());
-      if (notices_)
-        for (const std::string& text : notices_->TakeNew()) lobby_.Notify(text);
+      PollNotices();
       LogHeldRecords();
       GiveMemoryBack();
       // The buckets of addresses that went quiet are full again anyway.
@@ -237,6 +249,7 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
   Internal::LogThrottle refused_log_{5}, accepted_log_{20};
   std::size_t most_connections_ = 0;  // since memory was last given back
   bool accept_failing_ = false;
+  bool polling_notices_ = false;
   ClientId next_id_ = 1;
   int port_ = 0;
   bool stopping_ = false;

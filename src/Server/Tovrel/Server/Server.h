@@ -49,8 +49,9 @@ struct ServerSettings {
   std::size_t handshakes_per_address = 8;
   // Threads that hash passwords, so that logins never stall the I/O thread.
   int hash_threads = 2;
-  // The database whose notices (see Notices) go to every user; empty: none.
-  std::string notices_file;
+  // Whether the notices of the accounts' storage (see Notices) go to every
+  // user.
+  bool notices = false;
 };
 
 class Server {

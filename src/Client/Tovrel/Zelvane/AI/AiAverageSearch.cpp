@@ -5,6 +5,7 @@
 
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Zelvane/AI/MoveSearch.h"
+#include "Tovrel/Zelvane/Variants.h"
 
 namespace Tovrel::Zelvane::AI {
 
@@ -40,7 +41,7 @@ float MoveSearch::EvaluateWithApproximation(const float (&)[4][10], float, int c
   // line scores for the opponent, the edges are worth more.
   const float centre = (grid->GetColumns() + 1) * 0.5f - 1;
   const float e = (centre - std::abs(static_cast<float>(column) - centre)) / centre;
-  return rules.gameRule == GameRule::Reversed ? v + 0.1f * (1 - e) : v + 0.1f * e;
+  return GetVariant(rules.gameRule).reversedScoring ? v + 0.1f * (1 - e) : v + 0.1f * e;
 }
 
 float MoveSearch::AverageMinMax(int n) {

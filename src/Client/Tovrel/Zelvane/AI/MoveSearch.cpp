@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Tovrel/Zelvane/AI/Internal/SearchTypes.h"
+#include "Tovrel/Zelvane/Variants.h"
 
 namespace Tovrel::Zelvane::AI {
 
@@ -211,17 +212,16 @@ int MoveSearch::AlphaBeta(unsigned depth, int alpha, int beta) {
   const int n = static_cast<int>(depth);
   const bool mine = IsMyTurn();
   const bool first = grid->IsFirstCounter();
-  switch (rules.gameRule) {
-    case GameRule::Classic:
-    case GameRule::NoFillC:
-      return mine ? ClassicMax(n, alpha, beta, k7ColumnOrder) : ClassicMin(n, alpha, beta, k7ColumnOrder);
-    case GameRule::Grid10x10C:
-      return mine ? ClassicMax(n, alpha, beta, k10ColumnOrder) : ClassicMin(n, alpha, beta, k10ColumnOrder);
-    case GameRule::TwoCounters:
-    case GameRule::Reversed:
+  switch (GetVariant(rules.gameRule).rhythm) {
+    case TurnRhythm::OneCounter: {
+      const ColumnOrder order =
+          grid->GetColumns() > k7ColumnOrder.size() ? ColumnOrder(k10ColumnOrder) : ColumnOrder(k7ColumnOrder);
+      return mine ? ClassicMax(n, alpha, beta, order) : ClassicMin(n, alpha, beta, order);
+    }
+    case TurnRhythm::TwoCounters:
       if (mine) return first ? TwoCountersMax1(n, alpha, beta) : TwoCountersMax2(n, alpha, beta);
       return first ? TwoCountersMin1(n, alpha, beta) : TwoCountersMin2(n, alpha, beta);
-    case GameRule::Special:
+    case TurnRhythm::TwoWithSpecial:
       if (mine) return first ? SpecialMax1(n, alpha, beta) : SpecialMax2(n, alpha, beta);
       return first ? SpecialMin1(n, alpha, beta) : SpecialMin2(n, alpha, beta);
   }
@@ -241,14 +241,16 @@ float MoveSearch::EvaluateSuperficially() {
 
 float MoveSearch::EvaluateInDepth(float alpha, float beta) {
   double budget;
+  // Special counters widen every node: the same depth takes ten times fewer nodes.
+  const bool special = GetVariant(rules.gameRule).rhythm == TurnRhythm::TwoWithSpecial;
   switch (difficulty) {
     case Difficulty::Easy:
       return kNotEvaluated;
     case Difficulty::Medium:
-      budget = rules.gameRule == GameRule::Special ? 1e8 : 1e10;
+      budget = special ? 1e8 : 1e10;
       break;
     case Difficulty::Expert:
-      budget = rules.gameRule == GameRule::Special ? 1e9 : 1e11;
+      budget = special ? 1e9 : 1e11;
       break;
     default:
       return static_cast<float>(AlphaBeta(1, static_cast<int>(alpha), static_cast<int>(beta)));

@@ -62,6 +62,10 @@ void Glass::AddSpotLight(float x, float y, std::uint32_t mask) {
   picture_.reset();
 }
 
+void Glass::AddSpotLights(std::span<const SpotLightRow> rows) {
+  for (const SpotLightRow& row : rows) AddSpotLight(row.x, row.y, row.mask == 0 ? 0xFFFFFFFFu : row.mask);
+}
+
 void Glass::DrawQuad(const Tovrel::Game::Res::Texture& texture, float x, float y, float width, float height,
                      const glm::vec4& colour, const glm::mat4& tex_matrix) const {
   DrawRectangle(*shader_, projection_, texture, x, y, width, height, colour, tex_matrix);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <glm/glm.hpp>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ class Glass {
     float x, y, width, height;  // the lamp's centre (y from the top) and size
     bool lit;
   };
+  // A row of a screen's table of spot lights: the centre (y from the top)
+  // and the lit-mask bits that light it, 0 for a light that is always on.
+  struct SpotLightRow {
+    float x, y;
+    std::uint32_t mask;
+  };
 
   // `config`'s Gamma tints the background light; both must outlive the glass.
   Glass(const Console::Config& config, SceneSizeFunction scene_size);
@@ -53,6 +60,8 @@ class Glass {
                   std::shared_ptr<Tovrel::Game::Res::Image> control_map);
   void SetGlassSize(float left, float right, float bottom, float top);
   void AddSpotLight(float x, float y, std::uint32_t mask);
+  // Adds each row in order (a mask of 0 lights it whatever the lit mask).
+  void AddSpotLights(std::span<const SpotLightRow> rows);
 
   // The light (tinted by Gamma), the spot lights whose mask meets the lit
   // mask, and the panel multiplied over them. GL state is restored.

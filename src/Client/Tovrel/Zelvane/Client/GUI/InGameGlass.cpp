@@ -171,6 +171,7 @@ void InGameGlass::SetScore(PlayerColour colour, int score) {
 
 void InGameGlass::SetCurrentPlayer(PlayerColour colour) {
   current_player_ = colour;
+  notice_.clear();
   lit_mask &= ~(kWhiteToPlay | kBlackToPlay);
   lit_mask |= colour == PlayerColour::White ? kWhiteToPlay : kBlackToPlay;
   UpdateTimeLimitLights();
@@ -376,6 +377,7 @@ void InGameGlass::SetPlayerLabels(std::string white, std::string black) {
 
 void InGameGlass::SetResult(Result result) {
   result_ = result;
+  notice_.clear();
 }
 
 std::string InGameGlass::GetStatusText() const {
@@ -384,6 +386,7 @@ std::string InGameGlass::GetStatusText() const {
     const std::string& label = labels_[Index(colour)];
     return label.empty() ? text : text + ": " + label;
   };
+  if (!notice_.empty()) return notice_;
   switch (result_) {
     case Result::WhiteWins:
       return with_label(Translate("White wins"), PlayerColour::White);

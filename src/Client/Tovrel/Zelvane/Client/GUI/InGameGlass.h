@@ -95,6 +95,9 @@ class InGameGlass : public Tovrel::Game::Scene::IObject,
   void SetStatusAboveChat(bool above) { status_above_chat_ = above; }
   // The round's result; None (the default) while it runs.
   void SetResult(Result result);
+  // A short notice (translated) shown on the status line instead of the
+  // status until the next SetCurrentPlayer or SetResult.
+  void SetNotice(std::string text) { notice_ = std::move(text); }
   Result GetResult() const { return result_; }
   // The status line, translated: "White to play: <label>" (or Black), or at
   // the end of a round "White wins: <label>" (or Black), or "Draw".
@@ -134,6 +137,7 @@ class InGameGlass : public Tovrel::Game::Scene::IObject,
   std::array<std::string, 2> time_texts_{"00:00", "00:00"};
   TimeWarning time_warning_;
   PlayerColour current_player_ = PlayerColour::White;
+  std::string notice_;
   bool input_asked_ = false;
   std::uint8_t counter_type_ = kNone;
   int column_ = -1;

@@ -1,6 +1,7 @@
 #include "Tovrel/Zelvane/Client/GUI/TextFieldKeys.h"
 
 #include "Tovrel/Game/OS/OS.h"
+#include "Tovrel/Log/Log.h"
 
 namespace Tovrel::Zelvane::Client::GUI {
 
@@ -12,6 +13,12 @@ void OnShortcutKey(const SDL_Keysym& key, const std::function<void()>& paste) {
     paste();
   else if (ctrl != left_alt && code != SDLK_LCTRL && code != SDLK_RCTRL && code != SDLK_LALT)
     Tovrel::Game::OS::EmitBeep();
+}
+
+bool SetClipboardText(const std::string& text) {
+  if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+  LOGW("Cannot set the clipboard: {}", SDL_GetError());
+  return false;
 }
 
 std::string ClipboardText() {

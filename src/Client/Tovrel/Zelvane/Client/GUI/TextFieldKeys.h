@@ -14,5 +14,7 @@ void OnShortcutKey(const SDL_Keysym& key, const std::function<void()>& paste);
 
 // The clipboard's text; empty when there is none.
 std::string ClipboardText();
+// Puts `text` on the clipboard; false (logged) when the desktop refuses it.
+bool SetClipboardText(const std::string& text);
 
 }  // namespace Tovrel::Zelvane::Client::GUI

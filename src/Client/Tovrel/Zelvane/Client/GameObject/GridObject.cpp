@@ -47,6 +47,27 @@ void GridObject::ClearHightlight() {
     for (Counter& counter : sequence) counter.highlighted = false;
 }
 
+void GridObject::ShowPosition() {
+  actions_.clear();
+  marked_.clear();
+  EmptyCounters();
+  if (!grid_) return;
+  for (int column = 0; column < grid_->GetColumns(); ++column) {
+    const int top = grid_->GetTopCounterRow(static_cast<std::uint8_t>(column));
+    for (int row = 0; row <= top; ++row) {
+      const int type =
+          static_cast<int>(grid_->GetCounter(static_cast<std::uint8_t>(row), static_cast<std::uint8_t>(column)));
+      if (type < 0 || type > 3) continue;
+      Counter counter;
+      counter.row = row;
+      counter.column = column;
+      counter.x = ColumnToXCoord(column);
+      counter.y = counter.targetY = RowToYCoord(row);
+      counters_[static_cast<std::size_t>(type)].push_back(counter);
+    }
+  }
+}
+
 void GridObject::EmptyCounters() {
   for (auto& sequence : counters_) sequence.clear();
 }

@@ -59,6 +59,10 @@ class GridObject : public Connect4Grid::IRenderGrid,
   const glm::vec3& GetCountersColor(int type) const { return colours_[static_cast<std::size_t>(type)]; }
   // Unlights every counter (their glow fades).
   void ClearHightlight();
+  // Forgets every queued action, mark and falling counter and shows the
+  // grid's position at once, every counter at rest in its cell (after an
+  // undo, a redo or a replayed game).
+  void ShowPosition();
   // Whether an action waits or a counter is still falling.
   bool IsAnimating() const;
   // Marks the counters at these cells (a round's lines of four) until the

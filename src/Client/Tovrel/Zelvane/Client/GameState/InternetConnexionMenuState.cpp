@@ -18,7 +18,6 @@ namespace {
 
 using Tovrel::Game::Res::LegacyResourceManager;
 using Tovrel::Game::Res::Translate;
-constexpr std::uint32_t kAll = 0xffffffffu;
 constexpr int kControls = 6;
 
 }  // namespace
@@ -66,11 +65,11 @@ bool InternetConnexionMenuState::Initialize() {
   machine_ = resources.LoadSound("Sounds/GUI/Machine.wav");
   glass_.Initialize(resources.LoadTexture("Textures/GUI/Internet Menu/Internet Connexion Glass.png", false),
                     resources.LoadImage("Textures/GUI/Internet Menu/Internet Connexion Controls.png"));
-  const float lights[][3] = {{155, 136, 0}, {192, 192, 1}, {282, 192, 1}, {392, 192, 1}, {506, 192, 1}, {145, 238, 2},
-                             {192, 238, 2}, {282, 238, 2}, {392, 238, 2}, {506, 238, 2}, {296, 297, 0}, {505, 301, 0},
-                             {296, 356, 0}, {352, 356, 0}, {494, 380, 0}, {240, 475, 0}};
-  for (const auto& light : lights)
-    glass_.AddSpotLight(light[0], light[1], light[2] == 0 ? kAll : static_cast<std::uint32_t>(light[2]));
+  const GUI::Glass::SpotLightRow lights[] = {{155, 136, 0}, {192, 192, 1}, {282, 192, 1}, {392, 192, 1},
+                                             {506, 192, 1}, {145, 238, 2}, {192, 238, 2}, {282, 238, 2},
+                                             {392, 238, 2}, {506, 238, 2}, {296, 297, 0}, {505, 301, 0},
+                                             {296, 356, 0}, {352, 356, 0}, {494, 380, 0}, {240, 475, 0}};
+  glass_.AddSpotLights(lights);
   focus_ = kUser;
   glass_.lit_mask = 1u << focus_;
   return true;

@@ -16,7 +16,6 @@ namespace {
 
 using Tovrel::Game::Res::LegacyResourceManager;
 using Tovrel::Game::Res::Translate;
-constexpr std::uint32_t kAll = 0xffffffffu;
 constexpr int kControlCount = 15;
 constexpr int kRowPixels = 16;
 // The lists' windows, glass units from the top.
@@ -49,10 +48,68 @@ bool IsActivity(const SDL_Event& event) {
   }
 }
 
-void AddLights(GUI::Glass& glass, std::initializer_list<std::array<float, 3>> lights) {
-  for (const auto& light : lights)
-    glass.AddSpotLight(light[0], light[1], light[2] == 0 ? kAll : static_cast<std::uint32_t>(light[2]));
-}
+// Every spot light of the lobby: those of both panels first, then the
+// outside panel's, then the room panel's (each panel adds its own in order).
+enum Panels : unsigned { kOutside = 1, kInside = 2, kBoth = kOutside | kInside };
+struct PanelSpot {
+  GUI::Glass::SpotLightRow spot;
+  unsigned panels;
+};
+constexpr PanelSpot kLights[] = {
+    {{54.61f, 235.52f, 480}, kBoth},
+    {{75.09f, 404.48f, 0}, kBoth},
+    {{184.32f, 404.48f, 0}, kBoth},
+    {{314.03f, 404.48f, 0}, kBoth},
+    {{81.92f, 286.72f, 224}, kBoth},
+    {{245.76f, 337.92f, 224}, kBoth},
+    {{375.47f, 286.72f, 224}, kBoth},
+    {{430.08f, 399.36f, 0}, kBoth},
+    {{532.48f, 235.52f, 0}, kBoth},
+    {{546.13f, 281.6f, 0}, kBoth},
+    {{552.96f, 384, 0}, kBoth},
+    {{320.85f, 476.16f, 0}, kBoth},
+    {{54.61f, 25.6f, 31}, kOutside},
+    {{116.05f, 56.32f, 0}, kOutside},
+    {{293.55f, 56.32f, 0}, kOutside},
+    {{450.56f, 56.32f, 0}, kOutside},
+    {{580.27f, 56.32f, 0}, kOutside},
+    {{68.27f, 92.16f, 7}, kOutside},
+    {{163.84f, 92.16f, 7}, kOutside},
+    {{279.89f, 92.16f, 7}, kOutside},
+    {{443.73f, 92.16f, 7}, kOutside},
+    {{580.27f, 92.16f, 7}, kOutside},
+    {{68.27f, 138.24f, 7}, kOutside},
+    {{163.84f, 138.24f, 7}, kOutside},
+    {{279.89f, 138.24f, 7}, kOutside},
+    {{443.73f, 138.24f, 7}, kOutside},
+    {{580.27f, 138.24f, 7}, kOutside},
+    {{457.39f, 184.32f, 0}, kOutside},
+    {{607.57f, 184.32f, 0}, kOutside},
+    {{68.27f, 25.6f, 31}, kInside},
+    {{109.23f, 61.44f, 0}, kInside},
+    {{215, 64, 0}, kInside},
+    {{320, 61.95f, 0}, kInside},
+    {{430, 62.46f, 0}, kInside},
+    {{543, 58.88f, 0}, kInside},
+    {{95.57f, 102.4f, 0}, kInside},
+    {{215, 102.91f, 0}, kInside},
+    {{320, 99.84f, 0}, kInside},
+    {{425, 104.96f, 0}, kInside},
+    {{539.31f, 102.4f, kWhiteReadyLight}, kInside},
+    {{559.79f, 97.28f, kWhiteReadyLight}, kInside},
+    {{587.09f, 102.4f, kWhiteReadyLight}, kInside},
+    {{607.57f, 97.28f, kWhiteReadyLight}, kInside},
+    {{109.23f, 148.48f, 0}, kInside},
+    {{217, 150.53f, 0}, kInside},
+    {{319, 146.94f, 0}, kInside},
+    {{424, 148.99f, 0}, kInside},
+    {{539.31f, 146.43f, kBlackReadyLight}, kInside},
+    {{559.79f, 144.9f, kBlackReadyLight}, kInside},
+    {{587.09f, 141.31f, kBlackReadyLight}, kInside},
+    {{607.57f, 145.41f, kBlackReadyLight}, kInside},
+    {{457.39f, 184.32f, 0}, kInside},
+    {{600.75f, 184.32f, 0}, kInside},
+};
 
 }  // namespace
 
@@ -96,60 +153,10 @@ bool InternetMenuState::Initialize() {
       LOGW("{}", e.what());
     }
   }
-  for (GUI::Glass* glass : {&outside_, &inside_})
-    AddLights(*glass, {{54.61f, 235.52f, 480},
-                       {75.09f, 404.48f, 0},
-                       {184.32f, 404.48f, 0},
-                       {314.03f, 404.48f, 0},
-                       {81.92f, 286.72f, 224},
-                       {245.76f, 337.92f, 224},
-                       {375.47f, 286.72f, 224},
-                       {430.08f, 399.36f, 0},
-                       {532.48f, 235.52f, 0},
-                       {546.13f, 281.6f, 0},
-                       {552.96f, 384, 0},
-                       {320.85f, 476.16f, 0}});
-  AddLights(outside_, {{54.61f, 25.6f, 31},
-                       {116.05f, 56.32f, 0},
-                       {293.55f, 56.32f, 0},
-                       {450.56f, 56.32f, 0},
-                       {580.27f, 56.32f, 0},
-                       {68.27f, 92.16f, 7},
-                       {163.84f, 92.16f, 7},
-                       {279.89f, 92.16f, 7},
-                       {443.73f, 92.16f, 7},
-                       {580.27f, 92.16f, 7},
-                       {68.27f, 138.24f, 7},
-                       {163.84f, 138.24f, 7},
-                       {279.89f, 138.24f, 7},
-                       {443.73f, 138.24f, 7},
-                       {580.27f, 138.24f, 7},
-                       {457.39f, 184.32f, 0},
-                       {607.57f, 184.32f, 0}});
-  AddLights(inside_, {{68.27f, 25.6f, 31},
-                      {109.23f, 61.44f, 0},
-                      {215, 64, 0},
-                      {320, 61.95f, 0},
-                      {430, 62.46f, 0},
-                      {543, 58.88f, 0},
-                      {95.57f, 102.4f, 0},
-                      {215, 102.91f, 0},
-                      {320, 99.84f, 0},
-                      {425, 104.96f, 0},
-                      {539.31f, 102.4f, 0x8000},
-                      {559.79f, 97.28f, 0x8000},
-                      {587.09f, 102.4f, 0x8000},
-                      {607.57f, 97.28f, 0x8000},
-                      {109.23f, 148.48f, 0},
-                      {217, 150.53f, 0},
-                      {319, 146.94f, 0},
-                      {424, 148.99f, 0},
-                      {539.31f, 146.43f, 0x10000},
-                      {559.79f, 144.9f, 0x10000},
-                      {587.09f, 141.31f, 0x10000},
-                      {607.57f, 145.41f, 0x10000},
-                      {457.39f, 184.32f, 0},
-                      {600.75f, 184.32f, 0}});
+  for (const PanelSpot& light : kLights) {
+    if (light.panels & kOutside) outside_.AddSpotLights({&light.spot, 1});
+    if (light.panels & kInside) inside_.AddSpotLights({&light.spot, 1});
+  }
   rules_menu_ = std::make_shared<RulesMenuState>(scene_, config_, services_);
   rules_menu_->Initialize();
   rules_menu_->AddActionListener(this);

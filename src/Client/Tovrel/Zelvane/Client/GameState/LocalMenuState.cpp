@@ -14,7 +14,6 @@ using ScreenModel::LocalMenuControlAt;
 namespace {
 
 using Tovrel::Game::Res::Translate;
-constexpr std::uint32_t kAll = 0xffffffffu;
 }  // namespace
 
 LocalMenuState::LocalMenuState(Tovrel::Game::Scene::SceneManager& scene, Console::Config& config,
@@ -36,10 +35,10 @@ void LocalMenuState::OnExit() {
 
 bool LocalMenuState::Initialize() {
   LoadCommon("Textures/GUI/Local Menu/Local Menu Glass.png");
-  const float lights[][3] = {{147, 130, 0}, {180, 187, 1}, {292, 187, 1}, {396, 187, 1}, {501, 187, 1}, {180, 246, 2},
-                             {292, 246, 2}, {396, 246, 2}, {501, 246, 2}, {241, 475, 0}, {470, 475, 0}};
-  for (const auto& light : lights)
-    glass_.AddSpotLight(light[0], light[1], light[2] == 0 ? kAll : static_cast<std::uint32_t>(light[2]));
+  const GUI::Glass::SpotLightRow lights[] = {{147, 130, 0}, {180, 187, 1}, {292, 187, 1}, {396, 187, 1},
+                                             {501, 187, 1}, {180, 246, 2}, {292, 246, 2}, {396, 246, 2},
+                                             {501, 246, 2}, {241, 475, 0}, {470, 475, 0}};
+  glass_.AddSpotLights(lights);
   OnSelectionShown();
   return true;
 }

@@ -92,6 +92,15 @@ int MainMenuState::GetControlAtScreenPosition(int x, int y) const {
   return MainMenuControlAt(x, y, size.x, size.y);
 }
 
+void MainMenuState::OnEvent(SDL_Event* event) {
+  const bool plain = event->type == SDL_KEYDOWN && (event->key.keysym.mod & (KMOD_CTRL | KMOD_ALT)) == 0;
+  if (plain && event->key.keysym.sym == SDLK_r && !event->key.repeat) {
+    FireActionPerformed("resume");
+    return;
+  }
+  MenuScreen::OnEvent(event);
+}
+
 void MainMenuState::ExecuteControl(int control) {
   if (control < 0 || control >= 5) {
     LOGF("Unknown menu option: {}", control);

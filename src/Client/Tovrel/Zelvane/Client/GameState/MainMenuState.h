@@ -19,6 +19,8 @@ class MainMenuState : public MenuScreen {
   int GetControlAtScreenPosition(int x, int y) const override;
   // Fires "local", "internet", "options", "credits" or "quit".
   void ExecuteControl(int control) override;
+  // The menu's keys, and R, which fires "resume" (the unfinished game).
+  void OnEvent(SDL_Event* event) override;
 
  protected:
   void OnSelectionShown() override {}

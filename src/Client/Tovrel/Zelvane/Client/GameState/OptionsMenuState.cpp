@@ -26,8 +26,6 @@ namespace {
 
 using Tovrel::Game::Res::Translate;
 
-constexpr std::uint32_t kAll = 0xffffffffu;
-
 int Rounded(float value) {
   return std::isfinite(value) ? static_cast<int>(std::lround(value)) : 0;
 }
@@ -84,7 +82,7 @@ bool OptionsMenuState::Initialize() {
     ReadSettings();
     LoadCommon("Textures/GUI/Options Menu/Options Glass.png");
     full_screen_texture_ = LoadTexture("Textures/GUI/Options Menu/Extra/Full-Screen.png", true);
-    const float lights[][3] = {
+    const GUI::Glass::SpotLightRow lights[] = {
         {94, 26, 31},      {104, 68, 3},     {156, 68, 3},     {257, 68, 3},    {307, 68, 1},      {390, 68, 3},
         {465, 68, 3},      {512, 68, 2},     {100, 104, 4},    {150, 104, 4},   {110, 140, 24},    {258, 140, 8},
         {312, 140, 24},    {364, 140, 16},   {91, 205, 480},   {98, 245, 96},   {258, 245, 32},    {300, 245, 96},
@@ -92,8 +90,7 @@ bool OptionsMenuState::Initialize() {
         {102, 382, 1536},  {153, 382, 1536}, {200, 382, 1536}, {259, 382, 512}, {317, 382, 1536},  {380, 382, 1536},
         {460, 382, 1536},  {515, 382, 1024}, {236, 475, 0},    {448, 475, 0},   {102, 428, 24576}, {259, 428, 8192},
         {380, 428, 24576}, {515, 428, 16384}};
-    for (const auto& light : lights)
-      glass_.AddSpotLight(light[0], light[1], light[2] == 0 ? kAll : static_cast<std::uint32_t>(light[2]));
+    glass_.AddSpotLights(lights);
     OnSelectionShown();
     return true;
   } catch (const std::exception&) {

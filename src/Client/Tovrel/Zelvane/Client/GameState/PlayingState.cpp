@@ -14,6 +14,7 @@
 #include "Tovrel/Zelvane/Client/Console/Commands/GridCommands.h"
 #include "Tovrel/Zelvane/Client/Console/Commands/PlayCommands.h"
 #include "Tovrel/Zelvane/Client/GUI/InGameGlass.h"
+#include "Tovrel/Zelvane/Client/GUI/TextFieldKeys.h"
 #include "Tovrel/Zelvane/Client/GameObject/C2DGridObject.h"
 #include "Tovrel/Zelvane/Client/GameObject/C3DGridObject.h"
 #include "Tovrel/Zelvane/Client/GameObject/ChatObject.h"
@@ -23,10 +24,6 @@
 namespace Tovrel::Zelvane::Client::GameState {
 
 using Connect4Grid::CounterType;
-
-namespace {
-constexpr float kDropPause = 0.5f, kRoundOverPause = 7.0f, kTimeOutPause = 5.0f;
-}  // namespace
 
 // Forwards to the HUD of the current game, so that a human player can be
 // bound before the game (and its HUD) exists.
@@ -193,6 +190,11 @@ void PlayingState::RemoveGridCommands() {
   drop_command_.reset();
 }
 
+void PlayingState::SetStartingGame(SavedGame game) {
+  rules_ = game.record.rules;
+  starting_game_ = std::move(game);
+}
+
 void PlayingState::OnEntry() {
   if (!grid_ || !hud_ || !scene_.AddObject(this)) {
     LOGE("Could not initialize Playing state.");
@@ -224,11 +226,16 @@ void PlayingState::OnEntry() {
   slots_[0].score = slots_[1].score = 0;
   StartRound();
   hud_->SetPlayerLabels(PlayerLabel(PlayerColour::White), PlayerLabel(PlayerColour::Black));
+  hud_->speak = [this](const std::string& text) { services_.Speak(text); };
+  if (starting_game_) {
+    ReplayStartingGame();
+    return;
+  }
   hud_->SetScore(PlayerColour::White, 0);
   hud_->SetScore(PlayerColour::Black, 0);
   hud_->SetCurrentPlayer(mover_);
-  hud_->speak = [this](const std::string& text) { services_.Speak(text); };
   services_.Speak(hud_->GetStatusText());
+  history_.NoteTurn(CurrentPoint(false));
   Mover().player->OnPlay();
 }
 
@@ -255,6 +262,7 @@ void PlayingState::StartRound() {
   slots_[0].player->SetGameRules(rules_, true);
   slots_[1].player->SetGameRules(rules_, false);
   grid_->StartRound(rules_.whitesStart);
+  history_.StartRound(rules_);
   mover_ = GetCurrentPlayer();
   slots_[0].player->StartRound();
   slots_[1].player->StartRound();
@@ -405,6 +413,7 @@ void PlayingState::EndOfPause() {
   ShowClocks();
   hud_->SetCurrentPlayer(mover_);
   services_.Speak(hud_->GetStatusText());
+  history_.NoteTurn(CurrentPoint(false));
   Mover().player->OnPlay();
 }
 
@@ -421,6 +430,7 @@ bool PlayingState::DropCounter(int column, CounterType type) {
     grid_object_->ClearHightlight();
   }
   grid_->DropCounter(type, static_cast<std::uint8_t>(column));
+  history_.NoteMove({type, static_cast<std::uint8_t>(column)});
   services_.Speak(fmt::format(
       fmt::runtime(Tovrel::Game::Res::Translate(mover_ == PlayerColour::White ? "White plays in column {}"
                                                                               : "Black plays in column {}")),
@@ -435,14 +445,19 @@ bool PlayingState::DropCounter(int column, CounterType type) {
   if (grid_->IsGameOver()) {
     slots_[0].score += grid_->GetPlayerPoints(PlayerColour::White);
     slots_[1].score += grid_->GetPlayerPoints(PlayerColour::Black);
-    const int white = grid_->GetPlayerPoints(PlayerColour::White), black = grid_->GetPlayerPoints(PlayerColour::Black);
-    ShowResult(white > black   ? GUI::InGameGlass::Result::WhiteWins
-               : black > white ? GUI::InGameGlass::Result::BlackWins
-                               : GUI::InGameGlass::Result::Draw);
+    ShowResult(GridResult());
     if (net_) SendScore();
     delay_ = kRoundOverPause;
+    history_.NoteTurn(CurrentPoint(true));
   }
   return true;
+}
+
+GUI::InGameGlass::Result PlayingState::GridResult() const {
+  const int white = grid_->GetPlayerPoints(PlayerColour::White), black = grid_->GetPlayerPoints(PlayerColour::Black);
+  return white > black   ? GUI::InGameGlass::Result::WhiteWins
+         : black > white ? GUI::InGameGlass::Result::BlackWins
+                         : GUI::InGameGlass::Result::Draw;
 }
 
 void PlayingState::TurnTimeOut() {
@@ -510,6 +525,13 @@ void PlayingState::OnEvent(SDL_Event* event) {
   if (event->type == SDL_KEYDOWN && event->key.keysym.sym == SDLK_h && event->key.repeat == 0 &&
       (event->key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT | KMOD_GUI)) == 0) {
     AskHint();
+    return;
+  }
+  // A network game's Ctrl+V belongs to the chat.
+  const bool paste = event->type == SDL_KEYDOWN && event->key.keysym.sym == SDLK_v &&
+                     (event->key.keysym.mod & KMOD_CTRL) != 0 && !event->key.repeat;
+  if (paste && !net_ && on_paste) {
+    on_paste(GUI::ClipboardText());
     return;
   }
   own_scene_->OnEvent(event);

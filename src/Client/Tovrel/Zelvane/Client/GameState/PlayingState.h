@@ -4,6 +4,10 @@
 // keeps scores and clocks, applies turn and round time-outs and starts a new
 // round, the starting colour alternating, until the user leaves.
 //
+// Local games keep the round's history: Undo and Redo go back and forth
+// through it (against the computer to the person's turns, between two
+// people one move at a time), and a game can start from a saved game.
+//
 // Pauses: 0.5 s after a drop, 7 s after the last drop of a round, 5 s after a
 // round time-out; the mover is asked (OnPlay) only after the pause.
 //
@@ -19,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 
 #include "Tovrel/Game/Scene/SceneManager.h"
@@ -29,9 +34,11 @@
 #include "Tovrel/Zelvane/Client/GameState/State.h"
 #include "Tovrel/Zelvane/Client/IPlayerInput.h"
 #include "Tovrel/Zelvane/Connect4Grid/IGrid.h"
+#include "Tovrel/Zelvane/GameHistory.h"
 #include "Tovrel/Zelvane/GameRules.h"
 #include "Tovrel/Zelvane/Player.h"
 #include "Tovrel/Zelvane/PlayerColour.h"
+#include "Tovrel/Zelvane/SavedGame.h"
 
 namespace Tovrel::Console {
 class CommandList;
@@ -119,6 +126,24 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   bool AskHint();
   // The column of the last hint given, -1 before any.
   int GetLastHint() const { return last_hint_; }
+  // The record of the round on the grid (undone moves left out).
+  GameRecord GetRecord() const { return history_.Current(); }
+  // The game as it would be saved: record, scores, clocks and players.
+  SavedGame GetSavedGame() const;
+  // The coming game starts from `game` (its round's rules replace the rules
+  // set) instead of an empty grid; used once, by the next OnEntry.
+  void SetStartingGame(SavedGame game);
+  // Whether a local game is shown whose round is not over: worth keeping.
+  bool HasUnfinishedGame() const;
+  // Undo and redo: an empty text when done, else why not (in English, its
+  // key in the translations), which the HUD also shows. Refused in network
+  // games and when there is nothing to undo or redo.
+  std::string Undo();
+  std::string Redo();
+  // Every reason Undo and Redo give, for the translations.
+  static std::span<const char* const> HistoryMessages();
+  // Called with the clipboard's text when Ctrl+V is pressed in a local game.
+  std::function<void(const std::string&)> on_paste;
 
  private:
   struct Slot {
@@ -127,6 +152,7 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
     float time_left = 0;
   };
   class HudInput;
+  static constexpr float kDropPause = 0.5f, kRoundOverPause = 7.0f, kTimeOutPause = 5.0f;
 
   static std::size_t Index(PlayerColour colour) { return colour == PlayerColour::White ? 0 : 1; }
   void OnActionPerformed(const std::string& action) override { FireActionPerformed(action); }
@@ -149,6 +175,16 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   void ShowClocks();
   void ResetClocks(float seconds);
   Slot& Mover() { return slots_[Index(mover_)]; }
+  // The state of this moment, as undo would restore it.
+  TurnPoint CurrentPoint(bool round_over) const;
+  // Against the computer undo and redo stop at a person's turns.
+  bool PlaysTheComputer() const;
+  // Shows the grid, players, clocks and scores of `point` at once.
+  void RestorePoint(const TurnPoint& point);
+  // Plays the starting game's moves without animation.
+  void ReplayStartingGame();
+  std::string Refuse(const char* reason);
+  GUI::InGameGlass::Result GridResult() const;
 
   Tovrel::Game::Scene::SceneManager& scene_;
   Console::Config& config_;
@@ -189,6 +225,8 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   int last_dropper_ = -1;
   bool refusal_logged_ = false;
   std::mt19937 random_{std::random_device{}()};
+  GameHistory history_;
+  std::optional<SavedGame> starting_game_;
 };
 
 }  // namespace Tovrel::Zelvane::Client::GameState

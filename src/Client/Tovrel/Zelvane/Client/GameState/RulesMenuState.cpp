@@ -4,6 +4,7 @@
 #include "Tovrel/Zelvane/Client/ScreenModel/MenuLayout.h"
 #include "Tovrel/Zelvane/Client/ScreenModel/RulesLimits.h"
 #include "Tovrel/Zelvane/Client/ScreenModel/Settings.h"
+#include "Tovrel/Zelvane/Variants.h"
 
 namespace Tovrel::Zelvane::Client::GameState {
 
@@ -20,8 +21,6 @@ namespace {
 
 using Tovrel::Game::Res::Translate;
 
-constexpr std::uint32_t kAll = 0xffffffffu;
-
 }  // namespace
 
 RulesMenuState::RulesMenuState(Tovrel::Game::Scene::SceneManager& scene, Console::Config& config,
@@ -31,7 +30,7 @@ RulesMenuState::RulesMenuState(Tovrel::Game::Scene::SceneManager& scene, Console
 }
 
 std::string RulesMenuState::GetHelpText(int rule) {
-  if (rule < 0 || rule > 5) return "Unknown game rule. Sorry!";
+  if (rule < 0 || rule >= VariantCount()) return "Unknown game rule. Sorry!";
   auto& texts = Tovrel::Game::Res::LegacyResourceManager::GetInstance();
   std::string help = texts.GetText(GameRules::GetGameRuleHelp(static_cast<GameRule>(rule)));
   // The perfect player knows only the classic grid.
@@ -72,13 +71,12 @@ void RulesMenuState::OnExit() {
 
 bool RulesMenuState::Initialize() {
   LoadCommon("Textures/GUI/Rules Menu/Rules Menu Glass.png");
-  const float lights[][3] = {{100, 129.67f, 0},     {173.33f, 129.67f, 0}, {200, 182.67f, 1},     {306.67f, 182.67f, 1},
-                             {406.67f, 182.67f, 1}, {500, 182.67f, 1},     {586.67f, 182.67f, 2}, {140, 236.67f, 4},
-                             {206.67f, 236.67f, 4}, {306.67f, 236.67f, 4}, {404, 236.67f, 4},     {500, 236.67f, 4},
-                             {140.93f, 296.67f, 8}, {206.67f, 296.67f, 8}, {306.67f, 296.67f, 8}, {404, 296.67f, 8},
-                             {500, 296.67f, 8},     {240.93f, 475, 0},     {470, 475, 0}};
-  for (const auto& light : lights)
-    glass_.AddSpotLight(light[0], light[1], light[2] == 0 ? kAll : static_cast<std::uint32_t>(light[2]));
+  const GUI::Glass::SpotLightRow lights[] = {
+      {100, 129.67f, 0}, {173.33f, 129.67f, 0}, {200, 182.67f, 1},     {306.67f, 182.67f, 1}, {406.67f, 182.67f, 1},
+      {500, 182.67f, 1}, {586.67f, 182.67f, 2}, {140, 236.67f, 4},     {206.67f, 236.67f, 4}, {306.67f, 236.67f, 4},
+      {404, 236.67f, 4}, {500, 236.67f, 4},     {140.93f, 296.67f, 8}, {206.67f, 296.67f, 8}, {306.67f, 296.67f, 8},
+      {404, 296.67f, 8}, {500, 296.67f, 8},     {240.93f, 475, 0},     {470, 475, 0}};
+  glass_.AddSpotLights(lights);
   OnSelectionShown();
   LoadConsoleGameRules();
   OnRulesChange();

@@ -26,6 +26,9 @@ struct ScreenServices {
   // Speaks a text (already translated) through the desktop's speech service
   // when the player asked for spoken play.
   std::function<void(const std::string&)> speak;
+  // The folder that keeps the unfinished game and the saved games; empty:
+  // none are kept.
+  std::function<std::string()> games_folder;
 
   void ShowMessage(const std::string& text) const {
     if (display_message) display_message(text);

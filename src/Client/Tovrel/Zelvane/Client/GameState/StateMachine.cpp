@@ -49,6 +49,7 @@ StateMachine::StateMachine(Tovrel::Game::Scene::SceneManager& scene, Console::Co
   lobby_ = std::make_shared<InternetMenuState>(scene_, config_, services_, net_);
   reconnector_ = Reconnector(net_);
   MakeResumeParts();
+  MakeGameCommands();
   preloaded_[GameState::InternetConnexionMenu] = connexion_;
   preloaded_[GameState::InternetMenu] = lobby_;
   // A screen listed twice would queue each action twice; once is enough.
@@ -65,9 +66,12 @@ StateMachine::StateMachine(Tovrel::Game::Scene::SceneManager& scene, Console::Co
   *config_.RunCount = std::isfinite(run_count) ? std::round(run_count) + 1.0f : 1.0f;
   // Saved now: the splash shows for the first ten starts, however the program ends.
   services_.SaveSettings({"/Game/RunCount"});
+  OfferResume();
 }
 
 StateMachine::~StateMachine() {
+  KeepUnfinishedGame();
+  DropGameCommands();
   DropResumeParts();
   if (current_) current_->OnExit();
   if (current_state_ == GameState::LoadingNet || current_state_ == GameState::PlayingNet) lobby_->OnExit();
@@ -100,6 +104,15 @@ void StateMachine::Do() {
 }
 
 void StateMachine::ProcessAction(const std::string& action) {
+  if (action == "start-pending") {
+    if (pending_game_) GoToState(GameState::LoadingLocal);
+    return;
+  }
+  if (action == "resume") {
+    const std::string error = Resume();
+    if (!error.empty()) services_.ShowMessage(error);
+    return;
+  }
   if (const auto target = FindTransition(current_state_, action)) GoToState(*target);
 }
 
@@ -221,6 +234,7 @@ void StateMachine::GoToState(GameState target) {
   const GameState previous = current_state_;
   LOGI("Leaving {} state and entering {} state...", GetStateName(previous), GetStateName(target));
   if (target == GameState::None) {
+    KeepUnfinishedGame();
     // Left once: the state becomes NONE, so a second quit finds nothing to leave.
     if (current_) current_->OnExit();
     current_.reset();
@@ -241,6 +255,7 @@ void StateMachine::GoToState(GameState target) {
   const bool out_of_game =
       (previous == GameState::PlayingNet || previous == GameState::LoadingNet) && target == GameState::InternetMenu;
   if (current_ && !into_game) current_->OnExit();
+  if (target == GameState::LoadingLocal && pending_game_) SetUpPendingGame();
   current_state_ = target;
   current_ = std::move(screen);
   actions_.clear();

@@ -16,18 +16,22 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "Tovrel/Event/ActionEmitter.h"
 #include "Tovrel/Game/Scene/SceneManager.h"
 #include "Tovrel/Net/ClientSessionManager.h"
 #include "Tovrel/Zelvane/Client/Console/Config.h"
+#include "Tovrel/Zelvane/Client/GameState/GameStore.h"
 #include "Tovrel/Zelvane/Client/GameState/ScreenServices.h"
 #include "Tovrel/Zelvane/Client/GameState/State.h"
 #include "Tovrel/Zelvane/Client/GameState/Transitions.h"
 #include "Tovrel/Zelvane/Client/IPlayerInput.h"
 #include "Tovrel/Zelvane/Client/ScreenModel/Reconnector.h"
 #include "Tovrel/Zelvane/Player.h"
+#include "Tovrel/Zelvane/SavedGame.h"
 
 namespace Tovrel::Zelvane::Client::GameState {
 
@@ -38,6 +42,7 @@ class RulesMenuState;
 class LoadingState;
 class PlayingState;
 class ResignCommand;
+class GameCommand;
 }  // namespace Tovrel::Zelvane::Client::GameState
 namespace Tovrel::Zelvane::Client::GUI {
 class ReconnectPanel;
@@ -86,6 +91,17 @@ class StateMachine : private Tovrel::Event::IActionListener {
   const std::shared_ptr<Net::ClientSessionManager>& GetSessionManager() const { return net_; }
   const Reconnector& GetReconnector() const { return reconnector_; }
 
+  // Games kept and started from records (StateMachineGames.cpp).
+  // Starts a local game from `game` at the next step (its players made as
+  // the local menu's types say); "" when it will, else why not (translated).
+  std::string StartLocalGame(SavedGame game);
+  // A local game from a record text (Analyse, a paste), its players those
+  // of the local menu; "" or the reason (translated).
+  std::string Analyse(const std::string& text);
+  // Starts the unfinished game kept at the last quit; "" or the reason.
+  std::string Resume();
+  const GameStore& GetStore() const { return store_; }
+
  private:
   std::shared_ptr<State> MakeScreen(GameState target);
   void Prepare(GameState previous, GameState target);
@@ -104,6 +120,15 @@ class StateMachine : private Tovrel::Event::IActionListener {
   void ShowReconnectPanel(bool show);
   void UpdateReconnectPanel();
   void OnExtensionMessage(Net::Action action, const Net::ActionArgs& args);
+  void MakeGameCommands();
+  void DropGameCommands();
+  // Quitting during a local game whose round goes on: the game is kept.
+  void KeepUnfinishedGame();
+  // At start-up: tells of a kept unfinished game (or why it cannot be used).
+  void OfferResume();
+  // Makes the players of the coming game and hands it the pending game.
+  void SetUpPendingGame();
+  bool InGame() const;
 
   Tovrel::Game::Scene::SceneManager& scene_;
   Console::Config& config_;
@@ -126,6 +151,9 @@ class StateMachine : private Tovrel::Event::IActionListener {
   bool panel_shown_ = false;
   std::shared_ptr<ResignCommand> resign_command_;
   std::map<GameState, std::shared_ptr<State>> preloaded_;
+  GameStore store_{{}};
+  std::vector<std::shared_ptr<GameCommand>> game_commands_;
+  std::optional<SavedGame> pending_game_;
 };
 
 }  // namespace Tovrel::Zelvane::Client::GameState

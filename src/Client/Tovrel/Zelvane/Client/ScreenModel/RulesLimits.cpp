@@ -3,6 +3,8 @@
 #include <cmath>
 #include <span>
 
+#include "Tovrel/Zelvane/Variants.h"
+
 namespace Tovrel::Zelvane::Client::ScreenModel {
 
 namespace {
@@ -35,7 +37,8 @@ float NextRoundLimit(float current, bool backwards) {
 }
 
 int NextVariant(int current, bool backwards) {
-  return backwards ? (current + 5) % 6 : (current + 1) % 6;
+  const int count = VariantCount();
+  return backwards ? (current + count - 1) % count : (current + 1) % count;
 }
 
 }  // namespace Tovrel::Zelvane::Client::ScreenModel

@@ -7,7 +7,7 @@ namespace Tovrel::Zelvane::Client::ScreenModel {
 float NextTurnLimit(float current, bool backwards);
 // Seconds: 0 (none), 60, 120, 300, 600, 1200.
 float NextRoundLimit(float current, bool backwards);
-// Variants 0..5, wrapping around both ways.
+// The variants of the table (Variants.h) in order, wrapping around both ways.
 int NextVariant(int current, bool backwards);
 
 }  // namespace Tovrel::Zelvane::Client::ScreenModel

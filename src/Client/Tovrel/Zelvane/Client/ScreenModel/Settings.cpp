@@ -3,12 +3,13 @@
 #include <cmath>
 
 #include "Tovrel/Log/Log.h"
+#include "Tovrel/Zelvane/Variants.h"
 
 namespace Tovrel::Zelvane::Client::ScreenModel {
 
 GameRule CheckedGameRule(float value) {
   const float rounded = std::round(value);
-  if (!std::isfinite(value) || rounded < 0.0f || rounded > static_cast<float>(GameRule::Special)) {
+  if (!std::isfinite(value) || rounded < 0.0f || rounded >= static_cast<float>(VariantCount())) {
     LOGW("Setting /Game/Rules/GameRule has the unusable value {}; using Classic.", value);
     return GameRule::Classic;
   }
