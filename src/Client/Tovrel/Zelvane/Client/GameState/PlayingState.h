@@ -43,6 +43,9 @@
 namespace Tovrel::Console {
 class CommandList;
 }
+namespace Tovrel::Zelvane::AI {
+class PerfectPlayer;
+}
 namespace Tovrel::Zelvane::Client::GUI {
 class InGameGlass;
 class ResignButton;
@@ -55,6 +58,7 @@ namespace Tovrel::Zelvane::Client::Console::Commands {
 class CheckGrid;
 class DropCounter;
 class DumpGrid;
+class Hint;
 class ShowBoard;
 }  // namespace Tovrel::Zelvane::Client::Console::Commands
 
@@ -128,6 +132,13 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   const std::shared_ptr<GUI::ResignButton>& GetResignButton() const { return resign_button_; }
   std::weak_ptr<Connect4Grid::IGrid> WatchGrid() const { return grid_; }
 
+  // Starts looking for the best column for the player to move (local games
+  // only; the console's "Hint", H and Ctrl+H); it lights up on the HUD when
+  // found, a frame or a second later: the search runs on a worker. False
+  // when there is no hint to give (a network game, a round over).
+  bool AskHint();
+  // The column of the last hint given, -1 before any.
+  int GetLastHint() const { return last_hint_; }
   // The record of the round on the grid (undone moves left out).
   GameRecord GetRecord() const { return history_.Current(); }
   // The game as it would be saved: record, scores, clocks and players.
@@ -214,6 +225,12 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   std::shared_ptr<Console::Commands::DumpGrid> dump_command_;
   std::shared_ptr<Console::Commands::ShowBoard> board_command_;
   std::shared_ptr<Console::Commands::DropCounter> drop_command_;
+  std::shared_ptr<Console::Commands::Hint> hint_command_;
+  // Follows local games to give hints; null in network games.
+  std::shared_ptr<AI::PerfectPlayer> adviser_;
+  bool hint_asked_ = false;
+  int last_hint_ = -1;
+  void CollectHint();
   bool round_limited_ = false, turn_limited_ = false;
   // The server declared the distant player's round time out; applied as soon
   // as that player is to move, whatever our own clock of it says (clocks
