@@ -77,6 +77,12 @@ void ToggleConsole() {
   SDL_FlushEvent(SDL_TEXTINPUT);
 }
 
+// The console's Hint, which a game in progress provides.
+void AskHint() {
+  if (g_config && g_config->GetRoot()->FindCommand("Hint"))
+    Tovrel::Console::ExecuteReportingErrors(Tovrel::Console::GetShellInstance(), "Hint");
+}
+
 // True when the key was the frame's own and must go nowhere else.
 bool HandleFrameKey(const SDL_KeyboardEvent& key) {
   const SDL_Keycode code = key.keysym.sym;
@@ -87,8 +93,11 @@ bool HandleFrameKey(const SDL_KeyboardEvent& key) {
       Console::ExecuteReportingErrors(Console::GetShellInstance(), (key.keysym.mod & KMOD_SHIFT) ? "Redo" : "Undo");
     return true;
   }
-  // Ctrl+H (hint) is kept for that feature: taken here, it reaches nothing else.
-  if (ctrl && code == SDLK_h) return true;
+  // Ctrl+H asks for a hint, through the console's command as H does.
+  if (ctrl && code == SDLK_h) {
+    if (!key.repeat) AskHint();
+    return true;
+  }
   if ((code == SDLK_F4 && (key.keysym.mod & KMOD_LALT)) || (ctrl && code == SDLK_q)) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;

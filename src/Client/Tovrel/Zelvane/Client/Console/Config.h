@@ -21,8 +21,8 @@
 //   /Game/Rules/WhitesStart         boolean true
 //   /Game/Rules/RoundTimeLimit      float   0      0 is none
 //   /Game/Rules/TurnTimeLimit       float   0      0 is none
-//   /Game/Local/Player1Type         float   0      0 to 3
-//   /Game/Local/Player2Type         float   2      0 to 3
+//   /Game/Local/Player1Type         float   0      0 to 4 (4: perfect)
+//   /Game/Local/Player2Type         float   2      0 to 4
 //   /Game/Internet/UserName         string  ""
 //   /Game/Internet/Password         string  ""     in the login screen's scrambled form; secret
 //                                                  (shown as "***" by the console and the log);
