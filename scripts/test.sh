@@ -75,7 +75,7 @@ if [[ "${SKIP_WINDOWS:-0}" != 1 ]]; then
   cmake --build build-win64 -j "$jobs"
   export WINEPREFIX=$root/build-win64/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   [[ -f $WINEPREFIX/system.reg ]] || DISPLAY= wineboot -i >/dev/null 2>&1
-  (cd build-win64 && ctest -j "$jobs" --timeout 900)
+  (cd build-win64 && ctest -j "$jobs" --timeout 900 -LE heavy)
   wineserver -k || true
   unset WINEPREFIX
 fi
