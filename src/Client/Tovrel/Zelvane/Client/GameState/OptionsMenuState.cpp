@@ -232,7 +232,8 @@ void OptionsMenuState::Render() const {
     text("-", 251.0f, y);
     text("+", 365.0f, y);
   }
-  glass_.RenderTextInWidth(Translate(full_quality_ ? "Full quality" : "Adaptive quality"), 412.0f, 154.0f, 1.2f, 140.0f,
+  // The video box ends at x 530: the quality's name is fitted inside it.
+  glass_.RenderTextInWidth(Translate(full_quality_ ? "Full quality" : "Adaptive quality"), 412.0f, 154.0f, 1.2f, 114.0f,
                            black);
   text("<", 251.0f, 76.0f);
   text("<", 251.0f, 388.0f);
