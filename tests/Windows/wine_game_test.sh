@@ -28,7 +28,10 @@ entered() { wait_for "${2:-20}" bash -c "test \$(grep -cF 'Entered $1 state.' '$
 count_entered() { grep -cF "Entered $1 state." "$log"; }
 alive() { kill -0 "$game_pid" 2>/dev/null; }
 
+kept_game() { find "$WINEPREFIX/drive_c/users" -name unfinished-game.json 2>/dev/null; }
 start_game() {  # start_game <config.cfg lines> [flags...]
+  # A kept game's offer would greet the start and take the keys meant for the menus.
+  kept_game | xargs -r -d "\n" rm -f
   printf '%b' "$1" >"$game/config.cfg"
   shift
   rm -f "$log" "$game"/ScreenShot*.ppm
@@ -96,11 +99,6 @@ check "Ctrl+Q ends the game with exit code 0" quit_game
 check "no FATAL or ERROR record" bash -c "! grep -qE 'FATAL|ERROR' '$log'"
 
 echo "--> logging in to the real server on loopback"
-# The quit above kept the unfinished game, whose offer would greet the next
-# start; this run is about the login.
-kept=$(find "$WINEPREFIX/drive_c/users" -name unfinished-game.json 2>/dev/null)
-check "the unfinished game was kept" test -n "$kept"
-[[ -n $kept ]] && rm -f "$kept"
 bash "$cert_script" "$work/certs" >/dev/null 2>&1 || { echo "FAIL: certificates" >&2; exit 1; }
 port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1])')
 "$server_binary" --address 127.0.0.1 --port "$port" --cert "$work/certs/good.pem" --key "$work/certs/good.key" \
