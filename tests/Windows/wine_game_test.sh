@@ -28,9 +28,10 @@ entered() { wait_for "${2:-20}" bash -c "test \$(grep -cF 'Entered $1 state.' '$
 count_entered() { grep -cF "Entered $1 state." "$log"; }
 alive() { kill -0 "$game_pid" 2>/dev/null; }
 
-kept_game() { find "$WINEPREFIX/drive_c/users" -name unfinished-game.json 2>/dev/null; }
+kept_game() { find -L "$WINEPREFIX/drive_c/users" -name unfinished-game.json 2>/dev/null; }
 start_game() {  # start_game <config.cfg lines> [flags...]
-  # A kept game's offer would greet the start and take the keys meant for the menus.
+  # A kept game's offer would greet the start and take the keys meant for the menus. Wine
+  # links the user's shell folders to the home folder's, hence -L: the file outlives the prefix.
   kept_game | xargs -r -d "\n" rm -f
   printf '%b' "$1" >"$game/config.cfg"
   shift
