@@ -169,7 +169,9 @@ void C3DGridObject::RenderGlows(const glm::mat4& view_projection) const {
   const EffectQuality quality = GetEffectQuality();
   const Tovrel::Game::SpriteView view{view_projection, quality.glow_divisor > 1 ? kMaxGlowExtent : 0.0f};
   // One instanced draw per texture: the glows add up, so their order does not matter.
-  auto& [blur, flare] = glow_batches_;
+  // Plain references, not a structured binding: the lambda below captures them.
+  auto& blur = glow_batches_[0];
+  auto& flare = glow_batches_[1];
   blur.clear();
   flare.clear();
   glm::vec4 bounds(1.0f, 1.0f, -1.0f, -1.0f);
