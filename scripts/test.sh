@@ -2,11 +2,15 @@
 # Installs what is missing, then builds and runs every test:
 #   1. Release build (gcc): unit and window tests under Xvfb with Mesa's software renderer;
 #      then its Debian package: lintian, dpkg -i, the installed game to its main menu, dpkg -r;
-#   2. sanitizer build (clang, AddressSanitizer + UndefinedBehaviorSanitizer): the same tests,
-#      then a short run of every fuzz target;
-#   3. ThreadSanitizer build (clang) of the threaded suites only (computer player, players,
+#   2. Windows build (MinGW-w64, libraries from Debian's sources in a prefix cached under
+#      ~/.cache/zelvane-win64): its unit and platform tests, the zip's imports and the game
+#      itself under Wine;
+#   3. sanitizer build (clang, AddressSanitizer + UndefinedBehaviorSanitizer): the same tests
+#      as 1, then a short run of every fuzz target;
+#   4. ThreadSanitizer build (clang) of the threaded suites only (computer player, players,
 #      logging; CTest label "threaded"), without the single-threaded search suites.
-# Environment: FUZZ_SECONDS (default 20) per fuzz target; SKIP_SANITIZE=1 skips steps 2 and 3.
+# Environment: FUZZ_SECONDS (default 20) per fuzz target; SKIP_SANITIZE=1 skips steps 3 and 4;
+# SKIP_WINDOWS=1 skips step 2.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
@@ -60,6 +64,20 @@ if [[ -n $left ]]; then
   echo "FAILED: dpkg -r left files behind:" >&2
   echo "$left" >&2
   exit 1
+fi
+
+if [[ "${SKIP_WINDOWS:-0}" != 1 ]]; then
+  echo "==> Windows build (MinGW-w64) and its tests under Wine"
+  # The first run on a machine builds the libraries' prefix (see the README); later runs reuse it.
+  win64_prefix=$(ZELVANE_WIN64_JOBS=$jobs scripts/build-win-deps.sh | tail -n1)
+  cmake -S . -B build-win64 -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake -DCMAKE_BUILD_TYPE=Release \
+    -DZELVANE_WIN64_PREFIX="$win64_prefix" -DZELVANE_HOST_BIN_DIR="$root/build/bin" -DZELVANE_TESTS=ON
+  cmake --build build-win64 -j "$jobs"
+  export WINEPREFIX=$root/build-win64/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  [[ -f $WINEPREFIX/system.reg ]] || DISPLAY= wineboot -i >/dev/null 2>&1
+  (cd build-win64 && ctest -j "$jobs" --timeout 900 -LE heavy)
+  wineserver -k || true
+  unset WINEPREFIX
 fi
 
 if [[ "${SKIP_SANITIZE:-0}" != 1 ]]; then

@@ -3,6 +3,11 @@
 //
 //   ai_move_bench [positions file] [--only <variant>] [--difficulty easy|medium|expert]
 //   ai_move_bench --generate <file>   writes a new position set (fixed seed)
+//   ai_move_bench --classic-games <file> <count>
+//                                     writes whole classic games of the computer
+//                                     against itself (fixed seed), one a line as
+//                                     1-based columns: the solver's and the
+//                                     coach's benchmarks read them
 //
 // Prints, per variant and difficulty: the median and worst time per move and
 // the search nodes per second. Random moves of the easier difficulties are
@@ -58,6 +63,31 @@ std::string MoveText(CounterType type, int column) {
   return text.str();
 }
 
+// Two computer players following one game.
+struct SelfPlay {
+  SelfPlay(const GameRules& rules, AiPlayer::Difficulty whites, AiPlayer::Difficulty blacks)
+      : white(whites), black(blacks) {
+    white.SetGameRules(rules, true);
+    black.SetGameRules(rules, false);
+    white.StartRound();
+    black.StartRound();
+  }
+  const IGrid& Grid() const { return *white.GetGrid(); }
+  void Drop(CounterType type, int column) {
+    white.OnDropCounter(type, column);
+    black.OnDropCounter(type, column);
+  }
+  // The mover's choice, dropped.
+  std::pair<CounterType, int> Play() {
+    CounterType type;
+    int column;
+    (Grid().IsWhitesTurn() ? white : black).GetAiChoice(&type, &column, nullptr);
+    Drop(type, column);
+    return {type, column};
+  }
+  AiPlayer white, black;
+};
+
 // Games of two easy computer players (fixed seed), stopped after a phase's
 // number of drops: positions like those a game reaches.
 void Generate(const std::string& path) {
@@ -74,23 +104,15 @@ void Generate(const std::string& path) {
         GameRules rules;
         rules.gameRule = rule;
         rules.whitesStart = random() % 2 == 0;
-        AiPlayer white(AiPlayer::Difficulty::Easy), black(AiPlayer::Difficulty::Easy);
-        white.SetGameRules(rules, true);
-        black.SetGameRules(rules, false);
-        white.StartRound();
-        black.StartRound();
-        const IGrid& grid = *white.GetGrid();
+        SelfPlay game(rules, AiPlayer::Difficulty::Easy, AiPlayer::Difficulty::Easy);
+        const IGrid& grid = game.Grid();
         std::string moves;
         int dropped = 0;
         while (dropped < drops && !grid.IsGameOver()) {
-          AiPlayer& mover = grid.IsWhitesTurn() ? white : black;
-          CounterType type;
-          int column;
-          mover.GetAiChoice(&type, &column, nullptr);
+          const CounterType mover = Mover(grid);
+          const auto [type, column] = game.Play();
           if (!moves.empty()) moves += ' ';
-          moves += MoveText(type == Mover(grid) ? CounterType::None : type, column);
-          white.OnDropCounter(type, column);
-          black.OnDropCounter(type, column);
+          moves += MoveText(type == mover ? CounterType::None : type, column);
           ++dropped;
         }
         if (grid.IsGameOver()) continue;
@@ -99,6 +121,33 @@ void Generate(const std::string& path) {
         --wanted;
       }
     }
+  }
+}
+
+// Whole classic games, Medium against Expert in turn, each player's share of
+// random moves keeping the games apart.
+void GenerateClassicGames(const std::string& path, int count) {
+  std::ofstream out(path);
+  std::mt19937 random(20261214);
+  AiPlayer::SeedRandom(20261214);
+  for (int number = 0; number < count; ++number) {
+    GameRules rules;
+    rules.gameRule = GameRule::Classic;
+    rules.whitesStart = true;
+    const bool expertWhite = number % 2 == 0;
+    SelfPlay game(rules, expertWhite ? AiPlayer::Difficulty::Expert : AiPlayer::Difficulty::Medium,
+                  expertWhite ? AiPlayer::Difficulty::Medium : AiPlayer::Difficulty::Expert);
+    const IGrid& grid = game.Grid();
+    std::string moves;
+    // Two random openings, so that the games do not all start alike.
+    for (int i = 0; i < 2; ++i) {
+      const int column = static_cast<int>(random() % 7);
+      moves += static_cast<char>('1' + column);
+      game.Drop(Mover(grid), column);
+    }
+    while (!grid.IsGameOver()) moves += static_cast<char>('1' + game.Play().second);
+    out << moves << '\n';
+    std::fprintf(stderr, "game %d: %s\n", number + 1, moves.c_str());
   }
 }
 
@@ -165,6 +214,10 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--generate") && i + 1 < argc) {
       Generate(argv[i + 1]);
+      return 0;
+    }
+    if (!std::strcmp(argv[i], "--classic-games") && i + 2 < argc) {
+      GenerateClassicGames(argv[i + 1], std::stoi(argv[i + 2]));
       return 0;
     }
     if (!std::strcmp(argv[i], "--only") && i + 1 < argc) {

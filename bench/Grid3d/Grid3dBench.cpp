@@ -1,7 +1,7 @@
 // Frame time of the 3D grid at 800 by 600: a full 7 by 6 grid, the spark
 // trail of the last counter, a blast, a puff and all eight line streaks
 // running, glFinish after every frame. With reflections and particles on
-// (argument 1) and off (0). Run from the folder that holds "media"
+// (first argument 1) and off (0), the glows at each quality step. Run from the folder that holds "media"
 // (build/bin), with an X display; LIBGL_ALWAYS_SOFTWARE=1 for Mesa's
 // software renderer.
 #include <GL/glew.h>
@@ -108,6 +108,7 @@ struct Scene {
 
 void BM_FullGridFrame(benchmark::State& state) {
   Scene scene(state.range(0) != 0);
+  scene.object->SetEffectQuality({static_cast<int>(state.range(1)), static_cast<int>(state.range(2))});
   if (!scene.initialized || !scene.Fill()) {
     state.SkipWithError("the 3D grid could not be set up");
     return;
@@ -121,10 +122,17 @@ void BM_FullGridFrame(benchmark::State& state) {
   state.counters["streaks"] = scene.object->CountActiveLineEffects();
 }
 // 120 frames are two seconds of effects, all of which last longer.
+// The glows at full, half and quarter resolution, and thinned to every
+// second particle at quarter resolution (the governor's steps).
 BENCHMARK(BM_FullGridFrame)
-    ->ArgName("effects")
-    ->Arg(1)
-    ->Arg(0)
+    ->ArgNames({"effects", "glow_divisor", "particle_stride"})
+    ->Args({1, 1, 1})
+    ->Args({1, 2, 1})
+    ->Args({1, 4, 1})
+    ->Args({1, 4, 2})
+    ->Args({1, 8, 1})
+    ->Args({1, 4, 8})
+    ->Args({0, 2, 1})
     ->Iterations(120)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -277,7 +277,7 @@ class Client : public std::enable_shared_from_this<Client> {
     resuming_ = false;
     const auto moves = Tovrel::Zelvane::ParseMoves(args.at("moves"));
     const auto previous = Tovrel::Zelvane::ParseMoves(args.at("previous"));
-    const auto plan = moves && previous ? Tovrel::Zelvane::PlanCatchUp(pair_.round, pair_.history,
+    const auto plan = moves && previous ? Tovrel::Zelvane::PlanCatchUp(pair_.round, pair_.history, {},
                                                                        std::stoi(args.at("round")), *moves, *previous)
                                         : std::nullopt;
     if (!plan || !plan->ours.empty()) {

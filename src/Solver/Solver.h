@@ -8,59 +8,67 @@
 // opponent's such score, a draw 0. Both sides play perfectly: the winner wins
 // as early and the loser loses as late as it can.
 //
+// Given the classic opening book, a solver of the classic grid takes the
+// outcome of every position of up to the book's counters from it: a draw
+// there ends the search, a win or loss bounds it.
+//
 // Threads: a solver belongs to one thread; several solvers may share one
-// transposition table (see TranspositionTable).
+// transposition table (see TranspositionTable) and one book.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <string_view>
 
+#include "Solver/ClassicBook.h"
+#include "Solver/Outcome.h"
 #include "Solver/Position.h"
 #include "Solver/TranspositionTable.h"
 
 namespace Solver {
 
-enum class Outcome { Loss = -1, Draw = 0, Win = 1 };
-
-inline Outcome OutcomeOf(int score) {
-  return score > 0 ? Outcome::Win : score < 0 ? Outcome::Loss : Outcome::Draw;
-}
-inline const char* OutcomeWord(Outcome outcome) {
-  return outcome == Outcome::Win ? "win" : outcome == Outcome::Loss ? "loss" : "draw";
-}
-// The outcome an OutcomeWord names; empty for any other text.
-inline std::optional<Outcome> OutcomeFromWord(std::string_view word) {
-  for (const Outcome outcome : {Outcome::Win, Outcome::Draw, Outcome::Loss})
-    if (word == OutcomeWord(outcome)) return outcome;
-  return std::nullopt;
-}
+// The table size of a solver that answers one question at a time: 2^24
+// slots, 128 MiB.
+inline constexpr int kDefaultTableBits = 24;
 
 template <int W, int H>
 class TSolver {
  public:
   using Pos = TPosition<W, H>;
 
-  // The table is shared, not owned; it must outlive the solver.
-  explicit TSolver(TranspositionTable& table) : table(table) {
+  // The table and the book (may be null; read only on the classic grid) are
+  // shared, not owned; they must outlive the solver.
+  explicit TSolver(TranspositionTable& table, const ClassicBook* book = nullptr) : table(table), book(book) {
     for (int i = 0; i < W; ++i) order[i] = W / 2 + (1 - 2 * (i % 2)) * (i + 1) / 2;
   }
 
   // The exact score of `p`, which must hold no line of four.
-  int Solve(const Pos& p) { return Narrow(p, -(W * H - p.MoveCount()) / 2, (W * H + 1 - p.MoveCount()) / 2); }
-  // Win, draw or loss for the side to move: cheaper than the exact score.
-  Outcome SolveOutcome(const Pos& p) { return OutcomeOf(Narrow(p, -1, 1)); }
-  // The same, giving up (empty result) once `nodeBudget` positions were
-  // visited; what was proven before then stays in the table.
-  std::optional<Outcome> TrySolveOutcome(const Pos& p, std::uint64_t nodeBudget) {
-    nodeLimit = nodes + nodeBudget;
-    const int score = Narrow(p, -1, 1);
-    const bool stopped = nodes > nodeLimit;
-    nodeLimit = kUnlimited;
-    if (stopped) return std::nullopt;
-    return OutcomeOf(score);
+  int Solve(const Pos& p) {
+    return Within(kUnlimited - nodes, [&] { return Exact(p); }).value_or(0);
   }
+  // Win, draw or loss for the side to move: cheaper than the exact score.
+  Outcome SolveOutcome(const Pos& p) {
+    return OutcomeOf(Within(kUnlimited - nodes, [&] { return Narrow(p, -1, 1); }).value_or(0));
+  }
+  // The same, giving up (empty result) once `nodeBudget` positions were
+  // visited or the stop flag was seen; what was proven before then stays in
+  // the table.
+  std::optional<Outcome> TrySolveOutcome(const Pos& p, std::uint64_t nodeBudget) {
+    const auto score = Within(nodeBudget, [&] { return Narrow(p, -1, 1); });
+    if (!score) return std::nullopt;
+    return OutcomeOf(*score);
+  }
+  // The exact score, giving up in the same way.
+  std::optional<int> TrySolve(const Pos& p, std::uint64_t nodeBudget) {
+    return Within(nodeBudget, [&] { return Exact(p); });
+  }
+  // A flag another thread may set (null: none): every search then ends at
+  // once, as if out of budget; Solve and SolveOutcome then return 0. Borrowed.
+  void SetStop(const std::atomic<bool>* flag) { stop = flag; }
+  bool Stopped() const { return stop && stop->load(std::memory_order_relaxed); }
   // The exact score of each column for the side to move (the column played,
   // then perfect play); empty for a full column.
   std::array<std::optional<int>, W> ColumnScores(const Pos& p) {
@@ -81,14 +89,37 @@ class TSolver {
   std::uint64_t Nodes() const { return nodes; }
 
  private:
-  // Searches windows inside [min, max] until the score is pinned down: each
-  // null-window search halves the range, biased towards 0 so that the cheap
-  // "is it a win at all" question comes first.
+  int Exact(const Pos& p) { return Narrow(p, -(W * H - p.MoveCount()) / 2, (W * H + 1 - p.MoveCount()) / 2); }
+  // Runs `search` with a budget; empty when it ran out or was stopped.
+  template <typename Search>
+  std::optional<int> Within(std::uint64_t nodeBudget, Search search) {
+    nodeLimit = nodes + nodeBudget;
+    const int score = search();
+    const bool stopped = nodes > nodeLimit;
+    nodeLimit = kUnlimited;
+    if (stopped) return std::nullopt;
+    return score;
+  }
+
+  // Searches windows inside [min, max] until the score is pinned down. The
+  // cheap "is it a win at all" question comes first; once the sign is known,
+  // the windows climb away from 0 two scores at a time, as early in a game
+  // the winner mostly wins late (on real games' beginnings this beats
+  // halving the range; bench/Solver/ExactBench.cpp).
   int Narrow(const Pos& p, int min, int max) {
     if (p.CanWinNext()) return (W * H + 1 - p.MoveCount()) / 2;
+    if (const auto outcome = BookOutcome(p)) {
+      if (*outcome == Outcome::Draw) return 0;
+      if (*outcome == Outcome::Win && min < 1) min = 1;
+      if (*outcome == Outcome::Loss && max > -1) max = -1;
+    }
     while (min < max) {
       int med = min + (max - min) / 2;
-      if (med <= 0 && min / 2 < med)
+      if (min >= 1)  // a win: early in a game mostly a late one, so ask about two scores at a time from the bottom
+        med = std::min(min + 1, max - 1);
+      else if (max <= -1)  // a loss: the same from the top
+        med = std::max(max - 2, min);
+      else if (med <= 0 && min / 2 < med)
         med = min / 2;
       else if (med >= 0 && max / 2 > med)
         med = max / 2;
@@ -105,6 +136,10 @@ class TSolver {
   // Requires that the side to move cannot win at once.
   int Negamax(const Pos& p, int alpha, int beta) {
     if (++nodes > nodeLimit) return 0;  // abandoned: callers store nothing
+    if ((nodes & 4095) == 0 && Stopped()) {
+      nodeLimit = 0;
+      return 0;
+    }
     table.Prefetch(p.Key());
     const Bitboard next = p.PossibleNonLosingMoves();
     if (next == 0) return -(W * H - p.MoveCount()) / 2;
@@ -115,6 +150,14 @@ class TSolver {
       if (alpha >= beta) return alpha;
     }
     int highest = (W * H - 1 - p.MoveCount()) / 2;
+    if (const auto outcome = BookOutcome(p)) {
+      if (*outcome == Outcome::Draw) return 0;
+      if (*outcome == Outcome::Loss) highest = -1;
+      if (*outcome == Outcome::Win && alpha < 1) {
+        alpha = 1;
+        if (alpha >= beta) return alpha;
+      }
+    }
     if (const auto bound = table.Get(p.Key())) {
       if (bound->lower) {
         if (alpha < bound->value) {
@@ -151,6 +194,13 @@ class TSolver {
     return alpha;
   }
 
+  std::optional<Outcome> BookOutcome(const Pos& p) const {
+    if constexpr (W == Position::kWidth && H == Position::kHeight) {
+      if (book) return book->Find(p);
+    }
+    return std::nullopt;
+  }
+
   // Moves by ascending score; Next takes the best, and of equal scores the
   // one added last (so add them in reverse column preference).
   struct MoveList {
@@ -171,9 +221,11 @@ class TSolver {
   static constexpr std::uint64_t kUnlimited = ~std::uint64_t{0};
 
   TranspositionTable& table;
+  const ClassicBook* book;
   std::array<int, W> order{};
   std::uint64_t nodes = 0;
   std::uint64_t nodeLimit = kUnlimited;
+  const std::atomic<bool>* stop = nullptr;
 };
 
 // The solver of the classic 7 by 6 grid.

@@ -1,11 +1,10 @@
 #include "Solver/TranspositionTable.h"
 
-#include <sys/mman.h>
-
-#include <cstdlib>
 #include <memory>
 #include <new>
 #include <stdexcept>
+
+#include "Solver/AlignedMemory.h"
 
 namespace Solver {
 
@@ -23,16 +22,15 @@ TranspositionTable::TranspositionTable(int log2Slots) : log2Slots(log2Slots) {
   if (log2Slots < 10 || log2Slots > 32) throw std::invalid_argument("transposition table size out of range");
   const std::size_t bytes = SlotCount() * sizeof(std::atomic<std::uint64_t>);
   const std::size_t alignment = bytes >= kLargePage ? kLargePage : kCacheLine;
-  void* memory = std::aligned_alloc(alignment, bytes);
+  void* memory = AllocateAligned(alignment, bytes, alignment == kLargePage);
   if (!memory) throw std::bad_alloc();
-  if (alignment == kLargePage) madvise(memory, bytes, MADV_HUGEPAGE);  // a hint: failure costs only speed
   auto* atomics = static_cast<std::atomic<std::uint64_t>*>(memory);
   std::uninitialized_value_construct_n(atomics, SlotCount());
   slots.reset(atomics);
 }
 
 void TranspositionTable::Free::operator()(std::atomic<std::uint64_t>* memory) const {
-  std::free(memory);
+  FreeAligned(memory);
 }
 
 void TranspositionTable::Clear() {

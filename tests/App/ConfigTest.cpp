@@ -59,6 +59,7 @@ TEST(ConfigTest, EveryPathReachesItsHandle) {
       {"/Grid/Steady", config.Steady},
       {"/Grid/Reflect", config.Reflect},
       {"/Grid/Particles", config.Particles},
+      {"/Grid/FullQuality", config.FullQuality},
       {"/Game/RunCount", config.RunCount},
       {"/Game/Rules/GameRule", config.GameRule},
       {"/Game/Rules/WhitesStart", config.WhitesStart},

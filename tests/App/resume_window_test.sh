@@ -149,6 +149,9 @@ start_game() {  # start_game <times PlayingNet was entered before>
   sleep 1
 }
 server_drops() { grep -c 'drops type' "$server_log"; }
+moves_seen() { test "$(moves_in "$1" | wc -w)" -eq "$2"; }  # moves_seen <client> <count>
+server_took() { test "$(server_drops)" -ge "$1"; }
+away_told() { test "$(all_logs alice | grep -cF "$guest_name lost the connection")" -ge "$1"; }
 move() {  # move <pid> <F key> <moves on the server after it>
   keys "$1" "$2" "$2"
   check "the server took move $3" wait_for 15 bash -c "test \$(grep -c 'drops type' '$server_log') -ge $3"
@@ -161,7 +164,7 @@ move "$pid_a" F1 1
 move "$pid_b" F2 2
 echo drop >"$mode_file"
 sleep 0.5
-move "$pid_a" F1 3  # the guest never hears of it
+move "$pid_a" F3 3  # the guest never hears of it
 sleep 8.5
 echo refuse >"$mode_file"
 check "the guest notices the loss" logged guest "Lost the connection to the game server" 10
@@ -171,34 +174,65 @@ check "alice's waiting screen shot" new_shot "$pid_a" alice resume_opponent_away
 echo pass >"$mode_file"
 check "the guest comes back as itself" logged guest "Reconnected to the game server as $guest_name." 20
 check "the server gave the guest its seat back" wait_for 10 grep -q "resumed as $guest_name" "$server_log"
-check "the guest plays the move it missed" logged guest "1 missed move(s) to play" 10
+check "the guest plays the move it missed" logged guest "1 missed move(s) to play, 0 to send again" 10
 check "alice is told that the guest is back" logged alice "$guest_name is back." 10
 sleep 1.5
 check "the guest's resumed game shot" new_shot "$pid_b" guest resume_resumed
 move "$pid_b" F2 4
 move "$pid_a" F1 5
 move "$pid_b" F2 6
-move "$pid_a" F1 7
-check "the round ends for alice" logged alice "In-Game: Game over." 20
-check "the round ends for the guest" logged guest "In-Game: Game over." 20
-for who in alice guest; do
-  check "$who logged every move once, in order" test "$(moves_in $who)" = "0:1 1:2 0:1 1:2 0:1 1:2 0:1 "
-done
-check "the server logged every move once, in order" test "$(server_moves)" = "0:0 1:1 0:0 1:1 0:0 1:1 0:0 "
-end_game "$pid_a"
-check "alice is back in the lobby" entered alice InternetMenu 20 1
+move "$pid_a" F3 7
+
+echo "--> the guest's winning move is lost in a second cut, and so is its first of the next round"
+echo drop >"$mode_file"
+sleep 0.5
+keys "$pid_b" F2 F2  # four in column 2: the round is the guest's
+check "the round ends for the guest alone" logged guest "In-Game: Game over." 20
+sleep 1.5
+keys "$pid_b" F4 F4  # the guest starts the next round
+check "the guest played in the next round" wait_for 5 moves_seen guest 9
+echo refuse >"$mode_file"
+check "alice is told that the guest is away again" wait_for 10 away_told 2
 sleep 1
-keys "$pid_b" Return  # the notice
-end_game "$pid_b"
-check "the guest is back in the lobby" entered guest InternetMenu 20 1
+echo pass >"$mode_file"
+check "the guest sends its two lost moves again" logged guest "0 missed move(s) to play, 2 to send again" 30
+check "the server took both" wait_for 15 server_took 9
+check "the round ends for alice" logged alice "In-Game: Game over." 20
+check "alice played the guest's first move of the next round" wait_for 10 moves_seen alice 9
+sleep 1.5
+move "$pid_a" F5 10
+check "the guest saw alice's answer" wait_for 10 moves_seen guest 10
+for who in alice guest; do
+  check "$who logged every move once, in order" test "$(moves_in $who)" = "0:1 1:2 0:3 1:2 0:1 1:2 0:3 1:2 1:4 0:5 "
+done
+check "the server logged every move once, in order" test "$(server_moves)" = "0:0 1:1 0:2 1:1 0:0 1:1 0:2 1:1 1:3 0:4 "
+check "the guest kept its place in the game" bash -c "! grep -qh 'do not follow this game' '$work'/guest/zelvane*.log"
+
+echo "--> the guest resigns with the HUD's button, which asks first"
+resign() { click "$pid_b" 750 315; }
+resign
+check "the guest's button asks again" logged guest "Resign asks for a second click" 5
+check "the guest's resign confirmation shot" new_shot "$pid_b" guest resign_confirm
+check "one click does not resign" bash -c "! grep -q 'resigns' '$server_log'"
+resign
+check "the server took the resignation" wait_for 10 grep -q "$guest_name resigns" "$server_log"
+check "alice is told that the guest resigned" logged alice "In-Game: $guest_name resigned." 10
+check "alice is back in the room" entered alice InternetMenu 20 1
+check "the guest is back in the room" entered guest InternetMenu 20 1
+sleep 1
+for p in "$pid_a" "$pid_b"; do
+  keys "$p" Return  # the notice
+  click "$p" 690 220  # Leave the room
+done
+sleep 1
 
 echo "--> a second game: the guest stays away longer than the grace"
 start_game 1
-move "$pid_a" F4 8
+move "$pid_a" F4 11
 echo drop >"$mode_file"
 sleep 3
 echo refuse >"$mode_file"
-check "alice is told that the guest is away again" wait_for 10 bash -c "test \$(cat $work/alice/zelvane.1.log $work/alice/zelvane.log 2>/dev/null | grep -cF '$guest_name lost the connection') -ge 2"
+check "alice is told that the guest is away a third time" wait_for 10 away_told 3
 check "alice wins by forfeit" logged alice "$guest_name did not come back and forfeits." $((grace + 10))
 check "the server ended the game" grep -q "$guest_name did not come back and forfeits" "$server_log"
 keys "$pid_a" Return  # the notice
@@ -208,6 +242,8 @@ check "alice's lobby after the forfeit shot" new_shot "$pid_a" alice resume_forf
 sleep 3
 echo pass >"$mode_file"
 check "the guest logs in afresh" logged guest "(the seat was lost)" 40
+check "the guest is told in its own words" logged guest "*** The server no longer kept your seat" 10
+check "the server's wording of the refusal is not shown" bash -c "! grep -qh '\*\*\* This resume token' '$work'/guest/zelvane*.log"
 sleep 1
 keys "$pid_b" Return  # the notice
 check "the guest is back in the lobby" entered guest InternetMenu 20 2

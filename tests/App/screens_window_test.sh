@@ -2,7 +2,7 @@
 # Plays the real game in a real window with synthetic keys and clicks, and
 # judges it by its own log lines and screenshots: the splash skipped by a key,
 # the menus, whole games of a person against the computer at each strength and
-# of two people (White winning in one column), the options screen
+# of two people, hints against the perfect computer (White winning in one column), the options screen
 # saving the music volume (and a restart reading it), the players and rules
 # kept over Alt+F4 and a restart, the splash for ten starts only, Ctrl+Q,
 # a short game spoken to a speech service of the test's own (and played on
@@ -19,6 +19,7 @@ window_session_start 171 199
 media=$(cd "$(dirname "$binary")" && pwd)/media
 game=$work/game
 mkdir -p "$game" && cp "$binary" "$game/zelvane" && ln -s "$media" "$game/media"
+ln -s "$(dirname "$media")/OpeningBook-Classic.dat" "$game/OpeningBook-Classic.dat"  # read from the working folder
 log=$game/zelvane.log
 
 log_has() { grep -qF -- "$1" "$log" 2>/dev/null; }
@@ -153,6 +154,20 @@ check "scores shot" shot two_people_scores
 check "shutdown in the middle of a game" stop_game
 check "clean exit in the middle of a game" clean_exit
 check "no shutdown error" bash -c "! grep -q 'Shutdown error' '$log'"
+
+echo "--> a person against the perfect computer: hints by H and Ctrl+H light a column"
+check "the game starts" start_game '"/Game/RunCount" "20"\n"/Game/Local/Player2Type" "4"\n'
+check "into a game" to_game
+console "Drop 4"
+check "the perfect computer answers" wait_for 30 log_has "In-Game: Drop counter 1 "
+key h
+check "H gives a hint" wait_for 20 log_has "In-Game: Hint: column"
+check "hint shot" shot hint
+key ctrl+h
+check "Ctrl+H gives a hint" wait_for 20 bash -c "test \$(grep -cF 'In-Game: Hint: column' '$log') -ge 2"
+check "END GAME leads back to the main menu" end_game
+check "the game stops" stop_game
+check "clean exit" clean_exit
 
 echo "--> options: raise the music volume, OK saves it, a restart reads it"
 check "the game starts" start_game '"/Game/RunCount" "20"\n"/Audio/MusicVolume" "0.2"\n'

@@ -169,6 +169,12 @@ TEST_F(ChatInGame, ALostServerCountsAsALogout) {
   }
   EXPECT_EQ(ann->channel.SendChatMessage("/msg bob anyone?"), ChatChannel::kNotConnected);
   EXPECT_TRUE(log.Contains("Can not send chat message: You're not connected to another player."));
+  // The loss is announced over the board, unless a reconnection is under way.
+  EXPECT_EQ(ann->channel.CurrentNotice(), ChatChannel::Notice::ConnectionLost);
+  ann->channel.SetReconnecting(true);
+  EXPECT_EQ(ann->channel.CurrentNotice(), ChatChannel::Notice::None);
+  ann->channel.SetReconnecting(false);
+  EXPECT_EQ(ann->channel.CurrentNotice(), ChatChannel::Notice::ConnectionLost);
   ann->channel.OnReceiveMessage(nullptr, Action::Logout, {});  // told again: shown once
   std::size_t shown = 0;
   for (const ChatMessage& message : ann->channel.Messages().Get()) shown += message.text == "<Disconnected>";

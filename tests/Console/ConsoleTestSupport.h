@@ -66,6 +66,7 @@ struct SettingsTree {
   std::shared_ptr<Variables::Boolean> steady = std::make_shared<Variables::Boolean>("Steady", false);
   std::shared_ptr<Variables::Boolean> reflect = std::make_shared<Variables::Boolean>("Reflect", true);
   std::shared_ptr<Variables::Boolean> particles = std::make_shared<Variables::Boolean>("Particles", true);
+  std::shared_ptr<Variables::Boolean> full_quality = std::make_shared<Variables::Boolean>("FullQuality", false);
   std::shared_ptr<Variables::Float> run_count = std::make_shared<Variables::Float>("RunCount", 0.0f);
   std::shared_ptr<Variables::Float> game_rule = std::make_shared<Variables::Float>("GameRule", 0.0f);
   std::shared_ptr<Variables::Boolean> whites_start = std::make_shared<Variables::Boolean>("WhitesStart", true);
@@ -89,7 +90,7 @@ struct SettingsTree {
     audio->AddVariable(music_volume);
     root->AddCommandList(audio);
     auto grid = std::make_shared<CommandList>("Grid");
-    for (auto v : {render_3d, steady, reflect, particles}) grid->AddVariable(v);
+    for (auto v : {render_3d, steady, reflect, particles, full_quality}) grid->AddVariable(v);
     root->AddCommandList(grid);
     auto access = std::make_shared<CommandList>("Access");
     for (const char* name : {"Shapes", "SafeColours", "ReducedMotion", "Speech"})

@@ -54,11 +54,24 @@ class ShellConfigTest : public ::testing::Test {
   std::shared_ptr<EchoCommand> quit = std::make_shared<EchoCommand>("Quit");
 };
 
+// Whether files in `folder` can be made readable by their owner alone (POSIX
+// permissions; Windows keeps only a read-only flag).
+bool HasOwnerOnlyPermissions(const fs::path& folder) {
+  const fs::path probe = folder / "permissions-probe";
+  std::ofstream(probe).put('x');
+  fs::permissions(probe, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+  const bool kept =
+      (fs::status(probe).permissions() & fs::perms::all) == (fs::perms::owner_read | fs::perms::owner_write);
+  fs::remove(probe);
+  return kept;
+}
+
 TEST_F(ShellConfigTest, SaveWritesEveryVariableSubListsFirst) {
   *tree.run_count = 1.0f;
   const std::string path = Write("config.cfg", "old content that is longer than nothing\n");
   shell.SaveConfig(path);
   EXPECT_EQ(Read(path), kDefaultSettingsFile);
+  if (!HasOwnerOnlyPermissions(folder)) return;  // Windows: the per-user folder's access list guards it
   EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
       << "the file may hold a login: its owner's alone";
 }
@@ -166,11 +179,15 @@ TEST_F(ShellConfigTest, LoadOfAMissingFileFails) {
 
 TEST_F(ShellConfigTest, LoadOfAFolderReportsTheReadFailure) {
   const std::string path = folder.string();
+  // Linux opens a folder as a stream and fails on reading it; Windows does not open it.
+  const bool opens = std::ifstream(path).is_open();
   try {
     shell.LoadConfig(path);
     ADD_FAILURE() << "no exception";
   } catch (const std::runtime_error& e) {
-    EXPECT_TRUE(std::string(e.what()).starts_with("Failed to load configuration from file '" + path + "': "))
+    EXPECT_TRUE(std::string(e.what()).starts_with(
+        opens ? "Failed to load configuration from file '" + path + "': "
+              : "Cannot load the configuration: File not found and cannot open: " + path))
         << e.what();
   }
 }

@@ -21,6 +21,7 @@
 #include "Tovrel/Zelvane/Client/GUI/ControlMap.h"
 #include "Tovrel/Zelvane/Client/GUI/InGameGlass.h"
 #include "Tovrel/Zelvane/Client/GUI/MessageBoxObject.h"
+#include "Tovrel/Zelvane/Client/GUI/ResignButton.h"
 #include "Tovrel/Zelvane/Client/GUI/TextLines.h"
 #include "Tovrel/Zelvane/Client/GUI/TimeWarning.h"
 #include "Tovrel/Zelvane/GridFactory.h"
@@ -326,6 +327,39 @@ TEST_F(MessageBoxTest, AReleaseOverOkClosesAndOneElsewhereDoesNot) {
   SDL_Event inside = Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 400 * 1.6, 400 * 1.6);
   box.OnEvent(&inside);
   EXPECT_FALSE(box.IsActive());
+}
+
+// Resign takes two clicks on the button within four seconds; Escape, time,
+// a click elsewhere or a finished game (hidden button) resign nothing.
+TEST(ResignButtonTest, ResignsOnlyOnASecondClickSoonAfterTheFirst) {
+  int resigned = 0;
+  Tovrel::Zelvane::Client::GUI::ResignButton button([] { return glm::ivec2(1280, 960); }, [&] { ++resigned; });
+  using Tovrel::Zelvane::Client::GUI::ResignButton;
+  const auto release = [&](float x, float y) {
+    SDL_Event up = Button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, static_cast<int>(x * 1.6f), static_cast<int>(y * 1.6f));
+    button.OnEvent(&up);
+  };
+  const float x = (ResignButton::kLeft + ResignButton::kRight) / 2,
+              y = (ResignButton::kTop + ResignButton::kBottom) / 2;
+  release(x, y);
+  EXPECT_TRUE(button.Armed());
+  release(x, y + 40);  // beside it: nothing
+  button.Update(ResignButton::kArmedSeconds + 0.1f);
+  EXPECT_FALSE(button.Armed());
+  release(x, y);
+  SDL_Event escape = KeyDown(SDLK_ESCAPE);
+  button.OnEvent(&escape);
+  EXPECT_FALSE(button.Armed());
+  release(x, y);
+  button.SetShown(false);
+  release(x, y);
+  EXPECT_EQ(resigned, 0);
+  button.SetShown(true);
+  release(x, y);
+  button.Update(1.0f);
+  release(x, y);
+  EXPECT_EQ(resigned, 1);
+  EXPECT_FALSE(button.Armed());
 }
 
 // The HUD with the sounds it plays recorded.

@@ -215,9 +215,24 @@ TEST_F(Grid3d, MissingCounterModelWarnsAndDrawsTheFallbackCounter) {
   Play({3});
   Settle();
   const glm::ivec2 cell = SteadyPixel(object_->ColumnToXCoord(3), object_->RowToYCoord(0));
-  const Rgb shown = At(Frame(), cell.x, cell.y);
+  const Image frame = Frame();
+  const Rgb shown = At(frame, cell.x, cell.y);
   EXPECT_GT(shown.r, 80.0f);
   EXPECT_GT(shown.r, shown.b + 40.0f);
+  // It lies like the models, a round face towards the player, not an upright
+  // cylinder seen side on (a flat rectangle twice as wide as high).
+  auto reach = [&](int dx, int dy) {
+    int steps = 0;
+    for (glm::ivec2 p = cell; p.x >= 0 && p.x < kWidth && p.y >= 0 && p.y < kHeight; p += glm::ivec2(dx, dy)) {
+      const Rgb c = At(frame, p.x, p.y);
+      if (!(c.r > c.b + 40.0f)) break;
+      ++steps;
+    }
+    return steps;
+  };
+  const int width = reach(1, 0) + reach(-1, 0), height = reach(0, 1) + reach(0, -1);
+  EXPECT_GT(width, 30);
+  EXPECT_NEAR(static_cast<double>(height) / width, 1.0, 0.15) << width << " by " << height << " pixels";
 }
 
 TEST_F(Grid3d, GridIsBrighterOnTheLightsSideAndReflectionBrightensIt) {
@@ -260,6 +275,57 @@ TEST_F(LineScene, WithParticlesPixelsNearTheLineChange) {
   EXPECT_GT(CountDifferences(plain, lively, from.x - 40, from.y - 40, to.x + 40, to.y + 40), 500);
   // Far from the line (top right) nothing changes.
   EXPECT_EQ(CountDifferences(plain, lively, 620, 420, 700, 480), 0);
+}
+
+// Mean difference per colour channel (0 to 255) inside a rectangle.
+double MeanDifference(const Image& a, const Image& b, int x0, int y0, int x1, int y1) {
+  double sum = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      const Rgb p = At(a, x, y), q = At(b, x, y);
+      sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
+    }
+  return sum / (3.0 * (x1 - x0) * (y1 - y0));
+}
+
+// Two frames side by side, as the player sees them.
+void SavePair(const Image& left, const Image& right, const std::string& path) {
+  Zelvane::MediaTool::Picture picture(2 * kWidth, kHeight, 3);
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = 0; x < kWidth; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const std::size_t i = (static_cast<std::size_t>(y) * kWidth + x) * 4 + c;
+        picture.At(x, kHeight - 1 - y)[c] = left[i];
+        picture.At(kWidth + x, kHeight - 1 - y)[c] = right[i];
+      }
+  Zelvane::MediaTool::WriteFile(path, Zelvane::MediaTool::EncodePng(picture));
+}
+
+TEST_F(LineScene, GlowsAtReducedResolutionLookLikeGlowsAtFullResolution) {
+  PlayLineAndLook(true);
+  Step(6);  // the streaks under way, the blast at its brightest
+  using Quality = C3DGridObject::EffectQuality;
+  object_->SetEffectQuality(C3DGridObject::kFullQuality);
+  const Image full = Frame();
+  const glm::ivec2 from = SteadyPixel(object_->ColumnToXCoord(0), object_->RowToYCoord(0));
+  const glm::ivec2 to = SteadyPixel(object_->ColumnToXCoord(3), object_->RowToYCoord(0));
+  const int x0 = std::max(from.x - 120, 0), y0 = std::max(from.y - 120, 0);
+  const int x1 = std::min(to.x + 120, kWidth), y1 = std::min(to.y + 120, kHeight);
+  struct Case {
+    Quality quality;
+    double tolerance;  // mean difference per channel around the line, of 255
+  };
+  for (const Case& c : {Case{C3DGridObject::kQualityLevels[0], 3.0}, Case{{4, 1}, 5.0}, Case{{4, 2}, 8.0}}) {
+    object_->SetEffectQuality(c.quality);
+    const Image reduced = Frame();
+    const double difference = MeanDifference(full, reduced, x0, y0, x1, y1);
+    EXPECT_LT(difference, c.tolerance) << "glows at 1/" << c.quality.glow_divisor << " resolution, every "
+                                       << c.quality.particle_stride << " particle";
+    // The effects are there at all: the comparison is not between two empty scenes.
+    EXPECT_GT(CountDifferences(full, reduced, x0, y0, x1, y1), 0);
+    if (const char* pair = std::getenv("ZELVANE_SAVE_PAIR"); pair && c.quality.glow_divisor == 2)
+      SavePair(full, reduced, pair);
+  }
 }
 
 TEST_F(Grid3d, ALineOfFourStartsTwoStreaksFromInsideAndOneFromAnEnd) {

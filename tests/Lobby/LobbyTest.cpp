@@ -386,4 +386,12 @@ TEST_F(Hostile, LogoutLeavesTheLobby) {
   EXPECT_EQ(player_.out.fired, std::vector<std::string>{"back"});
 }
 
+// The server's refusals are shown as it words them, except a refused resume
+// token: the reconnection tells that one in the player's language.
+TEST_F(Hostile, ServerErrorsAreShownButARefusedResumeTokenIsLeftToTheReconnection) {
+  Receive(Action::Error, {{"errno", "206"}, {"msg", "This resume token has expired."}});
+  Receive(Action::Error, {{"errno", "305"}, {"msg", "You are not in a room."}});
+  EXPECT_EQ(player_.out.shown, std::vector<std::string>{"You are not in a room."});
+}
+
 }  // namespace

@@ -37,6 +37,7 @@ struct PlanCase {
   const char* name;
   int local_round;
   const char* local;
+  const char* local_previous;
   int server_round;
   const char* server;
   const char* previous;
@@ -47,19 +48,24 @@ struct PlanCase {
 
 TEST(GameCatchUpTest, JoinsTheTwoHistoriesOrSaysItCannot) {
   const PlanCase cases[] = {
-      {"NothingMissed", 1, "0:3,1:3", 1, "0:3,1:3", "", true, "", ""},
-      {"OpponentsMoveMissed", 1, "0:3", 1, "0:3,1:4", "", true, "1:4", ""},
-      {"OwnMoveLost", 1, "0:3,1:4", 1, "0:3", "", true, "", "1:4"},
-      {"RoundEndedWhileAway", 2, "0:0,1:1", 3, "", "0:0,1:1,0:0", true, "0:0", ""},
-      {"RoundEndedAndNextBegun", 2, "0:0", 3, "1:5", "0:0,1:1", true, "1:1,1:5", ""},
-      {"OwnLastMoveEndedTheRound", 2, "0:0,1:1", 3, "", "0:0,1:1", true, "", ""},
-      {"Diverged", 1, "0:3,1:4", 1, "0:3,1:5", "", false, "", ""},
-      {"RoundsApart", 1, "", 3, "", "", false, "", ""},
-      {"ServerBehindByARound", 3, "", 2, "0:1", "", false, "", ""},
+      {"NothingMissed", 1, "0:3,1:3", "", 1, "0:3,1:3", "", true, "", ""},
+      {"OpponentsMoveMissed", 1, "0:3", "", 1, "0:3,1:4", "", true, "1:4", ""},
+      {"OwnMoveLost", 1, "0:3,1:4", "", 1, "0:3", "", true, "", "1:4"},
+      {"RoundEndedWhileAway", 2, "0:0,1:1", "", 3, "", "0:0,1:1,0:0", true, "0:0", ""},
+      {"RoundEndedAndNextBegun", 2, "0:0", "", 3, "1:5", "0:0,1:1", true, "1:1,1:5", ""},
+      {"OwnLastMoveEndedTheRound", 2, "0:0,1:1", "", 3, "", "0:0,1:1", true, "", ""},
+      {"OwnRoundEndingMoveLost", 3, "", "0:0,1:1,0:0", 2, "0:0,1:1", "", true, "", "0:0"},
+      {"OwnRoundEndingAndNextMovesLost", 3, "1:5", "0:0,1:1,0:0", 2, "0:0,1:1", "", true, "", "0:0,1:5"},
+      {"Diverged", 1, "0:3,1:4", "", 1, "0:3,1:5", "", false, "", ""},
+      {"DivergedBeforeTheLostRoundEnd", 3, "", "0:0,1:2,0:0", 2, "0:0,1:1", "", false, "", ""},
+      {"RoundsApart", 1, "", "", 3, "", "", false, "", ""},
+      {"ServerAheadOfTheLocalPreviousRound", 3, "", "0:1", 2, "0:1,1:2", "", false, "", ""},
+      {"LocalTwoRoundsAhead", 4, "", "0:1", 2, "", "", false, "", ""},
   };
   for (const PlanCase& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto plan = PlanCatchUp(c.local_round, Moves(c.local), c.server_round, Moves(c.server), Moves(c.previous));
+    const auto plan = PlanCatchUp(c.local_round, Moves(c.local), Moves(c.local_previous), c.server_round,
+                                  Moves(c.server), Moves(c.previous));
     ASSERT_EQ(plan.has_value(), c.joins);
     if (!plan) continue;
     EXPECT_EQ(plan->theirs, Moves(c.theirs));

@@ -6,6 +6,7 @@
 
 #include "ScreensFixture.h"
 #include "Support/GridMoves.h"
+#include "Tovrel/Zelvane/Client/GUI/TextFieldKeys.h"
 #include "Tovrel/Zelvane/GridFactory.h"
 #include "Tovrel/Zelvane/Variants.h"
 
@@ -207,6 +208,18 @@ TEST_F(History, SavedGamesByNameAndRecordsThroughTheConsole) {
   ASSERT_TRUE(RunUntil(Screen::LoadingLocal, 1.0f));
   ASSERT_TRUE(RunUntil(Screen::PlayingLocal, 2.0f));
   EXPECT_EQ(Machine().GetPlayingState()->GetRecord(), record);
+
+  // CopyGame puts the record on the clipboard, and Ctrl+V in a local game
+  // starts a game from the clipboard's record.
+  ASSERT_EQ(shell.Execute("CopyGame", none), 0) << printed;
+  const std::string copied = Tovrel::Zelvane::RecordToText(record);
+  EXPECT_NE(printed.find(copied), std::string::npos);
+  EXPECT_EQ(Tovrel::Zelvane::Client::GUI::ClipboardText(), copied);
+  ASSERT_EQ(SDL_SetClipboardText("445"), 0);
+  Press(SDLK_v, KMOD_LCTRL);
+  ASSERT_TRUE(RunUntil(Screen::LoadingLocal, 1.0f));
+  ASSERT_TRUE(RunUntil(Screen::PlayingLocal, 2.0f));
+  EXPECT_EQ(Tovrel::Zelvane::RecordToText(Machine().GetPlayingState()->GetRecord()), "445");
 }
 
 TEST_F(History, EveryMessageOfRecordsAndKeptGamesIsTranslated) {

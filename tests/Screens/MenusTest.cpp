@@ -65,6 +65,8 @@ TEST(MenuLayout, HitTestsAtTwoSizes) {
       {OptionsControlAt, 256, 66, 0},
       {OptionsControlAt, 400, 380, 10},
       {OptionsControlAt, 437, 478, 12},
+      {OptionsControlAt, 520, 142, 15},
+      {OptionsControlAt, 540, 142, -1},
       {OptionsControlAt, 600, 300, -1},
       {RulesControlAt, 313, 180, 0},
       {RulesControlAt, 580, 180, 1},

@@ -194,6 +194,28 @@ TEST_F(NetworkGame, ARoundIsPlayedAndScoredAlikeWithChatAndThenTheOpponentLeaves
   EXPECT_FALSE(log.Contains("Chat command was not found"));
 }
 
+// A chat that cannot start (here one without a connection) leaves the game
+// without a chat, but the game still hears its connection: a move, a score
+// and the opponent's leaving all arrive.
+TEST_F(NetworkGame, AGameWhoseChatFailsStillHearsTheOpponentLeave) {
+  NetTest::LogCapture log;
+  bob->playing->SetChatMaker([](auto, std::string own, std::string opponent) {
+    return std::make_shared<Tovrel::Zelvane::Client::GameObject::ChatObject>(nullptr, own, opponent);
+  });
+  StartGame();
+  EXPECT_TRUE(log.Contains("Chat creation failed"));
+  EXPECT_FALSE(bob->playing->GetChat());
+  EXPECT_FALSE(bob->config.GetRoot()->FindCommand("Chat"));
+  ASSERT_TRUE(bob->playing->IsNetworkGame());
+  ASSERT_TRUE(Until([&] { return ann->playing->GetDelay() == 0 && ann->playing->GetHud(); }));
+  ann->Play(2);
+  ASSERT_TRUE(Until([&] { return Counters(*bob) == 1; }));
+  ann->client->Send(Action::LeaveGame, {});
+  ann->playing->OnExit();
+  ASSERT_TRUE(Until([&] { return !bob->playing->IsPlayable(); }));
+  bob->playing->OnExit();
+}
+
 TEST_F(NetworkGame, ARoundTimeOutIsCountedOnceOnBothSidesAndOnTheServer) {
   NetTest::LogCapture log;
   Tovrel::Zelvane::GameRules rules;

@@ -312,6 +312,46 @@ TEST_F(Screens, AWholeGameCanBePlayedFromTheConsole) {
   EXPECT_NE(out->printed.find("Board: Command not found."), std::string::npos) << out->printed;
 }
 
+// H, Ctrl+H (through the console's Hint) light the best column for the
+// player to move; there is no hint once the round is over.
+TEST_F(Screens, AHintLightsTheWinningColumn) {
+  Tovrel::Console::Shell shell;
+  shell.SetCommandList(config_.GetRoot());
+  auto out = std::make_shared<Recorder>();
+  shell.SetTerminal(out);
+  std::istringstream none;
+  StartLocalGame(0, 0);
+  auto& game = *Machine().GetPlayingState();
+  for (int move = 0; move < 6; ++move) {
+    shell.Execute(move % 2 == 0 ? "Drop 3" : "Drop 5", none);
+    for (int i = 0; i < 12; ++i) Step(0.05f);
+  }
+  const auto waitForHint = [&] {
+    for (int i = 0; i < 2000 && game.GetLastHint() < 0; ++i) {
+      Step(0.01f);
+      SDL_Delay(1);
+    }
+  };
+  Press(SDLK_h);
+  waitForHint();
+  EXPECT_EQ(game.GetLastHint(), 2);  // White completes column 3
+  EXPECT_EQ(game.GetHud()->GetCurrentColumn(), 2);
+  shell.Execute("Drop 1", none);  // White misses it; now Black completes column 5
+  for (int i = 0; i < 12; ++i) Step(0.05f);
+  EXPECT_EQ(shell.Execute("Hint", none), 0);
+  for (int i = 0; i < 2000 && game.GetLastHint() == 2; ++i) {
+    Step(0.01f);
+    SDL_Delay(1);
+  }
+  EXPECT_EQ(game.GetLastHint(), 4);
+  shell.Execute("Drop 5", none);
+  for (int i = 0; i < 12; ++i) Step(0.05f);
+  ASSERT_TRUE(game.GetGrid()->IsGameOver());
+  out->printed.clear();
+  EXPECT_NE(shell.Execute("Hint", none), 0);
+  EXPECT_NE(out->printed.find("No hint here"), std::string::npos) << out->printed;
+}
+
 TEST_F(Screens, ARefusedMoveIsAskedForAgainAndPausesComeFirst) {
   Scripted players;
   maker_ = players.Maker();

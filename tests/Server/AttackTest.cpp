@@ -227,6 +227,52 @@ TEST_F(AttackTest, AnUnchangedAfkIsNotBroadcast) {
             1);
 }
 
+// Within the list window a user hears only the newest change of each user
+// and room, and hears it before any later packet: bob arrives and makes and
+// leaves five rooms; ann hears of bob once, already back in the lobby, no
+// room at all, and only then bob's chat line. Without a window every change
+// arrives (11 "users" and 10 "rooms" packets).
+struct ListStormCase {
+  const char* name;
+  int window_ms;
+  long users, rooms;
+};
+
+class ListStormTest : public AttackTest, public ::testing::WithParamInterface<ListStormCase> {};
+
+TEST_P(ListStormTest, ChangesOfOneEntryAreCoalescedAndComeBeforeLaterPackets) {
+  Start([](auto& settings) { settings.lobby.list_window = std::chrono::milliseconds(GetParam().window_ms); });
+  TestClient ann(Port());
+  TestClient bob(Port());
+  ASSERT_TRUE(ann.Login("ann", "pw"));
+  ASSERT_TRUE(ann.WaitFor(Action::Users, {{"user", "ann"}}));
+  ASSERT_TRUE(bob.Login("bob", "pw"));
+  for (int n = 0; n < 5; ++n) {
+    bob.Send(Action::CreateRoom, {{"rules", RulesText()}});
+    bob.Send(Action::LeaveRoom, {});
+  }
+  bob.Send(Action::Chat, {{"message", "after"}});
+  ASSERT_TRUE(ann.WaitFor(Action::Chat, {{"message", "after"}}));
+  const auto& all = ann.All();
+  const auto about_bob = [](const Received& received) {
+    return received.action == Action::Users && received.args.at("user") == "bob";
+  };
+  EXPECT_EQ(std::count_if(all.begin(), all.end(), about_bob), GetParam().users);
+  EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const Received& r) { return r.action == Action::Rooms; }),
+            GetParam().rooms);
+  const auto last = std::find_if(all.rbegin(), all.rend(), about_bob);
+  ASSERT_NE(last, all.rend());
+  EXPECT_EQ(last->args.at("status"), "chatting");
+  if (GetParam().window_ms > 0) {
+    EXPECT_EQ(last->args.at("action"), "add");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Windows, ListStormTest,
+                         ::testing::Values(ListStormCase{"EachChangeAtOnce", 0, 11, 10},
+                                           ListStormCase{"CoalescedInAWindow", 500, 1, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(AttackTest, RepeatedRefusalsAreLoggedAFewTimesAndConnectionsWithTheirAddress) {
   TestSupport::LogCapture log;
   Start([](auto& settings) {

@@ -25,6 +25,7 @@ inline constexpr const char* kDefaultSettingsFile =
     "\"/Game/Rules/TurnTimeLimit\" \"0\"\n"
     "\"/Game/Rules/WhitesStart\" \"true\"\n"
     "\"/Game/RunCount\" \"1\"\n"
+    "\"/Grid/FullQuality\" \"false\"\n"
     "\"/Grid/Particles\" \"true\"\n"
     "\"/Grid/Reflect\" \"true\"\n"
     "\"/Grid/Render3D\" \"true\"\n"

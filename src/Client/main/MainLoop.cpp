@@ -10,6 +10,7 @@
 #include "Globals.h"
 #include "Subsystems.h"
 #include "Tovrel/Console/Shell.h"
+#include "Tovrel/Game/QualityGovernor.h"
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Platform/Platform.h"
 #include "Tovrel/Zelvane/Client/Console/Config.h"
@@ -76,6 +77,12 @@ void ToggleConsole() {
   SDL_FlushEvent(SDL_TEXTINPUT);
 }
 
+// The console's Hint, which a game in progress provides.
+void AskHint() {
+  if (g_config && g_config->GetRoot()->FindCommand("Hint"))
+    Tovrel::Console::ExecuteReportingErrors(Tovrel::Console::GetShellInstance(), "Hint");
+}
+
 // True when the key was the frame's own and must go nowhere else.
 bool HandleFrameKey(const SDL_KeyboardEvent& key) {
   const SDL_Keycode code = key.keysym.sym;
@@ -86,8 +93,11 @@ bool HandleFrameKey(const SDL_KeyboardEvent& key) {
       Console::ExecuteReportingErrors(Console::GetShellInstance(), (key.keysym.mod & KMOD_SHIFT) ? "Redo" : "Undo");
     return true;
   }
-  // Ctrl+H (hint) is kept for that feature: taken here, it reaches nothing else.
-  if (ctrl && code == SDLK_h) return true;
+  // Ctrl+H asks for a hint, through the console's command as H does.
+  if (ctrl && code == SDLK_h) {
+    if (!key.repeat) AskHint();
+    return true;
+  }
   if ((code == SDLK_F4 && (key.keysym.mod & KMOD_LALT)) || (ctrl && code == SDLK_q)) {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
@@ -134,6 +144,25 @@ void OnWindowEvent(const SDL_WindowEvent& window) {
   }
 }
 
+// Lets the effects governor judge the frame that kept the thread `busy`
+// performance-counter ticks (the software renderer finishes its work in
+// the swap), unless the player asked for full quality.
+void GovernEffects(Uint64 busy) {
+  if (!g_config || *g_config->FullQuality) return;
+  const auto milliseconds =
+      static_cast<float>(static_cast<double>(busy) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency()));
+  auto& governor = Game::EffectsGovernor();
+  if (!governor.AddFrame(milliseconds)) return;
+  static bool told = false;
+  if (!told && governor.Level() > 0)
+    LOGI(
+        "Frames take longer than the frame rate allows: the effects' quality steps down (\"Full quality\" in the "
+        "options keeps it).");
+  else
+    LOGD("Effects quality level {}.", governor.Level());
+  told = told || governor.Level() > 0;
+}
+
 void RunStep() {
   static Uint32 previous_ticks = SDL_GetTicks();
   static float previous_delta_time = 0.0f;
@@ -160,8 +189,14 @@ void RunStep() {
   }
   if (IsTimeToDraw(now, last_draw_ticks)) {
     last_draw_ticks = now;
+    const Uint64 draw_start = SDL_GetPerformanceCounter();
     DrawFrame();
     SDL_GL_SwapWindow(g_sdl_window);
+    GovernEffects(SDL_GetPerformanceCounter() - draw_start);
+    // The mark the start-up benchmark waits for.
+    static bool first_frame_logged = false;
+    if (!first_frame_logged) LOGI("First frame drawn.");
+    first_frame_logged = true;
   }
   SDL_Delay(g_bGotFocus ? 1 : 50);
 }

@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
   std::string log_level = "INFO";
   std::string log_file;
   std::string hash_cost = "interactive";
-  long idle_seconds = 1800, login_seconds = 30, resume_grace = 60;
+  long idle_seconds = 1800, login_seconds = 30, resume_grace = 60, list_window_ms = 50;
   std::vector<std::string> admin;
 
   po::options_description options(
@@ -165,6 +165,8 @@ int main(int argc, char** argv) {
       "login-timeout", po::value(&login_seconds)->default_value(login_seconds), "seconds to log in")(
       "resume-grace", po::value(&resume_grace)->default_value(resume_grace),
       "seconds a dropped player's seat is kept (0: never)")(
+      "list-window", po::value(&list_window_ms)->default_value(list_window_ms),
+      "milliseconds a change of the user and room lists may wait for newer ones (0: sent at once)")(
       "connections-per-second", po::value(&settings.connections_per_second)->default_value(2),
       "new connections a second per address (after a burst)")("connection-burst",
                                                               po::value(&settings.connection_burst)->default_value(20),
@@ -204,6 +206,11 @@ int main(int argc, char** argv) {
     return 2;
   }
   settings.lobby.resume_grace = std::chrono::seconds(resume_grace);
+  if (list_window_ms < 0 || list_window_ms > 1000) {
+    std::cerr << "--list-window takes 0 to 1000 milliseconds\n";
+    return 2;
+  }
+  settings.lobby.list_window = std::chrono::milliseconds(list_window_ms);
 
   try {
     Accounts accounts(database, hash_cost == "minimal" ? HashCost::Minimal() : HashCost::Interactive());

@@ -25,7 +25,8 @@ void WriteConfigFile(const std::string& path, const std::function<void(std::ostr
   const std::string temporary = path + ".tmp";
   try {
     {
-      std::ofstream stream(temporary, std::ios::out | std::ios::trunc);
+      // Binary: the same bytes (lines ending in "\n") on every system.
+      std::ofstream stream(temporary, std::ios::out | std::ios::trunc | std::ios::binary);
       if (!stream.is_open()) throw std::runtime_error("Cannot open the file to save the configuration: " + path);
       // The file may hold a login: readable by its owner only, before anything is written.
       std::filesystem::permissions(temporary, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,

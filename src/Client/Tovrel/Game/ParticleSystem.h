@@ -21,6 +21,19 @@
 
 namespace Tovrel::Game {
 
+// How sprites are fitted to the view before drawing: those wholly outside it
+// or too faint to change a pixel are dropped, and none covers more than
+// `max_extent` of the view's half-height (0 for no cap).
+struct SpriteView {
+  glm::mat4 view_projection{1.0f};
+  float max_extent = 0.0f;
+};
+
+// Fits `sprite` to the view: false when it is not to be drawn; otherwise its
+// size may shrink to the cap, and `bounds` (when given: the least and the
+// greatest corner in normalised device coordinates) grows to hold it.
+bool FitSprite(const SpriteView& view, Res::SpriteShader::Particle& sprite, glm::vec4* bounds = nullptr);
+
 class ParticleSystem {
  public:
   struct Particle {
@@ -44,6 +57,13 @@ class ParticleSystem {
   // Draws the living particles in one instanced call (additive blending, no
   // depth writes), with `texture` bound to unit 0.
   void Render(const Res::SpriteShader& shader, const glm::mat4& view_projection) const;
+  // Appends the living particles that FitSprite keeps to `out`, every
+  // `stride`-th one (at least 1) with its colour multiplied by `stride`, so
+  // that a thinned effect keeps its brightness. For drawing several systems
+  // of one texture in one call.
+  // `bounds` as for FitSprite.
+  void AppendInstances(const SpriteView& view, int stride, std::vector<Res::SpriteShader::Particle>& out,
+                       glm::vec4* bounds = nullptr) const;
 
   void Regenerate(Particle& particle);
   // `mean` ± `half_width`, uniformly; `mean` itself when the half-width is not positive.

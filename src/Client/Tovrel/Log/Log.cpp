@@ -2,9 +2,9 @@
 
 #include <spdlog/logger.h>
 #include <spdlog/pattern_formatter.h>
-#include <spdlog/sinks/ansicolor_sink.h>
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/rotating_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
 
 #include <atomic>
 #include <mutex>
@@ -46,7 +46,8 @@ class SeverityFlag final : public spdlog::custom_flag_formatter {
 };
 
 std::unique_ptr<spdlog::formatter> MakeFormatter(bool coloured) {
-  auto formatter = std::make_unique<spdlog::pattern_formatter>();
+  // Records end in "\n" on every system (spdlog's default is "\r\n" on Windows).
+  auto formatter = std::make_unique<spdlog::pattern_formatter>(spdlog::pattern_time_type::local, "\n");
   formatter->add_flag<SeverityFlag>('*');
   formatter->set_pattern(coloured ? "%^%Y-%m-%d %H:%M:%S.%e %* [%t] [%!@%#] %v%$"
                                   : "%Y-%m-%d %H:%M:%S.%e %* [%t] [%!@%#] %v");
@@ -89,7 +90,7 @@ State& GetState() {
   static State state;
   static std::once_flag made;
   std::call_once(made, [] {
-    auto err = std::make_shared<spdlog::sinks::ansicolor_stderr_sink_mt>();
+    auto err = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
     UseTextLayout(*err);
     state.logger = std::make_shared<spdlog::logger>("zelvane", err);
     state.logger->set_level(spdlog::level::trace);  // filtering happens in IsEnabled
@@ -140,9 +141,11 @@ Severity SeverityOfLevel(int spdlog_level) {
 }
 
 void UseTextLayout(spdlog::sinks::sink& sink) {
+  // spdlog's colour console sinks (escape sequences on Linux, console attributes on Windows).
+  using namespace spdlog::sinks;
   sink.set_formatter(
-      MakeFormatter(dynamic_cast<spdlog::sinks::ansicolor_sink<spdlog::details::console_mutex>*>(&sink) ||
-                    dynamic_cast<spdlog::sinks::ansicolor_sink<spdlog::details::console_nullmutex>*>(&sink)));
+      MakeFormatter(dynamic_cast<stdout_color_sink_mt*>(&sink) || dynamic_cast<stderr_color_sink_mt*>(&sink) ||
+                    dynamic_cast<stdout_color_sink_st*>(&sink) || dynamic_cast<stderr_color_sink_st*>(&sink)));
 }
 
 void Init(const Settings& settings) {
@@ -154,7 +157,7 @@ void Init(const Settings& settings) {
   sinks.push_back(std::make_shared<LazyRotatingFileSink>(settings.file_name, settings.max_file_size,
                                                          static_cast<std::size_t>(rotated)));
   if (settings.console) {
-    auto console = std::make_shared<spdlog::sinks::ansicolor_stdout_sink_mt>();
+    auto console = std::make_shared<spdlog::sinks::stdout_color_sink_mt>();
     UseTextLayout(*console);
     sinks.push_back(console);
   }

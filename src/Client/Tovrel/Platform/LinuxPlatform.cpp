@@ -1,17 +1,15 @@
 // Linux implementation of the platform services that need no display.
-#include <SDL.h>
 #include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
-#include <cctype>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <system_error>
 #include <vector>
 
 #include "Tovrel/Log/Log.h"
+#include "Tovrel/Platform/Internal/Common.h"
 #include "Tovrel/Platform/Platform.h"
 
 namespace Tovrel::Platform {
@@ -20,13 +18,6 @@ namespace {
 const char* NonEmptyEnv(const char* name) {
   const char* value = std::getenv(name);
   return value && *value ? value : nullptr;
-}
-
-bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
-  if (text.size() < prefix.size()) return false;
-  for (std::size_t i = 0; i < prefix.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
-  return true;
 }
 
 // $<variable>/Zelvane when the variable holds an absolute path, else
@@ -49,11 +40,6 @@ std::optional<std::filesystem::path> UserFolder(const char* variable, const char
     return std::nullopt;
   }
   return folder;
-}
-
-bool HoldsMedia(const std::filesystem::path& folder) {
-  std::error_code error;
-  return std::filesystem::is_directory(folder / "media", error);
 }
 
 }  // namespace
@@ -98,7 +84,7 @@ bool WriteFileAtomically(const std::filesystem::path& path, const std::string& t
 }
 
 std::filesystem::path FindDataFolder(const std::filesystem::path& executable_folder) {
-  if (HoldsMedia(executable_folder)) return executable_folder;
+  if (Internal::HoldsMedia(executable_folder)) return executable_folder;
   std::vector<std::filesystem::path> candidates = {(executable_folder / ".." / "share" / "zelvane").lexically_normal()};
   const char* dirs = NonEmptyEnv("XDG_DATA_DIRS");
   std::string_view list = dirs ? dirs : "/usr/local/share:/usr/share";
@@ -109,16 +95,8 @@ std::filesystem::path FindDataFolder(const std::filesystem::path& executable_fol
     list = colon == std::string_view::npos ? std::string_view() : list.substr(colon + 1);
   }
   for (const auto& candidate : candidates)
-    if (HoldsMedia(candidate)) return candidate;
+    if (Internal::HoldsMedia(candidate)) return candidate;
   return executable_folder;
-}
-
-std::string LanguageCodeOfLocale(std::string_view locale) {
-  for (const char* code : {"de", "en", "es", "fr", "it", "nl"}) {
-    // "fr", "fr_CH.UTF-8", "fr.UTF-8", "fr@euro" but not "fur_IT".
-    if (StartsWithNoCase(locale, code) && (locale.size() == 2 || std::strchr("_.@", locale[2]))) return code;
-  }
-  return "en";
 }
 
 std::string GetUserLanguageCode() {
@@ -133,6 +111,10 @@ std::optional<std::uint32_t> GetVolumeSerial() {
   return static_cast<std::uint32_t>(info.f_fsid);
 }
 
+std::vector<std::string> GetSystemRootCertificates() {
+  return {};
+}
+
 std::optional<std::string> GetMachineId() {
   for (const char* path : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
     std::ifstream file(path);
@@ -145,18 +127,6 @@ std::optional<std::string> GetMachineId() {
     return id;
   }
   return std::nullopt;
-}
-
-bool OpenUrl(const std::string& url) {
-  if (!StartsWithNoCase(url, "http://") && !StartsWithNoCase(url, "https://")) {
-    LOGW("Refusing to open '{}': only web addresses are opened", url);
-    return false;
-  }
-  if (SDL_OpenURL(url.c_str()) != 0) {
-    LOGW("Cannot open '{}': {}", url, SDL_GetError());
-    return false;
-  }
-  return true;
 }
 
 std::string GetSocketErrorText(int error_code) {

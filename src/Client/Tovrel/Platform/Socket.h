@@ -2,7 +2,8 @@
 //
 // Every function here is safe to call from any thread; each reports failures
 // through its result and leaves the reason for SocketErrorText(). Nothing
-// here logs.
+// here logs. Linux sockets (LinuxSocket.cpp) and Winsock (WindowsSocket.cpp)
+// behave alike; where errno is named, Windows uses WSAGetLastError().
 #pragma once
 
 #include <chrono>
@@ -14,7 +15,8 @@
 
 namespace Tovrel::Platform {
 
-// A socket descriptor; kInvalidSocket marks "no socket".
+// A socket descriptor; kInvalidSocket marks "no socket". Windows: a Winsock
+// SOCKET, narrowed as OpenSSL's SSL_set_fd does (handles stay far below 2^31).
 using SocketHandle = int;
 inline constexpr SocketHandle kInvalidSocket = -1;
 
@@ -23,7 +25,7 @@ using Ipv4Address = std::uint32_t;
 
 // Readies the socket layer once per process; later calls do nothing. Writes
 // to a connection that the peer has closed then fail with an error instead
-// of stopping the process. Called by SocketSession and the connection
+// of stopping the process (Windows: starts Winsock 2.2). Called by SocketSession and the connection
 // manager themselves.
 void InitSockets();
 
@@ -36,6 +38,10 @@ std::optional<Ipv4Address> ResolveIpv4(std::string_view host, std::chrono::milli
 
 // "a.b.c.d".
 std::string FormatIpv4(Ipv4Address address);
+
+// The address written in dotted text ("a.b.c.d", nothing else); nothing for
+// any other text, such as a host name.
+std::optional<Ipv4Address> ParseIpv4(const std::string& text);
 
 // A new TCP stream socket (blocking), or kInvalidSocket.
 SocketHandle CreateTcpSocket();

@@ -50,6 +50,7 @@ DistantPlayer::~DistantPlayer() {
 
 void DistantPlayer::StartRound() {
   ++round_;
+  previous_ = std::move(played_);
   played_.clear();
   sessionManager->Send(Net::Action::StartRound, {});
 }
@@ -94,7 +95,8 @@ void DistantPlayer::CatchUpWith(const Net::ActionArgs& args) {
   const auto previous = ParseMoves(text("previous"));
   const std::string round_text = text("round");
   const int round = round_text.empty() ? -1 : std::atoi(round_text.c_str());
-  const auto plan = server && previous ? PlanCatchUp(round_, played_, round, *server, *previous) : std::nullopt;
+  const auto plan =
+      server && previous ? PlanCatchUp(round_, played_, previous_, round, *server, *previous) : std::nullopt;
   if (!plan) {
     LOGE("In-Game: the server's moves (round {}: {}) do not follow this game's (round {}).", round_text, text("moves"),
          round_);

@@ -58,6 +58,7 @@ class DistantPlayer : public Player {
 
   int round_ = 0;
   std::vector<NetMove> played_;    // this round's moves, both players'
+  std::vector<NetMove> previous_;  // the round before's
   std::deque<NetMove> caught_up_;  // the opponent's missed moves still to play
   std::shared_ptr<Net::ClientSessionManager> sessionManager;
   Net::HandlerId handler;

@@ -39,7 +39,8 @@ std::optional<std::vector<NetMove>> ParseMoves(std::string_view text) {
   return moves;
 }
 
-std::optional<CatchUp> PlanCatchUp(int local_round, const std::vector<NetMove>& local, int server_round,
+std::optional<CatchUp> PlanCatchUp(int local_round, const std::vector<NetMove>& local,
+                                   const std::vector<NetMove>& local_previous, int server_round,
                                    const std::vector<NetMove>& server, const std::vector<NetMove>& previous) {
   CatchUp plan;
   if (server_round == local_round) {
@@ -58,6 +59,13 @@ std::optional<CatchUp> PlanCatchUp(int local_round, const std::vector<NetMove>& 
   if (server_round == local_round + 1 && IsPrefix(local, previous)) {
     plan.theirs.assign(previous.begin() + static_cast<std::ptrdiff_t>(local.size()), previous.end());
     plan.theirs.insert(plan.theirs.end(), server.begin(), server.end());
+    return plan;
+  }
+  // This machine's move ended the round but never reached the server; the
+  // new round's moves, if any, are this machine's too.
+  if (server_round == local_round - 1 && IsPrefix(server, local_previous)) {
+    plan.ours.assign(local_previous.begin() + static_cast<std::ptrdiff_t>(server.size()), local_previous.end());
+    plan.ours.insert(plan.ours.end(), local.begin(), local.end());
     return plan;
   }
   return std::nullopt;

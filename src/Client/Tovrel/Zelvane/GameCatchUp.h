@@ -29,10 +29,14 @@ struct CatchUp {
 // other text, a type outside 0 to 3 or a column outside 0 to 9.
 std::optional<std::vector<NetMove>> ParseMoves(std::string_view text);
 
-// `local` holds this machine's moves of its round `local_round` (from 1);
-// `server` and `previous` the server's moves of its round `server_round` and
-// of the round before. Nothing when the two histories cannot be joined.
-std::optional<CatchUp> PlanCatchUp(int local_round, const std::vector<NetMove>& local, int server_round,
+// `local` and `local_previous` hold this machine's moves of its round
+// `local_round` (from 1) and of the round before; `server` and `previous` the
+// server's moves of its round `server_round` and of the round before.
+// Either side may be a round ahead: the opponent's move, or this machine's
+// own lost move, ended a round that the other side has not seen end.
+// Nothing when the two histories cannot be joined.
+std::optional<CatchUp> PlanCatchUp(int local_round, const std::vector<NetMove>& local,
+                                   const std::vector<NetMove>& local_previous, int server_round,
                                    const std::vector<NetMove>& server, const std::vector<NetMove>& previous);
 
 }  // namespace Tovrel::Zelvane

@@ -17,7 +17,7 @@ using Net::ActionArgs;
 Lobby::Lobby(LobbySettings settings, Accounts& accounts, IOutbox& outbox, Offload offload)
     : settings_(std::move(settings)),
       accounts_(accounts),
-      outbox_(outbox),
+      outbox_(outbox, settings_.list_window > Clock::duration::zero()),
       offload_(std::move(offload)),
       checks_(settings_.checks),
       login_guard_(settings_.login_guard) {
@@ -144,6 +144,7 @@ void Lobby::Disconnect(ClientId id, Clock::time_point now) {
   const auto found = clients_.find(id);
   if (found == clients_.end()) return;
   Client& client = found->second;
+  outbox_.Drop(id);
   if (!client.name.empty() && Has(client, kExtResume) && settings_.resume_grace > Clock::duration::zero()) {
     Hold(id, client, now);
   } else {
@@ -183,8 +184,30 @@ void Lobby::Send(ClientId id, Action action, const ActionArgs& args) {
 
 void Lobby::Broadcast(Action action, const ActionArgs& args, ClientId except) {
   const auto packet = std::make_shared<const std::string>(EncodePacket(action, args));
+  const std::string* what = Arg(args, "action");
+  const std::string* name = Arg(args, action == Action::Users ? "user" : "id");
+  const bool list = (action == Action::Users || action == Action::Rooms) && what && name;
+  if (!list) {
+    for (const auto& [key, id] : users_) {
+      if (id != except) outbox_.Send(id, packet);
+    }
+    return;
+  }
+  const auto change = *what == "add"      ? ListCoalescer::Change::Add
+                      : *what == "remove" ? ListCoalescer::Change::Remove
+                                          : ListCoalescer::Change::Set;
+  const std::string entry = action == Action::Users ? "u:" + NameKey(*name) : "r:" + *name;
+  SharedPacket as_add;
+  const auto make_add = [&] {
+    if (!as_add) {
+      ActionArgs added = args;
+      added["action"] = "add";
+      as_add = std::make_shared<const std::string>(EncodePacket(action, added));
+    }
+    return as_add;
+  };
   for (const auto& [key, id] : users_) {
-    if (id != except) outbox_.Send(id, packet);
+    if (id != except) outbox_.SendChange(id, entry, change, packet, make_add);
   }
   UpdateLists(action, args, packet);
 }

@@ -26,6 +26,7 @@
 #include "Tovrel/Server/ErrorCode.h"
 #include "Tovrel/Server/Extensions.h"
 #include "Tovrel/Server/Game.h"
+#include "Tovrel/Server/ListCoalescer.h"
 #include "Tovrel/Server/LoginGuard.h"
 #include "Tovrel/Server/Outbox.h"
 #include "Tovrel/Server/Packet.h"
@@ -62,6 +63,10 @@ struct LobbySettings {
   // stopped) before the opponent wins by forfeit; only for clients that
   // announced "resume".
   Clock::duration resume_grace = std::chrono::seconds(60);
+  // How long "users" and "rooms" changes may wait for newer changes of the
+  // same entry before they go out (0: each at once). The owner flushes them
+  // (FlushLists) this long after ListsHeld's wake-up.
+  Clock::duration list_window = Clock::duration::zero();
 };
 
 // Runs `work` (a password check) somewhere, then `done` on the lobby's own
@@ -86,6 +91,11 @@ class Lobby {
   // Enforces the login limit and the movers' silence limit; call about once
   // a second.
   void Tick(Clock::time_point now);
+
+  // `wake` is called when a list change is held after none was: the caller
+  // calls FlushLists once the settings' list window has passed.
+  void OnListsHeld(std::function<void()> wake) { outbox_.OnFirstHeld(std::move(wake)); }
+  void FlushLists() { outbox_.Flush(); }
 
   // Sends "message" with `text` (an operator's notice) to every user.
   void Notify(const std::string& text);
@@ -214,7 +224,7 @@ class Lobby {
 
   LobbySettings settings_;
   Accounts& accounts_;
-  IOutbox& outbox_;
+  ListCoalescer outbox_;
   Offload offload_;
   SharedPacket user_list_, room_list_;  // null: to be made
   std::unordered_map<ClientId, Client> clients_;

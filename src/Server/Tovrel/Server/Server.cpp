@@ -64,6 +64,7 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
         acceptor_(io_),
         accept_retry_(io_),
         ticker_(io_),
+        list_flush_(io_),
         lobby_(LobbySettingsOf(settings), accounts, *this,
                [this](std::function<void()> work, std::function<void()> done) {
                  // The result goes back to the I/O thread, which alone touches the lobby.
@@ -83,6 +84,12 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
     acceptor_.listen(asio::socket_base::max_listen_connections);
     port_ = acceptor_.local_endpoint().port();
     if (settings.notices) notices_ = std::make_unique<Notices>(accounts.Storage());
+    lobby_.OnListsHeld([this] {
+      list_flush_.expires_after(settings_.lobby.list_window);
+      list_flush_.async_wait([this](const boost::system::error_code& error) {
+        if (!error && !stopping_) lobby_.FlushLists();
+      });
+    });
     LOGI("Listening on {}:{}", settings.address, port_);
   }
 
@@ -100,6 +107,7 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
       acceptor_.close(ignored);
       accept_retry_.cancel();
       ticker_.cancel();
+      list_flush_.cancel();
       for (auto& [id, connection] : connections_) connection->Abort();
       stopping_ = true;
     });
@@ -246,6 +254,7 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
   tcp::acceptor acceptor_;
   asio::steady_timer accept_retry_;
   asio::steady_timer ticker_;
+  asio::steady_timer list_flush_;  // the end of the lobby's list window
   Lobby lobby_;
   // Password hashes. Last, so that it is joined first: a check still running
   // then posts its result to an io_context that never runs it.

@@ -1,6 +1,5 @@
 #include "Tovrel/Net/Internal/TlsClient.h"
 
-#include <arpa/inet.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
@@ -9,6 +8,7 @@
 #include <climits>
 
 #include "Tovrel/Log/Log.h"
+#include "Tovrel/Platform/Platform.h"
 
 namespace Tovrel::Net::Internal {
 namespace {
@@ -23,8 +23,19 @@ std::string ReasonText(unsigned long code) {
 }
 
 bool IsIpv4Literal(const std::string& host) {
-  in_addr address{};
-  return ::inet_pton(AF_INET, host.c_str(), &address) == 1;
+  return Platform::ParseIpv4(host).has_value();
+}
+
+// The system store's roots that OpenSSL does not read itself (Windows' "ROOT" store).
+void AddSystemRoots(SSL_CTX* context) {
+  X509_STORE* store = SSL_CTX_get_cert_store(context);
+  for (const std::string& der : Platform::GetSystemRootCertificates()) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(der.data());
+    X509* certificate = d2i_X509(nullptr, &bytes, static_cast<long>(der.size()));
+    // A certificate already present (or one OpenSSL cannot read) is not an error here.
+    if (certificate) X509_STORE_add_cert(store, certificate);
+    X509_free(certificate);
+  }
 }
 
 // The trusted roots: the system's (SSL_CERT_FILE / SSL_CERT_DIR override
@@ -33,6 +44,7 @@ void LoadTrustedRoots(SSL_CTX* context, const std::string& extra_ca_file) {
   if (SSL_CTX_set_default_verify_paths(context) != 1) {
     LOGE("Failed to load the system's trusted certificates; TLS will reject all peer certs");
   }
+  AddSystemRoots(context);
   if (!extra_ca_file.empty() && SSL_CTX_load_verify_locations(context, extra_ca_file.c_str(), nullptr) != 1) {
     LOGE("Failed to load the CA file '{}': {}", extra_ca_file, ReasonText(ERR_peek_last_error()));
   }

@@ -64,10 +64,17 @@ class Result {
 
 class PostgresStorage final : public IStorage {
  public:
+  // A refused schema or a failed migration throws from here, after closing
+  // the connection (the destructor does not run for an unfinished object).
   explicit PostgresStorage(std::string url) : url_(std::move(url)) {
     const std::lock_guard lock(mutex_);
-    Connect();
-    Migrate();
+    try {
+      Connect();
+      Migrate();
+    } catch (...) {
+      PQfinish(std::exchange(connection_, nullptr));
+      throw;
+    }
   }
   ~PostgresStorage() override { PQfinish(connection_); }
 

@@ -15,7 +15,7 @@ namespace {
 constexpr const char* kApplicationName = "Zelvane";
 constexpr const char* kVersionText = "7.0";
 constexpr const char* kBuildId = "c49bb934";
-constexpr const char* kPlatform = "Linux";
+constexpr const char* kPlatform = ZELVANE_PLATFORM_NAME;  // "Linux" or "Win", set by the build
 constexpr const char* kConfigurationLabel = "";
 constexpr const char* kBuildText = "n/a";
 
@@ -57,6 +57,7 @@ Config::Config()
       Steady(Make<Boolean>("Steady", false)),
       Reflect(Make<Boolean>("Reflect", true)),
       Particles(Make<Boolean>("Particles", true)),
+      FullQuality(Make<Boolean>("FullQuality", false)),
       GameRule(Make<Float>("GameRule", 0.0f)),
       WhitesStart(Make<Boolean>("WhitesStart", true)),
       RoundTimeLimit(Make<Float>("RoundTimeLimit", 0.0f)),
@@ -81,7 +82,7 @@ Config::Config()
 
   AddList(*root_, "Video", {ScreenWidth, ScreenHeight, ScreenBits, FullScreen, Gamma});
   AddList(*root_, "Audio", {SfxVolume, MusicVolume});
-  AddList(*root_, "Grid", {Render3D, Steady, Reflect, Particles});
+  AddList(*root_, "Grid", {Render3D, Steady, Reflect, Particles, FullQuality});
   AddList(*root_, "Access", {Shapes, SafeColours, ReducedMotion, Speech});
   auto game = AddList(*root_, "Game", {RunCount});
   AddList(*game, "Rules", {GameRule, WhitesStart, RoundTimeLimit, TurnTimeLimit});

@@ -14,13 +14,15 @@
 //   /Grid/Steady                    boolean false
 //   /Grid/Reflect                   boolean true
 //   /Grid/Particles                 boolean true
+//   /Grid/FullQuality               boolean false  effects always at full resolution and density
+//                                                  (no lowering to hold the frame rate)
 //   /Game/RunCount                  float   0      number of program starts
 //   /Game/Rules/GameRule            float   0      rule variant of local games
 //   /Game/Rules/WhitesStart         boolean true
 //   /Game/Rules/RoundTimeLimit      float   0      0 is none
 //   /Game/Rules/TurnTimeLimit       float   0      0 is none
-//   /Game/Local/Player1Type         float   0      0 to 3
-//   /Game/Local/Player2Type         float   2      0 to 3
+//   /Game/Local/Player1Type         float   0      0 to 4 (4: perfect)
+//   /Game/Local/Player2Type         float   2      0 to 4
 //   /Game/Internet/UserName         string  ""
 //   /Game/Internet/Password         string  ""     in the login screen's scrambled form; secret
 //                                                  (shown as "***" by the console and the log);
@@ -92,6 +94,7 @@ class Config {
   const std::shared_ptr<Boolean> Steady;
   const std::shared_ptr<Boolean> Reflect;
   const std::shared_ptr<Boolean> Particles;
+  const std::shared_ptr<Boolean> FullQuality;
   const std::shared_ptr<Float> GameRule;
   const std::shared_ptr<Boolean> WhitesStart;
   const std::shared_ptr<Float> RoundTimeLimit;

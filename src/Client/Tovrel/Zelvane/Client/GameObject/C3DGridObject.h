@@ -18,7 +18,10 @@
 #include <functional>
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
+#include <vector>
 
+#include "Tovrel/Game/GlowLayer.h"
 #include "Tovrel/Game/ParticleSystem.h"
 #include "Tovrel/Math/LinearFunction.h"
 #include "Tovrel/Zelvane/Client/GameObject/GridMeshes.h"
@@ -90,6 +93,26 @@ class C3DGridObject : public GridObject {
   void DrawBlast(float x, float y);
   void DrawLine(float x1, float y1, float x2, float y2);
 
+  // How the glows (puffs, blasts, streaks) are drawn: into a buffer of
+  // 1 / `glow_divisor` of the view's resolution (1: straight onto the frame),
+  // with every `particle_stride`-th particle (brighter to match).
+  struct EffectQuality {
+    int glow_divisor = 2;
+    int particle_stride = 1;
+  };
+  // The effects governor's levels, best first: the first is the best look
+  // the software renderer keeps at full frame rate in play.
+  static constexpr std::array<EffectQuality, 4> kQualityLevels{{{2, 1}, {4, 1}, {4, 2}, {4, 4}}};
+  // "/Grid/FullQuality": full resolution and density, whatever the cost.
+  static constexpr EffectQuality kFullQuality{1, 1};
+  // The quality used from now on instead of the setting and the governor's
+  // level (benchmarks and tests).
+  void SetEffectQuality(EffectQuality quality) { forced_quality_ = quality; }
+  EffectQuality GetEffectQuality() const;
+  // A reduced-resolution glow never reaches past this fraction of the view's
+  // half-height from its centre (the largest flares, at their peak, are cut).
+  static constexpr float kMaxGlowExtent = 1.0f;
+
   // Current tilt in degrees, about the vertical and the horizontal axis.
   float GetYaw() const { return yaw_; }
   float GetPitch() const { return pitch_; }
@@ -138,6 +161,7 @@ class C3DGridObject : public GridObject {
   void RenderGridMesh(const glm::mat4& view, const glm::mat4& projection, const glm::mat4& model) const;
   void RenderCounters(const glm::mat4& view, const glm::mat4& projection, const glm::mat4& model) const;
   void RenderParticles(const glm::mat4& view_projection) const;
+  void RenderGlows(const glm::mat4& view_projection) const;
   // A bright spark over each counter of a line of four (with or without particles).
   void RenderMarks(const glm::mat4& view_projection) const;
   // A ring over each white counter, a cross over each black one.
@@ -161,6 +185,10 @@ class C3DGridObject : public GridObject {
   bool lit_shader_ready_ = false;
   MeshBuffers steady_counter_mesh_, moving_counter_mesh_, grid_mesh_;
   bool procedural_counters_ = false;
+  std::optional<EffectQuality> forced_quality_;
+  mutable Tovrel::Game::GlowLayer glow_layer_;
+  // Reused every frame so that drawing allocates nothing once warmed up.
+  mutable std::array<std::vector<Tovrel::Game::Res::SpriteShader::Particle>, 2> glow_batches_;
 };
 
 }  // namespace Tovrel::Zelvane::Client::GameObject

@@ -5,6 +5,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <vector>
 
+#include "Tovrel/Game/QualityGovernor.h"
 #include "Tovrel/Game/Res/LitTextureShader.h"
 #include "Tovrel/Game/Res/SpriteShader.h"
 #include "Tovrel/Game/Res/Texture.h"
@@ -23,6 +24,13 @@ namespace {
 
 // The models are built with z upwards; the world has y upwards.
 const glm::mat4 kModelUpright = glm::rotate(glm::mat4(1.0f), glm::radians(-90.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+// Turns the drawn cylinder's axis (z) to the models' axis (towards the player)
+// and its y to the models' upward z.
+const glm::mat4 kCylinderFacingPlayer = glm::rotate(glm::mat4(1.0f), glm::radians(90.0f), glm::vec3(1.0f, 0.0f, 0.0f));
+
+GLuint NameOf(const std::shared_ptr<Tovrel::Game::Res::Texture>& texture) {
+  return texture ? texture->GetName() : 0;
+}
 
 void BindTexture(GLenum unit, const std::shared_ptr<Tovrel::Game::Res::Texture>& texture) {
   glActiveTexture(unit);
@@ -84,14 +92,18 @@ void C3DGridObject::RenderCounters(const glm::mat4& view, const glm::mat4& proje
   BindTexture(GL_TEXTURE1, nullptr);
   BindTexture(GL_TEXTURE0, counter_texture_);
   const float row_spacing = GetRowSpacing();
-  const float sx = procedural_counters_ ? (Columns() > 1 ? 0.35f * GetColumnSpacing() : 0.35f) : 1.0f;
-  const float sz = procedural_counters_ ? (Rows() > 1 ? 0.45f * row_spacing : 0.45f) : 1.0f;
+  // The drawn cylinder lies like the models: a disc facing the player, 0.42 of
+  // its radius thick, stretched upwards while it falls.
+  const float radius =
+      std::min(Columns() > 1 ? 0.35f * GetColumnSpacing() : 0.35f, Rows() > 1 ? 0.45f * row_spacing : 0.45f);
   std::vector<CounterInstance> steady, moving;
   for (std::size_t type = 0; type < GetCounters().size(); ++type)
     for (const Counter& counter : GetCounters()[type]) {
       const bool is_moving = std::abs(counter.y - counter.targetY) > row_spacing / 10.0f;
       glm::mat4 instance = glm::translate(model, glm::vec3(counter.x, counter.y, 0.0f)) * kModelUpright;
-      if (procedural_counters_) instance = glm::scale(instance, glm::vec3(sx, sx, is_moving ? sz * 1.1f : sz));
+      if (procedural_counters_)
+        instance = glm::scale(instance * kCylinderFacingPlayer,
+                              glm::vec3(radius, radius * (is_moving ? 1.1f : 1.0f), 0.42f * radius));
       const glm::vec3 colour = glm::clamp(GetCountersColor(static_cast<int>(type)) + counter.glow, 0.0f, 1.0f);
       (is_moving ? moving : steady).push_back({instance, glm::vec4(colour, 1.0f)});
     }
@@ -134,6 +146,7 @@ void C3DGridObject::RenderParticles(const glm::mat4& view_projection) const {
   if (!sprite_shader_) return;
   glActiveTexture(GL_TEXTURE0);
   if (sparks_alive_) {
+    // Small and hidden by the counters they fall behind: drawn at full resolution with depth.
     ScopedCapability depth(GL_DEPTH_TEST, true);
     std::vector<Tovrel::Game::Res::SpriteShader::Particle> shown;
     for (const Spark& spark : sparks_)
@@ -142,12 +155,44 @@ void C3DGridObject::RenderParticles(const glm::mat4& view_projection) const {
     glBindTexture(GL_TEXTURE_2D, spark_texture_ ? spark_texture_->GetName() : 0);
     sprite_shader_->RenderParticles(view_projection, shown);
   }
-  ScopedCapability no_depth(GL_DEPTH_TEST, false);
-  for (const auto* system : {&puff_core_, &puff_flare_, &blast_core_, &blast_flare_})
-    system->Render(*sprite_shader_, view_projection);
+  RenderGlows(view_projection);
+}
+
+C3DGridObject::EffectQuality C3DGridObject::GetEffectQuality() const {
+  if (forced_quality_) return *forced_quality_;
+  if (*config_.FullQuality) return kFullQuality;
+  const int level = std::clamp(Tovrel::Game::EffectsGovernor().Level(), 0, static_cast<int>(kQualityLevels.size()) - 1);
+  return kQualityLevels[static_cast<std::size_t>(level)];
+}
+
+void C3DGridObject::RenderGlows(const glm::mat4& view_projection) const {
+  const EffectQuality quality = GetEffectQuality();
+  const Tovrel::Game::SpriteView view{view_projection, quality.glow_divisor > 1 ? kMaxGlowExtent : 0.0f};
+  // One instanced draw per texture: the glows add up, so their order does not matter.
+  // Plain references, not a structured binding: the lambda below captures them.
+  auto& blur = glow_batches_[0];
+  auto& flare = glow_batches_[1];
+  blur.clear();
+  flare.clear();
+  glm::vec4 bounds(1.0f, 1.0f, -1.0f, -1.0f);
+  auto gather = [&](const Tovrel::Game::ParticleSystem& system) {
+    auto& batch = system.texture == NameOf(flare_texture_) ? flare : blur;
+    system.AppendInstances(view, quality.particle_stride, batch, &bounds);
+  };
+  for (const auto* system : {&puff_core_, &puff_flare_, &blast_core_, &blast_flare_}) gather(*system);
   for (const LineParticleSystem& line : lines_)
     if (line.active)
-      for (const auto& system : line.systems) system.Render(*sprite_shader_, view_projection);
+      for (const auto& system : line.systems) gather(system);
+  if (blur.empty() && flare.empty()) return;
+  ScopedCapability no_depth(GL_DEPTH_TEST, false);
+  const bool offscreen = quality.glow_divisor > 1 && glow_layer_.Begin(quality.glow_divisor, bounds);
+  for (const auto& [batch, texture] : {std::pair{&blur, blur_texture_.get()}, {&flare, flare_texture_.get()}}) {
+    glBindTexture(GL_TEXTURE_2D, texture ? texture->GetName() : 0);
+    sprite_shader_->RenderParticles(view_projection, *batch);
+  }
+  if (!offscreen) return;
+  glow_layer_.End();
+  glow_layer_.Composite();
 }
 
 }  // namespace Tovrel::Zelvane::Client::GameObject

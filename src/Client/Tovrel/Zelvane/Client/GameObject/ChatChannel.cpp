@@ -188,6 +188,12 @@ void ChatChannel::OnDisconnected() {
   AddMessage("<Disconnected>", kDisconnected);
 }
 
+ChatChannel::Notice ChatChannel::CurrentNotice() const {
+  if (!connected_) return reconnecting_ ? Notice::None : Notice::ConnectionLost;
+  if (IsOpponentAway()) return Notice::OpponentAway;
+  return opponent_present_ ? Notice::None : Notice::OpponentLeft;
+}
+
 void ChatChannel::Update(float delta_time) {
   if (connected_ && net_ && net_->IsClosed()) OnDisconnected();
   messages_.Update(delta_time);

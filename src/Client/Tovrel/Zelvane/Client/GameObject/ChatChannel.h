@@ -70,6 +70,13 @@ class ChatChannel {
   bool IsOpponentAway() const { return opponent_away_until_.has_value(); }
   std::chrono::steady_clock::time_point OpponentBackBy() const { return *opponent_away_until_; }
   const std::string& OpponentName() const { return opponent_name_; }
+  // This machine is trying to get its connection back (the reconnection
+  // panel says so); the lost connection is not news meanwhile.
+  void SetReconnecting(bool reconnecting) { reconnecting_ = reconnecting; }
+
+  // What the chat announces over the board, the most pressing first.
+  enum class Notice { None, ConnectionLost, OpponentAway, OpponentLeft };
+  Notice CurrentNotice() const;
 
  private:
   void Echo(const std::optional<std::string>& recipient, const std::string& message);
@@ -88,6 +95,7 @@ class ChatChannel {
   ChatMessages messages_;
   bool opponent_present_ = true;
   bool connected_ = true;
+  bool reconnecting_ = false;
   std::optional<std::chrono::steady_clock::time_point> opponent_away_until_;
   std::mt19937_64 random_{std::random_device{}()};
 };

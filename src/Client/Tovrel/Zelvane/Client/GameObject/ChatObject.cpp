@@ -197,19 +197,26 @@ void ChatObject::RenderLines() const {
 
 void ChatObject::RenderNotice() const {
   const glm::vec3 white(1.0f);
-  if (!channel_.IsConnected()) {
-    DrawText(*shader_, "Lost server connection.", At(240.5f, 315.6f, 1.3f), white);
-    DrawText(*shader_, "Click on \"END GAME\" to leave the game.", At(136.5f, 284.4f, 1.3f), white);
-  } else if (channel_.IsOpponentAway()) {
-    const auto left =
-        std::chrono::ceil<std::chrono::seconds>(channel_.OpponentBackBy() - std::chrono::steady_clock::now());
-    const std::string text =
-        fmt::format(fmt::runtime(Tovrel::Game::Res::Translate("{} lost the connection; waiting {} s")),
-                    channel_.OpponentName(), std::max<long long>(0, left.count()));
-    DrawText(*shader_, text, At(400.0f - 6.5f * static_cast<float>(text.size()), 315.6f, 1.3f), white);
-  } else if (!channel_.IsOpponentPresent()) {
-    DrawText(*shader_, "Your opponent has left the game;", At(192.0f, 315.6f, 1.3f), white);
-    DrawText(*shader_, "Click on \"END GAME\" to return to the chat room.", At(94.5f, 284.4f, 1.3f), white);
+  switch (channel_.CurrentNotice()) {
+    case ChatChannel::Notice::ConnectionLost:
+      DrawText(*shader_, "Lost server connection.", At(240.5f, 315.6f, 1.3f), white);
+      DrawText(*shader_, "Click on \"END GAME\" to leave the game.", At(136.5f, 284.4f, 1.3f), white);
+      return;
+    case ChatChannel::Notice::OpponentAway: {
+      const auto left =
+          std::chrono::ceil<std::chrono::seconds>(channel_.OpponentBackBy() - std::chrono::steady_clock::now());
+      const std::string text =
+          fmt::format(fmt::runtime(Tovrel::Game::Res::Translate("{} lost the connection; waiting {} s")),
+                      channel_.OpponentName(), std::max<long long>(0, left.count()));
+      DrawText(*shader_, text, At(400.0f - 6.5f * static_cast<float>(text.size()), 315.6f, 1.3f), white);
+      return;
+    }
+    case ChatChannel::Notice::OpponentLeft:
+      DrawText(*shader_, "Your opponent has left the game;", At(192.0f, 315.6f, 1.3f), white);
+      DrawText(*shader_, "Click on \"END GAME\" to return to the chat room.", At(94.5f, 284.4f, 1.3f), white);
+      return;
+    case ChatChannel::Notice::None:
+      return;
   }
 }
 

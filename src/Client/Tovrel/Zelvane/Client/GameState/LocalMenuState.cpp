@@ -44,8 +44,9 @@ bool LocalMenuState::Initialize() {
 }
 
 std::string LocalMenuState::GetPlayerTypeName(int type) {
-  constexpr const char* kNames[4] = {"Human", "Computer (easy)", "Computer (medium)", "Computer (expert)"};
-  if (type < 0 || type > 3) return {};
+  constexpr const char* kNames[kPlayerTypes] = {"Human", "Computer (easy)", "Computer (medium)", "Computer (expert)",
+                                                "Computer (perfect)"};
+  if (type < 0 || type >= kPlayerTypes) return {};
   return Tovrel::Game::Res::LegacyResourceManager::GetInstance().GetText(kNames[type]);
 }
 
@@ -68,7 +69,7 @@ int LocalMenuState::GetControlAtScreenPosition(int x, int y) const {
 void LocalMenuState::ExecuteControl(int control) {
   if (control == 0 || control == 1) {
     PlaySound(Sound::Pam);
-    types_[control] = static_cast<PlayerType>((types_[control] + 1) % 4);
+    types_[control] = static_cast<PlayerType>((types_[control] + 1) % kPlayerTypes);
   } else if (control == 2) {
     Leave("back");
   } else if (control == 3) {

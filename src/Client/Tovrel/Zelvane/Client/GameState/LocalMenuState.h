@@ -1,5 +1,5 @@
 // Before a local game: who plays each colour, a person or the computer at
-// one of three strengths. The choices are kept in /Game/Local/Player1Type
+// one of three strengths, or the perfect player. The choices are kept in /Game/Local/Player1Type
 // and Player2Type (saved with the options).
 #pragma once
 
@@ -13,12 +13,14 @@ namespace Tovrel::Zelvane::Client::GameState {
 
 class LocalMenuState : public MenuScreen {
  public:
-  // 0 a person, 1 to 3 the computer (easy, medium, expert).
-  enum PlayerType : std::uint8_t { Human = 0, Easy = 1, Medium = 2, Expert = 3 };
+  // 0 a person, 1 to 3 the computer (easy, medium, expert), 4 the perfect
+  // computer (AI::PerfectPlayer).
+  enum PlayerType : std::uint8_t { Human = 0, Easy = 1, Medium = 2, Expert = 3, Perfect = 4 };
+  static constexpr int kPlayerTypes = 5;
 
   LocalMenuState(Tovrel::Game::Scene::SceneManager& scene, Console::Config& config, ScreenServices services);
 
-  // Reads the two settings (a value outside 0..3 keeps the current choice).
+  // Reads the two settings (a value outside 0..4 keeps the current choice).
   void OnEntry() override;
   // Writes the two choices into the settings and saves them to the file.
   void OnExit() override;

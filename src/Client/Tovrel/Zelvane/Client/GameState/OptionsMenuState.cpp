@@ -34,7 +34,7 @@ int Rounded(float value) {
 
 OptionsMenuState::OptionsMenuState(Tovrel::Game::Scene::SceneManager& scene, Console::Config& config,
                                    ScreenServices services)
-    : MenuScreen(scene, config, std::move(services), 15) {
+    : MenuScreen(scene, config, std::move(services), 16) {
   ReadSettings();
 }
 
@@ -50,6 +50,7 @@ void OptionsMenuState::ReadSettings() {
   music_ = CheckedUnit("/Audio/MusicVolume", *config_.MusicVolume, 0.2f);
   grid_mode_ = GridModeFromSettings({*config_.Render3D, *config_.Steady, *config_.Reflect, *config_.Particles});
   access_ = GetAccess();
+  full_quality_ = *config_.FullQuality;
 }
 
 int OptionsMenuState::GetAccess() const {
@@ -89,7 +90,7 @@ bool OptionsMenuState::Initialize() {
         {367, 245, 64},    {98, 280, 384},   {258, 280, 128},  {300, 280, 384}, {367, 280, 256},   {91, 341, 1536},
         {102, 382, 1536},  {153, 382, 1536}, {200, 382, 1536}, {259, 382, 512}, {317, 382, 1536},  {380, 382, 1536},
         {460, 382, 1536},  {515, 382, 1024}, {236, 475, 0},    {448, 475, 0},   {102, 428, 24576}, {259, 428, 8192},
-        {380, 428, 24576}, {515, 428, 16384}};
+        {380, 428, 24576}, {515, 428, 16384}, {482, 142, 32768}};
     glass_.AddSpotLights(lights);
     OnSelectionShown();
     return true;
@@ -165,6 +166,10 @@ void OptionsMenuState::ExecuteControl(int control) {
       PlaySound(Sound::Pam);
       SetAccess((GetAccess() + 1) % 16);
       break;
+    case 15:
+      PlaySound(Sound::Pam);
+      full_quality_ = !full_quality_;
+      break;
     default:
       break;
   }
@@ -194,6 +199,7 @@ void OptionsMenuState::OnOK() {
   *config_.Steady = grid.steady;
   *config_.Reflect = grid.reflect;
   *config_.Particles = grid.particles;
+  *config_.FullQuality = full_quality_;
   try {
     Tovrel::Console::GetShellInstance().SaveConfig(services_.config_filename ? services_.config_filename()
                                                                              : std::string("config.cfg"));
@@ -226,6 +232,9 @@ void OptionsMenuState::Render() const {
     text("-", 251.0f, y);
     text("+", 365.0f, y);
   }
+  // The video box ends at x 530: the quality's name is fitted inside it.
+  glass_.RenderTextInWidth(Translate(full_quality_ ? "Full quality" : "Adaptive quality"), 412.0f, 154.0f, 1.2f, 114.0f,
+                           black);
   text("<", 251.0f, 76.0f);
   text("<", 251.0f, 388.0f);
   glass_.RenderTextInWidth(Translate("Cancel"), 222.0f, 487.0f, 1.2f, 88.0f, black);

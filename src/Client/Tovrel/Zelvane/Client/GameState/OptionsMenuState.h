@@ -1,7 +1,8 @@
 // Video mode, full screen, gamma, the two volumes, the grid's rendering
 // mode and the accessibility choices (shapes on the counters, a colour-blind
 // safe pair of colours, reduced motion: controls 13 and 14, after OK in the
-// Tab order). Gamma, volumes and accessibility apply at once (Cancel restores
+// Tab order), and the effects' quality (control 15: full, or lowered when
+// frames run late). Gamma, volumes and accessibility apply at once (Cancel restores
 // them); the rest is
 // written on OK, which also saves every setting to config.cfg (the only place
 // that writes it). Made anew on each entry.
@@ -53,6 +54,8 @@ class OptionsMenuState : public MenuScreen {
   float gamma_ = 0, sfx_ = 0, music_ = 0;
   int grid_mode_ = 0;
   int access_ = 0;  // as the screen opened, for Cancel
+  // Control 15, right of the gamma: "/Grid/FullQuality", written on OK.
+  bool full_quality_ = false;
 };
 
 }  // namespace Tovrel::Zelvane::Client::GameState

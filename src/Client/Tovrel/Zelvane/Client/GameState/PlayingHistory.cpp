@@ -5,6 +5,7 @@
 #include "Tovrel/Game/Res/LegacyResourceManager.h"
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Zelvane/AI/AiPlayer.h"
+#include "Tovrel/Zelvane/AI/PerfectPlay.h"
 #include "Tovrel/Zelvane/Client/GameObject/GridObject.h"
 #include "Tovrel/Zelvane/Client/GameState/PlayingState.h"
 #include "Tovrel/Zelvane/GridFactory.h"
@@ -105,14 +106,18 @@ void PlayingState::RestorePoint(const TurnPoint& point) {
   GridFactory::ReplayRecord(record, *grid_);
   grid_->SetRenderGrid(grid_object_);
   grid_object_->ShowPosition();
-  for (std::size_t i = 0; i < slots_.size(); ++i) {
-    Player& player = *slots_[i].player;
-    player.SetGameRules(record.rules, i == 0);
+  const auto follow = [&record](Player& player, bool white) {
+    player.SetGameRules(record.rules, white);
     player.StartRound();
     for (const RecordedMove& move : record.moves) player.OnDropCounter(move.type, move.column);
+  };
+  for (std::size_t i = 0; i < slots_.size(); ++i) {
+    follow(*slots_[i].player, i == 0);
     slots_[i].time_left = point.timeLeft[i];
     slots_[i].score = point.scores[i];
   }
+  if (adviser_) follow(*adviser_, true);
+  hint_asked_ = false;
   mover_ = GetCurrentPlayer();
   delay_ = 0;
   round_timed_out_ = distant_time_out_ = false;

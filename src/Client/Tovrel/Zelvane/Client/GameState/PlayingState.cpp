@@ -1,16 +1,20 @@
 #include "Tovrel/Zelvane/Client/GameState/PlayingState.h"
 
+#include <SDL2/SDL.h>
 #include <fmt/format.h>
 
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
 #include "Tovrel/Game/Res/LegacyResourceManager.h"
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Zelvane/AI/AiPlayer.h"
+#include "Tovrel/Zelvane/AI/PerfectPlay.h"
 #include "Tovrel/Zelvane/Client/Console/Commands/GridCommands.h"
 #include "Tovrel/Zelvane/Client/Console/Commands/PlayCommands.h"
 #include "Tovrel/Zelvane/Client/GUI/InGameGlass.h"
+#include "Tovrel/Zelvane/Client/GUI/ResignButton.h"
 #include "Tovrel/Zelvane/Client/GUI/TextFieldKeys.h"
 #include "Tovrel/Zelvane/Client/GameObject/C2DGridObject.h"
 #include "Tovrel/Zelvane/Client/GameObject/C3DGridObject.h"
@@ -54,8 +58,9 @@ PlayingState::~PlayingState() {
 }
 
 void PlayingState::SetNetworkGame(std::shared_ptr<Net::ClientSessionManager> net, std::string white_name,
-                                  std::string black_name) {
+                                  std::string black_name, bool resignable) {
   net_ = std::move(net);
+  resignable_ = resignable;
   names_ = {std::move(white_name), std::move(black_name)};
 }
 
@@ -128,11 +133,24 @@ bool PlayingState::PreInitialize() {
     return false;
   }
   if (net_) CreateChat();
+  if (net_ && resignable_) CreateResignButton();
   return true;
 }
 
+void PlayingState::CreateResignButton() {
+  resign_button_ = std::make_shared<GUI::ResignButton>(services_.scene_size, [this] {
+    if (net_ && IsPlayable()) net_->Send(Net::Action::Resign, {});
+  });
+  if (!own_scene_->AddObject(resign_button_.get())) {
+    LOGW("The Resign button could not be made; the console's Resign command still works.");
+    resign_button_.reset();
+  }
+}
+
 void PlayingState::CreateChat() {
-  chat_ = std::make_shared<GameObject::ChatObject>(net_, LocalName(), OpponentName());
+  chat_ = chat_maker_ ? chat_maker_(net_, LocalName(), OpponentName())
+                      : std::make_shared<GameObject::ChatObject>(net_, LocalName(), OpponentName());
+  if (!chat_) return;
   if (!own_scene_->AddObject(chat_.get())) {
     // The game keeps its connection: scores, time-outs and the opponent's
     // leaving still count without a chat.
@@ -168,6 +186,8 @@ void PlayingState::AddGridCommands() {
       std::make_shared<Console::Commands::DropCounter>([this](int column) { return hud_->PlayColumn(column); });
   config_.GetRoot()->AddCommand(board_command_);
   config_.GetRoot()->AddCommand(drop_command_);
+  hint_command_ = std::make_shared<Console::Commands::Hint>([this] { return AskHint(); });
+  config_.GetRoot()->AddCommand(hint_command_);
 }
 
 void PlayingState::RemoveGridCommands() {
@@ -177,6 +197,8 @@ void PlayingState::RemoveGridCommands() {
   }
   config_.GetRoot()->RemoveCommand("Board");
   config_.GetRoot()->RemoveCommand("Drop");
+  config_.GetRoot()->RemoveCommand("Hint");
+  hint_command_.reset();
   check_command_.reset();
   dump_command_.reset();
   board_command_.reset();
@@ -202,6 +224,12 @@ void PlayingState::OnEntry() {
     });
   game_ended_ = false;
   opponent_away_ = false;
+  if (!net_) {
+    adviser_ = std::make_shared<AI::PerfectPlayer>();
+    adviser_->ServeAsAdviser();
+  }
+  hint_asked_ = false;
+  last_hint_ = -1;
   delay_ = 0;
   last_dropper_ = -1;
   refusal_logged_ = false;
@@ -230,6 +258,7 @@ std::string PlayingState::PlayerLabel(PlayerColour colour) const {
   const std::string& name = names_[Index(colour)];
   if (net_ && !name.empty()) return name;
   const Player* player = slots_[Index(colour)].player.get();
+  if (dynamic_cast<const AI::PerfectPlayer*>(player)) return Tovrel::Game::Res::Translate("Computer (perfect)");
   if (const auto* computer = dynamic_cast<const AI::AiPlayer*>(player)) {
     constexpr const char* kStrengths[3] = {"Computer (easy)", "Computer (medium)", "Computer (expert)"};
     return Tovrel::Game::Res::Translate(kStrengths[static_cast<int>(computer->GetDifficulty()) % 3]);
@@ -252,10 +281,41 @@ void PlayingState::StartRound() {
   mover_ = GetCurrentPlayer();
   slots_[0].player->StartRound();
   slots_[1].player->StartRound();
+  if (adviser_) {
+    adviser_->SetGameRules(rules_, true);
+    adviser_->StartRound();
+  }
+  hint_asked_ = false;
+}
+
+bool PlayingState::AskHint() {
+  if (!adviser_ || !grid_ || grid_->IsGameOver()) return false;
+  adviser_->OnPlay();
+  hint_asked_ = true;
+  return true;
+}
+
+void PlayingState::CollectHint() {
+  CounterType type = CounterType::None;
+  int column = -1;
+  try {
+    if (!adviser_->GetPlayed(type, column, false, false)) return;
+  } catch (const std::exception& error) {
+    LOGE("In-Game: No hint: {}", error.what());
+    hint_asked_ = false;
+    return;
+  }
+  hint_asked_ = false;
+  if (column < 0) return;
+  last_hint_ = column;
+  LOGI("In-Game: Hint: column {}.", column + 1);
+  hud_->SetCurrentColumn(column);
+  services_.Speak(fmt::format(fmt::runtime(Tovrel::Game::Res::Translate("Hint: column {}")), column + 1));
 }
 
 void PlayingState::OnExit() {
   RemoveGridCommands();
+  adviser_.reset();  // stops its search
   scene_.RemoveObject(this);
   Destroy();
 }
@@ -268,6 +328,8 @@ void PlayingState::Destroy() {
   // The scene lists the chat: it goes before the chat is released.
   own_scene_->RemoveAllObjects();
   RemoveChat();
+  resign_button_.reset();
+  resignable_ = false;
   // The grid holds its object as renderer and the object holds the grid.
   if (grid_) grid_->SetRenderGrid(nullptr);
   if (grid_object_) grid_object_->Release();
@@ -311,6 +373,8 @@ void PlayingState::Update(float delta_time) {
       hud_->SetPlayerTimeLeft(mover_, 0);
     }
   }
+  if (resign_button_) resign_button_->SetShown(IsPlayable());
+  if (hint_asked_ && adviser_ && hud_) CollectHint();
   own_scene_->UpdateObjects(delta_time);
 }
 
@@ -391,6 +455,8 @@ bool PlayingState::DropCounter(int column, CounterType type) {
       column + 1));
   slots_[0].player->OnDropCounter(type, column);
   slots_[1].player->OnDropCounter(type, column);
+  if (adviser_) adviser_->OnDropCounter(type, column);
+  hint_asked_ = false;
   hud_->AskPlayerInput(false);
   if (services_.flash_window) services_.flash_window();
   delay_ = kDropPause;
@@ -464,6 +530,10 @@ bool PlayingState::ClocksStopped() const {
   return net_ && (opponent_away_ || net_->IsClosed());
 }
 
+void PlayingState::SetReconnecting(bool reconnecting) {
+  if (chat_) chat_->Channel().SetReconnecting(reconnecting);
+}
+
 bool PlayingState::IsPlayable() const {
   return !net_ || (!game_ended_ && !net_->IsClosed());
 }
@@ -473,6 +543,12 @@ void PlayingState::Render() const {
 }
 
 void PlayingState::OnEvent(SDL_Event* event) {
+  // H asks for a hint (Ctrl+H comes through the frame's own keys).
+  if (event->type == SDL_KEYDOWN && event->key.keysym.sym == SDLK_h && event->key.repeat == 0 &&
+      (event->key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT | KMOD_GUI)) == 0) {
+    AskHint();
+    return;
+  }
   // A network game's Ctrl+V belongs to the chat.
   const bool paste = event->type == SDL_KEYDOWN && event->key.keysym.sym == SDLK_v &&
                      (event->key.keysym.mod & KMOD_CTRL) != 0 && !event->key.repeat;

@@ -43,9 +43,13 @@
 namespace Tovrel::Console {
 class CommandList;
 }
+namespace Tovrel::Zelvane::AI {
+class PerfectPlayer;
+}
 namespace Tovrel::Zelvane::Client::GUI {
 class InGameGlass;
-}
+class ResignButton;
+}  // namespace Tovrel::Zelvane::Client::GUI
 namespace Tovrel::Zelvane::Client::GameObject {
 class ChatObject;
 class GridObject;
@@ -54,6 +58,7 @@ namespace Tovrel::Zelvane::Client::Console::Commands {
 class CheckGrid;
 class DropCounter;
 class DumpGrid;
+class Hint;
 class ShowBoard;
 }  // namespace Tovrel::Zelvane::Client::Console::Commands
 
@@ -73,8 +78,17 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   // Makes the coming game a network game over `net` between the players
   // named; the local player is the one that is not a distant player. The
   // game releases all of it when it ends, so a later local game has none.
-  void SetNetworkGame(std::shared_ptr<Net::ClientSessionManager> net, std::string white_name, std::string black_name);
+  // `resignable`: the server takes "resign" (it announced its extensions),
+  // so the HUD shows a Resign button.
+  void SetNetworkGame(std::shared_ptr<Net::ClientSessionManager> net, std::string white_name, std::string black_name,
+                      bool resignable = false);
   bool IsNetworkGame() const { return net_ != nullptr; }
+  // Makes the chat of a network game (by default a ChatObject over the
+  // game's connection). A chat that fails to start leaves the game without
+  // one; the game keeps its connection.
+  using ChatMaker = std::function<std::shared_ptr<GameObject::ChatObject>(
+      std::shared_ptr<Net::ClientSessionManager> net, std::string own_name, std::string opponent_name)>;
+  void SetChatMaker(ChatMaker maker) { chat_maker_ = std::move(maker); }
   const GameRules& GetGameRules() const { return rules_; }
 
   // Builds the grid, its object and the HUD for the coming game; false (with
@@ -105,6 +119,8 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   // lost: no more moves are asked for.
   bool IsPlayable() const;
   bool ClocksStopped() const;
+  // The connection is being won back: the chat keeps quiet about its loss.
+  void SetReconnecting(bool reconnecting);
 
   int GetScore(PlayerColour colour) const { return slots_[Index(colour)].score; }
   float GetTimeLeft(PlayerColour colour) const { return slots_[Index(colour)].time_left; }
@@ -113,8 +129,16 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   const std::shared_ptr<GameObject::GridObject>& GetGridObject() const { return grid_object_; }
   const std::shared_ptr<GUI::InGameGlass>& GetHud() const { return hud_; }
   const std::shared_ptr<GameObject::ChatObject>& GetChat() const { return chat_; }
+  const std::shared_ptr<GUI::ResignButton>& GetResignButton() const { return resign_button_; }
   std::weak_ptr<Connect4Grid::IGrid> WatchGrid() const { return grid_; }
 
+  // Starts looking for the best column for the player to move (local games
+  // only; the console's "Hint", H and Ctrl+H); it lights up on the HUD when
+  // found, a frame or a second later: the search runs on a worker. False
+  // when there is no hint to give (a network game, a round over).
+  bool AskHint();
+  // The column of the last hint given, -1 before any.
+  int GetLastHint() const { return last_hint_; }
   // The record of the round on the grid (undone moves left out).
   GameRecord GetRecord() const { return history_.Current(); }
   // The game as it would be saved: record, scores, clocks and players.
@@ -155,6 +179,7 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   // The round's result on the HUD, its lines of four marked on the grid.
   void ShowResult(GUI::InGameGlass::Result result);
   void CreateChat();
+  void CreateResignButton();
   void RemoveChat();
   void EndNetworkGame();
   const std::string& LocalName() const;
@@ -193,10 +218,19 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   std::shared_ptr<GUI::InGameGlass> hud_;
   std::shared_ptr<HudInput> input_;
   std::shared_ptr<GameObject::ChatObject> chat_;
+  ChatMaker chat_maker_;
+  bool resignable_ = false;
+  std::shared_ptr<GUI::ResignButton> resign_button_;
   std::shared_ptr<Console::Commands::CheckGrid> check_command_;
   std::shared_ptr<Console::Commands::DumpGrid> dump_command_;
   std::shared_ptr<Console::Commands::ShowBoard> board_command_;
   std::shared_ptr<Console::Commands::DropCounter> drop_command_;
+  std::shared_ptr<Console::Commands::Hint> hint_command_;
+  // Follows local games to give hints; null in network games.
+  std::shared_ptr<AI::PerfectPlayer> adviser_;
+  bool hint_asked_ = false;
+  int last_hint_ = -1;
+  void CollectHint();
   bool round_limited_ = false, turn_limited_ = false;
   // The server declared the distant player's round time out; applied as soon
   // as that player is to move, whatever our own clock of it says (clocks

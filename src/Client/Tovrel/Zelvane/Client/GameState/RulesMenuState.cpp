@@ -31,8 +31,12 @@ RulesMenuState::RulesMenuState(Tovrel::Game::Scene::SceneManager& scene, Console
 
 std::string RulesMenuState::GetHelpText(int rule) {
   if (rule < 0 || rule >= VariantCount()) return "Unknown game rule. Sorry!";
-  return Tovrel::Game::Res::LegacyResourceManager::GetInstance().GetText(
-      GameRules::GetGameRuleHelp(static_cast<GameRule>(rule)));
+  auto& texts = Tovrel::Game::Res::LegacyResourceManager::GetInstance();
+  std::string help = texts.GetText(GameRules::GetGameRuleHelp(static_cast<GameRule>(rule)));
+  // The perfect player knows only the classic grid.
+  if (static_cast<GameRule>(rule) != GameRule::Classic)
+    help.append("\n").append(texts.GetText("Computer (perfect) plays as Computer (expert) in this variant."));
+  return help;
 }
 
 void RulesMenuState::LoadConsoleGameRules() {

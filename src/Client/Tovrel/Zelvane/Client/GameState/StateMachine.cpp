@@ -5,6 +5,7 @@
 
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Zelvane/AI/MultithreadAiPlayer.h"
+#include "Tovrel/Zelvane/AI/PerfectPlay.h"
 #include "Tovrel/Zelvane/Client/GameState/CreditsState.h"
 #include "Tovrel/Zelvane/Client/GameState/InternetConnexionMenuState.h"
 #include "Tovrel/Zelvane/Client/GameState/InternetMenuState.h"
@@ -26,6 +27,7 @@ std::shared_ptr<Player> StateMachine::MakeLocalPlayer(int type, std::shared_ptr<
   if (type == 0) return std::make_shared<HumanPlayer>(std::move(input));
   if (type >= 1 && type <= 3)
     return std::make_shared<AI::MultithreadAiPlayer>(static_cast<AI::AiPlayer::Difficulty>(type - 1));
+  if (type == 4) return std::make_shared<AI::PerfectPlayer>();
   return nullptr;
 }
 
@@ -178,7 +180,8 @@ void StateMachine::CreateNetworkPlayers() {
   }
   CopyPlayersIntoGame();
   playing_->SetGameRules(room.rules);
-  playing_->SetNetworkGame(net_, room.white, room.black);
+  // Only a server that gives resume tokens knows our extensions.
+  playing_->SetNetworkGame(net_, room.white, room.black, reconnector_.CanResume());
   loading_->SetGameState(playing_);
   lobby_->SetInGame(true);
 }

@@ -10,6 +10,7 @@
 #include "Tovrel/Zelvane/Client/GUI/ReconnectPanel.h"
 #include "Tovrel/Zelvane/Client/GameState/InternetConnexionMenuState.h"
 #include "Tovrel/Zelvane/Client/GameState/InternetMenuState.h"
+#include "Tovrel/Zelvane/Client/GameState/PlayingState.h"
 #include "Tovrel/Zelvane/Client/GameState/ResignCommand.h"
 #include "Tovrel/Zelvane/Client/GameState/StateMachine.h"
 
@@ -94,6 +95,7 @@ void StateMachine::OnReconnected(Reconnector::Outcome outcome) {
 void StateMachine::ShowReconnectPanel(bool show) {
   if (show == panel_shown_ || !reconnect_panel_) return;
   panel_shown_ = show;
+  if (playing_) playing_->SetReconnecting(show);
   if (show) {
     UpdateReconnectPanel();
     if (!scene_.AddObject(reconnect_panel_.get())) LOGE("Could not show the reconnection panel.");

@@ -21,6 +21,7 @@ using Net::ActionArgs;
 constexpr std::size_t kFirstLineCodePoints = 53;
 constexpr std::size_t kNextLineCodePoints = 51;
 constexpr int kRowPixels = 16;
+constexpr const char* kResumeRefused = "206";
 
 const std::string& Required(const ActionArgs& args, const char* name) {
   return args.at(name);
@@ -101,6 +102,9 @@ void LobbyModel::Beep() const {
 void LobbyModel::OnReceiveMessage(Action action, const ActionArgs& args) {
   switch (action) {
     case Action::Error:
+      // A refused resume token is the reconnection's news, told in the
+      // player's language once the new login is through.
+      if (Optional(args, "errno") == kResumeRefused) break;
       if (args.count("msg")) Show(OneLine(args.at("msg"), kChatMessageBytes));
       break;
     case Action::Logout:

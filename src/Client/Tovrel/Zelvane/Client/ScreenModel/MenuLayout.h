@@ -9,7 +9,7 @@ namespace Tovrel::Zelvane::Client::ScreenModel {
 int MainMenuControlAt(int x, int y, int scene_width, int scene_height);
 // Local menu: 0 white's row, 1 black's row, 2 Back, 3 Next; -1 none.
 int LocalMenuControlAt(int x, int y, int scene_width, int scene_height);
-// Options: 0 to 14 (see OptionsMenuState); -1 none.
+// Options: 0 to 15 (see OptionsMenuState); -1 none.
 int OptionsControlAt(int x, int y, int scene_width, int scene_height);
 // Rules menu: 0 variant, 1 help, 2 turn limit, 3 round limit, 4 Back,
 // 5 Validate; 6 none.
@@ -27,10 +27,11 @@ inline constexpr float kNextLabelWidth = 74.0f;
 struct ControlBox {
   float centre_x, centre_y, half_width, half_height;  // glass units, y from the top
 };
-inline constexpr ControlBox kOptionsBoxes[15] = {
-    {256, 66, 13, 15},   {400, 66, 128, 15}, {356, 103, 85, 15}, {256, 142, 13, 15}, {325, 142, 53, 15},
-    {256, 244, 13, 15},  {325, 244, 53, 15}, {256, 283, 13, 15}, {325, 283, 53, 15}, {256, 380, 13, 15},
-    {400, 380, 127, 15}, {235, 478, 60, 18}, {437, 478, 49, 18}, {256, 427, 13, 12}, {400, 427, 127, 12}};
+inline constexpr ControlBox kOptionsBoxes[16] = {
+    {256, 66, 13, 15},  {400, 66, 128, 15}, {356, 103, 85, 15},  {256, 142, 13, 15},
+    {325, 142, 53, 15}, {256, 244, 13, 15}, {325, 244, 53, 15},  {256, 283, 13, 15},
+    {325, 283, 53, 15}, {256, 380, 13, 15}, {400, 380, 127, 15}, {235, 478, 60, 18},
+    {437, 478, 49, 18}, {256, 427, 13, 12}, {400, 427, 127, 12}, {470, 142, 60, 15}};
 inline constexpr ControlBox kRulesBoxes[6] = {{313.33f, 180, 233, 23},     {580, 180, 29, 23},
                                               {313.33f, 237.33f, 233, 23}, {313.33f, 293.33f, 233, 23},
                                               {224, 477.33f, 53, 21},      {457.33f, 477.33f, 71, 21}};

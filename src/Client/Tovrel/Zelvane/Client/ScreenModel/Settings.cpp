@@ -27,7 +27,7 @@ float CheckedTimeLimit(std::string_view name, float value) {
 
 int CheckedPlayerType(std::string_view name, float value, int previous) {
   const float rounded = std::round(value);
-  if (std::isfinite(value) && rounded >= 0.0f && rounded <= 3.0f) return static_cast<int>(rounded);
+  if (std::isfinite(value) && rounded >= 0.0f && rounded <= 4.0f) return static_cast<int>(rounded);
   LOGW("Setting {} has the unusable value {}; keeping the previous player.", name, value);
   return previous;
 }

@@ -13,7 +13,7 @@ namespace Tovrel::Zelvane::Client::ScreenModel {
 GameRule CheckedGameRule(float value);
 // Seconds, 0 (no limit) for a non-finite, negative or over-a-day value.
 float CheckedTimeLimit(std::string_view name, float value);
-// The local menu's player type 0..3 (nearest, halves away from zero);
+// The local menu's player type 0..4 (nearest, halves away from zero);
 // `previous` for anything else.
 int CheckedPlayerType(std::string_view name, float value, int previous);
 // `value` clamped to 0..1; `fallback` when not finite.

@@ -76,4 +76,12 @@ int DropCounter::Execute(int argc, char** argv, Tovrel::Console::ITerminal& term
   return 0;
 }
 
+int Hint::Execute(int, char**, Tovrel::Console::ITerminal& terminal) {
+  if (!ask_ || !ask_()) {
+    terminal.PrintError("No hint here: only in a local game in progress.", ErrorLevel::Warning);
+    return kNoHint;
+  }
+  return 0;
+}
+
 }  // namespace Tovrel::Zelvane::Client::Console::Commands

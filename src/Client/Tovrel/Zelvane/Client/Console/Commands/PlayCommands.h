@@ -57,4 +57,26 @@ class DropCounter : public Tovrel::Console::ICommand {
   std::function<bool(int column)> play_;
 };
 
+// Hint: the best column for the player to move lights up once the computer
+// has found it (the H key and Ctrl+H do the same).
+class Hint : public Tovrel::Console::ICommand {
+ public:
+  static constexpr int kNoHint = 24;
+
+  // `ask` starts looking for the hint; false when there is none to give (a
+  // network game, a round over).
+  explicit Hint(std::function<bool()> ask) : ask_(std::move(ask)) {}
+  const char* GetName() const override { return "Hint"; }
+  const char* GetDescription() const override { return "Light the best column for the player to move."; }
+  const char* GetHelp() override {
+    return "Usage: Hint\nLights the best column for the player to move (perfect on the classic grid, the expert "
+           "computer's choice in the other variants). Not in network games.";
+  }
+  // 0 when the hint is on its way; 24 when there is none to give.
+  int Execute(int argc, char** argv, Tovrel::Console::ITerminal& terminal) override;
+
+ private:
+  std::function<bool()> ask_;
+};
+
 }  // namespace Tovrel::Zelvane::Client::Console::Commands

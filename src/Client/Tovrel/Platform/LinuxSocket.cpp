@@ -1,5 +1,3 @@
-#include "Tovrel/Platform/Socket.h"
-
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netdb.h>
@@ -17,6 +15,8 @@
 #include <mutex>
 #include <system_error>
 #include <thread>
+
+#include "Tovrel/Platform/Socket.h"
 
 namespace Tovrel::Platform {
 
@@ -63,6 +63,12 @@ std::string FormatIpv4(Ipv4Address address) {
   char text[INET_ADDRSTRLEN] = {};
   ::inet_ntop(AF_INET, &in, text, sizeof text);
   return text;
+}
+
+std::optional<Ipv4Address> ParseIpv4(const std::string& text) {
+  in_addr address{};
+  if (::inet_pton(AF_INET, text.c_str(), &address) != 1) return std::nullopt;
+  return ntohl(address.s_addr);
 }
 
 SocketHandle CreateTcpSocket() {

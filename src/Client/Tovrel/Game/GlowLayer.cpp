@@ -1,0 +1,153 @@
+#include "Tovrel/Game/GlowLayer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Tovrel/Game/Res/Shader.h"
+#include "Tovrel/Game/ScopedGl.h"
+#include "Tovrel/Log/Log.h"
+
+namespace Tovrel::Game {
+
+namespace {
+
+// One triangle that covers the viewport, made from the vertex index alone.
+constexpr const char* kVertexSource = R"(
+#version 330 core
+out vec2 v_texCoord;
+void main() {
+  vec2 corner = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
+  v_texCoord = corner * 0.5 + 0.5;
+  gl_Position = vec4(corner, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kFragmentSource = R"(
+#version 330 core
+in vec2 v_texCoord;
+uniform sampler2D u_texture;
+out vec4 fragColor;
+void main() {
+  fragColor = texture(u_texture, v_texCoord);
+}
+)";
+
+// Keeps the scissor box as it was.
+class ScopedScissorBox {
+ public:
+  ScopedScissorBox() { glGetIntegerv(GL_SCISSOR_BOX, box_); }
+  ~ScopedScissorBox() { glScissor(box_[0], box_[1], box_[2], box_[3]); }
+  ScopedScissorBox(const ScopedScissorBox&) = delete;
+  ScopedScissorBox& operator=(const ScopedScissorBox&) = delete;
+
+ private:
+  GLint box_[4] = {};
+};
+
+}  // namespace
+
+GlowLayer::~GlowLayer() {
+  Release();
+  if (program_ != 0) glDeleteProgram(program_);
+  if (vertex_array_ != 0) glDeleteVertexArrays(1, &vertex_array_);
+}
+
+void GlowLayer::Release() {
+  if (framebuffer_ != 0) glDeleteFramebuffers(1, &framebuffer_);
+  if (texture_ != 0) glDeleteTextures(1, &texture_);
+  framebuffer_ = texture_ = 0;
+  width_ = height_ = 0;
+}
+
+bool GlowLayer::MakeProgram() {
+  if (program_ != 0) return true;
+  program_ = Res::Shader::CreateShaderProgram(kVertexSource, kFragmentSource);
+  if (program_ == 0) return false;
+  glGenVertexArrays(1, &vertex_array_);
+  return true;
+}
+
+bool GlowLayer::Resize(int width, int height) {
+  Release();
+  if (!GLEW_VERSION_3_0 && !GLEW_ARB_framebuffer_object) return false;
+  glGenTextures(1, &texture_);
+  {
+    const ScopedTexture2dBinding binding(texture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  }
+  glGenFramebuffers(1, &framebuffer_);
+  GLint previous = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture_, 0);
+  const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous));
+  if (!complete) {
+    LOGW("The offscreen buffer of the glows is incomplete; glows are drawn directly.");
+    Release();
+    return false;
+  }
+  width_ = width;
+  height_ = height;
+  return true;
+}
+
+void GlowLayer::Scissor(int x, int y, int width, int height) const {
+  const glm::vec4 unit = glm::clamp(bounds_ * 0.5f + 0.5f, 0.0f, 1.0f);
+  const auto w = static_cast<float>(width), h = static_cast<float>(height);
+  // Whole pixels outwards, one more for the linear filter's reach.
+  const int left = static_cast<int>(std::floor(unit.x * w)) - 1, bottom = static_cast<int>(std::floor(unit.y * h)) - 1;
+  const int right = static_cast<int>(std::ceil(unit.z * w)) + 1, top = static_cast<int>(std::ceil(unit.w * h)) + 1;
+  glScissor(x + left, y + bottom, std::max(right - left, 0), std::max(top - bottom, 0));
+}
+
+bool GlowLayer::Begin(int divisor, const glm::vec4& bounds) {
+  GLint viewport[4] = {};
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  if (divisor < 1 || viewport[2] <= 0 || viewport[3] <= 0 || !MakeProgram()) return false;
+  const int width = (viewport[2] + divisor - 1) / divisor, height = (viewport[3] + divisor - 1) / divisor;
+  if ((width != width_ || height != height_) && !Resize(width, height)) return false;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous_framebuffer_);
+  for (int i = 0; i < 4; ++i) previous_viewport_[i] = viewport[i];
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glViewport(0, 0, width_, height_);
+  bounds_ = bounds;
+  const ScopedScissorBox keep_box;
+  const ScopedCapability scissor(GL_SCISSOR_TEST, true);
+  Scissor(0, 0, width_, height_);
+  GLfloat clear[4] = {};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glClearColor(clear[0], clear[1], clear[2], clear[3]);
+  return true;
+}
+
+void GlowLayer::End() {
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previous_framebuffer_));
+  glViewport(previous_viewport_[0], previous_viewport_[1], previous_viewport_[2], previous_viewport_[3]);
+}
+
+void GlowLayer::Composite() const {
+  if (program_ == 0 || texture_ == 0) return;
+  const ScopedCapability blending(GL_BLEND, true);
+  const ScopedBlendFunc additive(GL_ONE, GL_ONE);
+  const ScopedCapability no_depth(GL_DEPTH_TEST, false);
+  const ScopedCapability no_culling(GL_CULL_FACE, false);
+  const ScopedDepthMask no_depth_writes(false);
+  const ScopedScissorBox keep_box;
+  const ScopedCapability scissor(GL_SCISSOR_TEST, true);
+  Scissor(previous_viewport_[0], previous_viewport_[1], previous_viewport_[2], previous_viewport_[3]);
+  const ScopedVertexArrayBinding vertex_array(vertex_array_);
+  glUseProgram(program_);
+  glUniform1i(glGetUniformLocation(program_, "u_texture"), 0);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, texture_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+}
+
+}  // namespace Tovrel::Game
