@@ -149,21 +149,33 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
     acceptor_.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
       if (error == asio::error::operation_aborted || stopping_) return;
       if (error) return AcceptLater(error);
-      if (accept_failing_) LOGI("Accepting connections again");
-      accept_failing_ = false;
+      if (accept_failing_) Recovered();
       Admit(std::move(socket));
       Accept();
     });
   }
 
   void AcceptLater(const boost::system::error_code& error) {
-    if (!accept_failing_)
+    if (!accept_failing_ && Clock::now() >= accept_quiet_until_) {
       LOGE("Cannot accept connections: {} (retrying every {} ms)", error.message(), kAcceptRetry.count());
+    } else if (!accept_failing_) {
+      accept_relapsed_ = true;
+    }
     accept_failing_ = true;
     accept_retry_.expires_after(kAcceptRetry);
     accept_retry_.async_wait([this](const boost::system::error_code& wait_error) {
       if (!wait_error && !stopping_) Accept();
     });
+  }
+
+  // The first accept after descriptors ran out takes the one that a closing
+  // connection freed, and the next may fail again before the other closings
+  // are read: a relapse within a second is one episode, logged once.
+  void Recovered() {
+    if (!accept_relapsed_) LOGI("Accepting connections again");
+    accept_relapsed_ = false;
+    accept_failing_ = false;
+    accept_quiet_until_ = Clock::now() + 1s;
   }
 
   // Why a new connection from `address` is refused, or null.
@@ -267,6 +279,8 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
   Internal::LogThrottle refused_log_{5}, accepted_log_{20};
   std::size_t most_connections_ = 0;  // since memory was last given back
   bool accept_failing_ = false;
+  bool accept_relapsed_ = false;  // failing again soon after it recovered: not logged
+  Clock::time_point accept_quiet_until_{};
   bool polling_notices_ = false;
   ClientId next_id_ = 1;
   int port_ = 0;
