@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 
 #include "Tovrel/Platform/Internal/Common.h"
 #include "Tovrel/Platform/Socket.h"
