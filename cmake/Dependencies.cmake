@@ -26,6 +26,7 @@ else()
   pkg_check_modules(SQLITE3 REQUIRED IMPORTED_TARGET sqlite3)
   pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
   pkg_check_modules(PQ REQUIRED IMPORTED_TARGET libpq)
+  pkg_check_modules(HIREDIS REQUIRED IMPORTED_TARGET hiredis)
 endif()
 # stb: header only; exactly one file of ours defines STB_IMAGE_IMPLEMENTATION, so the
 # decoder is built (and instrumented) with the rest of the code.

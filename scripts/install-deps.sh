@@ -9,7 +9,7 @@ packages=(cmake ninja-build g++ pkg-config ccache
   libsdl2-dev libsdl2-mixer-dev libglew-dev libgl-dev libssl-dev libstb-dev
   nlohmann-json3-dev libfmt-dev libspdlog-dev libabsl-dev libglm-dev
   fonts-dejavu-core libgl1-mesa-dri espeak-ng libvorbis-dev
-  libboost-dev libboost-program-options-dev libsqlite3-dev libpq-dev libsodium-dev libsecret-1-dev libspeechd-dev)
+  libboost-dev libboost-program-options-dev libsqlite3-dev libpq-dev libhiredis-dev libsodium-dev libsecret-1-dev libspeechd-dev)
 windows=0
 for arg in "$@"; do
   case $arg in
@@ -22,7 +22,7 @@ if ((${test:-0})); then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
     xvfb xauth x11-utils xdotool openbox openssl python3 python3-websockets
     desktop-file-utils appstream lintian dpkg-dev file
-    dbus gnome-keyring iproute2 util-linux postgresql)
+    dbus gnome-keyring iproute2 util-linux postgresql redis-server)
 fi
 if ((windows)); then
   packages+=(g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64

@@ -133,6 +133,8 @@ int main(int argc, char** argv) {
       "cert", po::value(&settings.certificate_file), "TLS certificate chain (PEM)")(
       "key", po::value(&settings.key_file), "TLS private key (PEM)")(
       "database", po::value(&database)->default_value(database), "accounts: an SQLite file, or a postgresql:// URL")(
+      "cluster", po::value(&settings.cluster),
+      "join the nodes on this bus, redis://HOST[:PORT] (with --database on the same PostgreSQL)")(
       "log-level", po::value(&log_level)->default_value(log_level), "NONE, FATAL, ERROR, WARN, INFO, DEBUG or VERB")(
       "log-file", po::value(&log_file), "also log to this rolling file")(
       "min-version", po::value(&settings.lobby.min_version)->default_value(settings.lobby.min_version),

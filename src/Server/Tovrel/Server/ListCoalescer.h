@@ -36,6 +36,11 @@ class ListCoalescer : public IOutbox {
   // Sends what is held for the client first.
   void Send(ClientId client, const SharedPacket& packet) override;
   void Close(ClientId client) override;
+  // Straight through: list changes for other nodes are not held here.
+  void Share(const SharedPacket& packet) override { outbox_.Share(packet); }
+  void SendToNode(const std::string& node, const std::string& user_key, const SharedPacket& packet) override {
+    outbox_.SendToNode(node, user_key, packet);
+  }
   // The connection is gone: what was held for it is dropped.
   void Drop(ClientId client);
   // Sends everything held (the window's end).

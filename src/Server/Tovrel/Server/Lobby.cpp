@@ -21,6 +21,8 @@ Lobby::Lobby(LobbySettings settings, Accounts& accounts, IOutbox& outbox, Offloa
       offload_(std::move(offload)),
       checks_(settings_.checks),
       login_guard_(settings_.login_guard) {
+  next_room_id_ = settings_.room_id_first;
+  guest_seed_ = settings_.guest_seed;
   for (const std::string& name : accounts_.Names()) known_accounts_.insert(NameKey(name));
   if (!offload_) {
     offload_ = [](std::function<void()> work, std::function<void()> done) {
@@ -184,6 +186,11 @@ void Lobby::Send(ClientId id, Action action, const ActionArgs& args) {
 
 void Lobby::Broadcast(Action action, const ActionArgs& args, ClientId except) {
   const auto packet = std::make_shared<const std::string>(EncodePacket(action, args));
+  Relay(action, args, packet, except);
+  if (action == Action::Users || action == Action::Rooms) outbox_.Share(packet);
+}
+
+void Lobby::Relay(Action action, const ActionArgs& args, const SharedPacket& packet, ClientId except) {
   const std::string* what = Arg(args, "action");
   const std::string* name = Arg(args, action == Action::Users ? "user" : "id");
   const bool list = (action == Action::Users || action == Action::Rooms) && what && name;
@@ -286,6 +293,10 @@ const SharedPacket& Lobby::UserList() {
       if (!list.empty()) list += '\0';
       list += EncodePacket(Action::Users, UserArgs("add", clients_.at(id)));
     }
+    for (const auto& [key, remote] : remote_users_) {
+      if (!list.empty()) list += '\0';
+      list += EncodePacket(Action::Users, remote.args);
+    }
     user_list_ = std::make_shared<const std::string>(std::move(list));
   }
   return user_list_;
@@ -297,6 +308,10 @@ const SharedPacket& Lobby::RoomList() {
     for (const auto& [room_id, room] : rooms_) {
       if (!list.empty()) list += '\0';
       list += EncodePacket(Action::Rooms, RoomArgs("add", room));
+    }
+    for (const auto& [room_id, remote] : remote_rooms_) {
+      if (!list.empty()) list += '\0';
+      list += EncodePacket(Action::Rooms, remote.args);
     }
     room_list_ = std::make_shared<const std::string>(std::move(list));
   }
@@ -476,7 +491,7 @@ std::string Lobby::GuestName() {
       guest_seed_ = guest_seed_ * 1103515245u + 12345u;
       const unsigned number = digits / 10 + (guest_seed_ >> 8) % (digits - digits / 10);
       std::string name = "Guest" + std::to_string(number);
-      if (!users_.contains(NameKey(name))) return name;
+      if (!users_.contains(NameKey(name)) && !remote_users_.contains(NameKey(name))) return name;
     }
   }
 }
@@ -487,6 +502,13 @@ void Lobby::Welcome(ClientId id, Client& client, std::string name) {
     const ClientId old = previous->second;
     if (client.resuming) return Resume(old, id, Clock::now());
     Refuse(old, ErrorCode::AlreadyLoggedIn, "You logged in from elsewhere.");
+  }
+  // Logged in on another node until now: the news of this login puts it out
+  // there; here it leaves the lists before it comes back.
+  if (const auto remote = remote_users_.find(key); remote != remote_users_.end()) {
+    ActionArgs removed{{"action", "remove"}, {"user", remote->second.args["user"]}};
+    remote_users_.erase(remote);
+    Relay(Action::Users, removed, std::make_shared<const std::string>(EncodePacket(Action::Users, removed)));
   }
   pending_.erase(id);
   client.name = std::move(name);
@@ -526,22 +548,32 @@ void Lobby::OnChat(ClientId id, Client& client, const ActionArgs& args, Clock::t
   const std::string text = CleanChatText(*message, settings_.max_chat_bytes);
   if (text.empty()) return;
   if (const std::string* to = Arg(args, "to")) {
-    const auto recipient = users_.find(NameKey(*to));
-    if (recipient == users_.end()) {
+    const std::string key = NameKey(*to);
+    if (const auto recipient = users_.find(key); recipient != users_.end()) {
+      Send(recipient->second, Action::Chat,
+           {{"message", text}, {"from", client.name}, {"to", clients_.at(recipient->second).name}});
+    } else if (const auto remote = remote_users_.find(key); remote != remote_users_.end()) {
+      outbox_.SendToNode(
+          remote->second.node, key,
+          std::make_shared<const std::string>(EncodePacket(
+              Action::Chat, {{"message", text}, {"from", client.name}, {"to", remote->second.args["user"]}})));
+    } else {
       Send(id, Action::Chat, {{"message", "No user named \"" + CleanChatText(*to, 32) + "\" is here."}});
-      return;
     }
-    Send(recipient->second, Action::Chat,
-         {{"message", text}, {"from", client.name}, {"to", clients_.at(recipient->second).name}});
     return;
   }
   const auto packet =
       std::make_shared<const std::string>(EncodePacket(Action::Chat, {{"message", text}, {"from", client.name}}));
-  for (const auto& [key, other] : users_) {
-    if (other != id && std::string_view(Status(clients_.at(other))) != "playing") outbox_.Send(other, packet);
-  }
+  ChatHere(packet, id);
   // Players in a game hear no public chat but their opponent's.
   if (const ClientId opponent = OpponentOf(id, client)) outbox_.Send(opponent, packet);
+  outbox_.Share(packet);
+}
+
+void Lobby::ChatHere(const SharedPacket& packet, ClientId except) {
+  for (const auto& [key, other] : users_) {
+    if (other != except && std::string_view(Status(clients_.at(other))) != "playing") outbox_.Send(other, packet);
+  }
 }
 
 void Lobby::OnAfk(ClientId id, Client& client, const ActionArgs& args, Clock::time_point) {

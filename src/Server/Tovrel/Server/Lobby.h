@@ -67,6 +67,11 @@ struct LobbySettings {
   // same entry before they go out (0: each at once). The owner flushes them
   // (FlushLists) this long after ListsHeld's wake-up.
   Clock::duration list_window = Clock::duration::zero();
+  // Room ids are first, first + step, ...: the nodes of a cluster take
+  // different firsts below a common step, so that ids never collide.
+  int room_id_first = 1, room_id_step = 1;
+  // Where guest numbers start; nodes of a cluster take different seeds.
+  unsigned guest_seed = 0x5eed;
 };
 
 // Runs `work` (a password check) somewhere, then `done` on the lobby's own
@@ -100,6 +105,22 @@ class Lobby {
   // Sends "message" with `text` (an operator's notice) to every user.
   void Notify(const std::string& text);
 
+  // A cluster (see Outbox's Share and SendToNode): what the other nodes say,
+  // by their node names. `packets` are packets joined by NULs.
+  // News: changes of that node's users and rooms, public chat lines. A user
+  // logged in here and added by another node was logged in again there:
+  // it is put out here (the later login wins).
+  void ClusterNews(const std::string& node, std::string_view packets);
+  // The node's whole state (its ClusterSnapshot): its users and rooms not in
+  // it are gone.
+  void ClusterState(const std::string& node, std::string_view packets);
+  // One packet for this node's user `user_key`; dropped when it left.
+  void ClusterDeliver(const std::string& user_key, std::string_view packet);
+  // The node stopped or cannot be reached: its users and rooms are gone.
+  void ClusterNodeGone(const std::string& node);
+  // This node's own users and rooms as "add" packets joined by NULs.
+  std::string ClusterSnapshot();
+
   std::size_t UserCount() const { return users_.size(); }
   std::size_t RoomCount() const { return rooms_.size(); }
 
@@ -117,6 +138,11 @@ class Lobby {
     unsigned extensions = 0;                        // Extension bits announced at login
     bool resuming = false;                          // its login carried a valid resume token
     std::optional<Clock::time_point> away_until{};  // dropped, seat kept until then
+  };
+  // A user or room of another node, kept as its "add" arguments.
+  struct Remote {
+    std::string node;
+    Net::ActionArgs args;
   };
   struct Room {
     int id = 0;
@@ -139,7 +165,10 @@ class Lobby {
 
   // Sending.
   void Send(ClientId id, Net::Action action, const Net::ActionArgs& args);
+  // To every user here; a list change or chat line also to the cluster.
   void Broadcast(Net::Action action, const Net::ActionArgs& args, ClientId except = 0);
+  // To every user here (a list change keeps the lists current).
+  void Relay(Net::Action action, const Net::ActionArgs& args, const SharedPacket& packet, ClientId except = 0);
   void SendError(ClientId id, ErrorCode code, const std::string& message);
   // "error" and "logout" in one packet, then the connection closes.
   void Refuse(ClientId id, ErrorCode code, const std::string& message);
@@ -205,6 +234,13 @@ class Lobby {
   // it, a server notice in the chat for the others.
   void Tell(ClientId to, Net::Action action, const Net::ActionArgs& args, const std::string& notice);
 
+  // Cluster news, one action each.
+  void RemoteUser(const std::string& node, const Net::ActionArgs& args);
+  void RemoteRoom(const std::string& node, const Net::ActionArgs& args);
+  void RemoteChat(const Net::ActionArgs& args);
+  // A public chat line to every user here not playing but `except`.
+  void ChatHere(const SharedPacket& packet, ClientId except = 0);
+
   // Rooms and games.
   Room* RoomOf(const Client& client);
   Room* GameOf(ClientId id, const Client& client);
@@ -232,7 +268,9 @@ class Lobby {
   std::map<std::string, ClientId> users_;  // name key -> client
   std::map<int, Room> rooms_;
   ResumeTokens tokens_;
-  std::unordered_set<ClientId> held_;  // dropped, seat kept
+  std::unordered_set<ClientId> held_;           // dropped, seat kept
+  std::map<std::string, Remote> remote_users_;  // name key -> another node's user
+  std::map<int, Remote> remote_rooms_;          // id -> another node's room
   int next_room_id_ = 1;
   unsigned guest_seed_ = 0x5eed;
   CheckQueue checks_;

@@ -1,4 +1,5 @@
 // The lobby's rooms and games.
+#include <limits>
 #include <utility>
 
 #include "Tovrel/Log/Log.h"
@@ -50,7 +51,11 @@ void Lobby::OnCreateRoom(ClientId id, Client& client, const ActionArgs& args, Cl
         refusal.empty() ? "These game rules are not valid." : "These game rules are not valid: " + refusal + ".");
   }
   Room& room = rooms_[next_room_id_];
-  room.id = next_room_id_++;
+  room.id = next_room_id_;
+  // Ids start again rather than overflow; a room that old is long gone.
+  next_room_id_ = next_room_id_ > std::numeric_limits<int>::max() - settings_.room_id_step
+                      ? settings_.room_id_first
+                      : next_room_id_ + settings_.room_id_step;
   room.rules = *rules;
   room.rules_text = rules->Dump();
   room.seats[0] = id;
@@ -68,6 +73,10 @@ void Lobby::OnJoinRoom(ClientId id, Client& client, const ActionArgs& args, Cloc
   const std::string* id_text = Arg(args, "id");
   const auto room_id = id_text ? ToNumber<int>(*id_text) : std::nullopt;
   const auto found = room_id ? rooms_.find(*room_id) : rooms_.end();
+  if (found == rooms_.end() && room_id && remote_rooms_.contains(*room_id)) {
+    return SendError(id, ErrorCode::NoSuchRoom,
+                     "This room is on another server of the cluster; only its own server's players can join it.");
+  }
   if (found == rooms_.end()) return SendError(id, ErrorCode::NoSuchRoom, "This room does not exist any more.");
   Room& room = found->second;
   const auto free_seat = room.seats[0] == 0 ? 0u : room.seats[1] == 0 ? 1u : 2u;

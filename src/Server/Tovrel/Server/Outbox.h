@@ -20,6 +20,16 @@ class IOutbox {
   // Sends what is queued for the client, then closes its connection. The
   // lobby has already forgotten the client.
   virtual void Close(ClientId client) = 0;
+
+  // In a cluster: news of this node's own users and rooms ("users" and
+  // "rooms" changes) and its public chat lines, for the users of the other
+  // nodes (the packet as this node's users got it). Alone: nothing.
+  virtual void Share(const SharedPacket& packet) { (void)packet; }
+  // In a cluster: one packet for the user `user_key` (its name key) of the
+  // node `node`. Alone: nothing.
+  virtual void SendToNode(const std::string& node, const std::string& user_key, const SharedPacket& packet) {
+    (void)node, (void)user_key, (void)packet;
+  }
 };
 
 }  // namespace Tovrel::Server

@@ -11,12 +11,16 @@
 #include <boost/asio/thread_pool.hpp>
 #include <csignal>
 #include <functional>
+#include <map>
+#include <set>
 #include <unordered_map>
 
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Server/AddressCounts.h"
+#include "Tovrel/Server/ClusterMessage.h"
 #include "Tovrel/Server/Internal/Connection.h"
 #include "Tovrel/Server/Internal/LogThrottle.h"
+#include "Tovrel/Server/Internal/RedisBus.h"
 #include "Tovrel/Server/Notices.h"
 
 namespace Tovrel::Server {
@@ -41,11 +45,20 @@ asio::ssl::context MakeTlsContext(const ServerSettings& settings) {
   return tls;
 }
 
-LobbySettings LobbySettingsOf(const ServerSettings& settings) {
+LobbySettings LobbySettingsOf(const ServerSettings& settings, const Internal::RedisBus* bus) {
   LobbySettings lobby = settings.lobby;
   lobby.checks.slots = std::max(1, settings.hash_threads);
+  if (bus) {
+    // Room ids and guest names of the nodes never meet.
+    lobby.room_id_first = bus->Number();
+    lobby.room_id_step = 1024;
+    lobby.guest_seed = static_cast<unsigned>(bus->Number()) * 2654435761u;
+  }
   return lobby;
 }
+
+// A node not heard of for this long and whose heartbeat has expired is gone.
+constexpr auto kNodeSilence = 3s;
 
 // Accept again this long after it failed (out of descriptors): the listening
 // socket stays readable meanwhile, so an immediate retry would spin.
@@ -65,7 +78,8 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
         accept_retry_(io_),
         ticker_(io_),
         list_flush_(io_),
-        lobby_(LobbySettingsOf(settings), accounts, *this,
+        bus_(settings.cluster.empty() ? nullptr : std::make_unique<Internal::RedisBus>(settings.cluster, BusEvents())),
+        lobby_(LobbySettingsOf(settings, bus_.get()), accounts, *this,
                [this](std::function<void()> work, std::function<void()> done) {
                  // The result goes back to the I/O thread, which alone touches the lobby.
                  asio::post(hashing_, [this, work = std::move(work), done = std::move(done)]() mutable {
@@ -91,6 +105,7 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
       });
     });
     LOGI("Listening on {}:{}", settings.address, port_);
+    if (bus_) LOGI("Joined the cluster at {} as node {} (number {})", settings.cluster, bus_->Node(), bus_->Number());
   }
 
   int Port() const { return port_; }
@@ -110,6 +125,7 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
       list_flush_.cancel();
       for (auto& [id, connection] : connections_) connection->Abort();
       stopping_ = true;
+      if (bus_) bus_->Leave(EncodeClusterMessage({ClusterMessage::Kind::Bye, bus_->Node(), {}, {}}));
     });
   }
 
@@ -119,6 +135,13 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
   }
   void Close(ClientId client) override {
     if (const auto found = connections_.find(client); found != connections_.end()) found->second->CloseAfterSending();
+  }
+  void Share(const SharedPacket& packet) override {
+    if (bus_) bus_->Publish(EncodeClusterMessage({ClusterMessage::Kind::News, bus_->Node(), {}, *packet}));
+  }
+  void SendToNode(const std::string& node, const std::string& user_key, const SharedPacket& packet) override {
+    if (bus_)
+      bus_->PublishTo(node, EncodeClusterMessage({ClusterMessage::Kind::Deliver, bus_->Node(), user_key, *packet}));
   }
 
   // IConnectionEvents
@@ -166,6 +189,79 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
     accept_retry_.async_wait([this](const boost::system::error_code& wait_error) {
       if (!wait_error && !stopping_) Accept();
     });
+  }
+
+  // The bus's threads hand everything to the I/O thread, which alone
+  // touches the lobby.
+  Internal::RedisBusEvents BusEvents() {
+    return {
+        [this](std::string text) { asio::post(io_, [this, text = std::move(text)] { Heard(text); }); },
+        [this](std::string reason) { asio::post(io_, [this, reason = std::move(reason)] { BusLost(reason); }); },
+        [this] { asio::post(io_, [this] { BusJoined(); }); },
+        [this](std::set<std::string> nodes) {
+          asio::post(io_, [this, nodes = std::move(nodes)] { ForgetDeadNodes(nodes); });
+        },
+    };
+  }
+
+  void Heard(const std::string& text) {
+    const auto message = DecodeClusterMessage(text);
+    if (!message) {
+      LOGW("Cluster: a malformed message on the bus");
+      return;
+    }
+    if (message->from == bus_->Node() || stopping_) return;
+    using Kind = ClusterMessage::Kind;
+    if (message->kind == Kind::Bye) {
+      heard_.erase(message->from);
+      return lobby_.ClusterNodeGone(message->from);
+    }
+    if (!heard_.contains(message->from)) LOGI("Cluster: node {} is here", message->from);
+    heard_[message->from] = Clock::now();
+    switch (message->kind) {
+      case Kind::News:
+        return lobby_.ClusterNews(message->from, message->body);
+      case Kind::Hello:
+        lobby_.ClusterState(message->from, message->body);
+        return bus_->PublishTo(message->from,
+                               EncodeClusterMessage({Kind::State, bus_->Node(), {}, lobby_.ClusterSnapshot()}));
+      case Kind::State:
+        return lobby_.ClusterState(message->from, message->body);
+      case Kind::Deliver:
+        return lobby_.ClusterDeliver(message->user, message->body);
+      case Kind::Bye:
+        break;
+    }
+  }
+
+  void BusLost(const std::string& reason) {
+    LOGE("Lost the cluster bus ({}): serving this node's players alone until it is back", reason);
+    bus_away_ = true;
+    for (const auto& [node, when] : heard_) lobby_.ClusterNodeGone(node);
+    heard_.clear();
+  }
+
+  void BusJoined() {
+    if (stopping_) return;
+    if (bus_away_) LOGI("The cluster bus is back: this node rejoined");
+    bus_away_ = false;
+    bus_->Publish(EncodeClusterMessage({ClusterMessage::Kind::Hello, bus_->Node(), {}, lobby_.ClusterSnapshot()}));
+  }
+
+  // A node killed without a word stops beating; its users and rooms go
+  // once its heartbeat key has expired.
+  void ForgetDeadNodes(const std::set<std::string>& alive) {
+    const auto now = Clock::now();
+    for (auto node = heard_.begin(); node != heard_.end();) {
+      if (alive.contains(node->first) || now - node->second < kNodeSilence) {
+        ++node;
+        continue;
+      }
+      LOGW("Cluster: node {} stopped beating; its users and rooms are gone", node->first);
+      const std::string gone = node->first;
+      node = heard_.erase(node);
+      lobby_.ClusterNodeGone(gone);
+    }
   }
 
   // The first accept after descriptors ran out takes the one that a closing
@@ -266,7 +362,10 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
   tcp::acceptor acceptor_;
   asio::steady_timer accept_retry_;
   asio::steady_timer ticker_;
-  asio::steady_timer list_flush_;  // the end of the lobby's list window
+  asio::steady_timer list_flush_;                   // the end of the lobby's list window
+  std::unique_ptr<Internal::RedisBus> bus_;         // null: alone
+  std::map<std::string, Clock::time_point> heard_;  // other nodes, when last heard
+  bool bus_away_ = false;
   Lobby lobby_;
   // Password hashes. Last, so that it is joined first: a check still running
   // then posts its result to an io_context that never runs it.

@@ -54,13 +54,18 @@ struct ServerSettings {
   // Whether the notices of the accounts' storage (see Notices) go to every
   // user.
   bool notices = false;
+  // The cluster's bus, redis://HOST[:PORT]; empty: this server is alone.
+  // Its users see every user and room of the nodes on the same bus and chat
+  // with them (see DESIGN.md).
+  std::string cluster;
 };
 
 class Server {
  public:
-  // Loads the certificate and key and starts listening. Throws
-  // std::runtime_error (or boost's system_error as std::exception) when
-  // either fails. `accounts` must outlive the server.
+  // Loads the certificate and key, joins the cluster's bus if any and
+  // starts listening. Throws std::runtime_error (or boost's system_error as
+  // std::exception) when any of them fails. `accounts` must outlive the
+  // server.
   Server(const ServerSettings& settings, Accounts& accounts);
   ~Server();
   Server(const Server&) = delete;
