@@ -8,7 +8,8 @@
 #   3. sanitizer build (clang, AddressSanitizer + UndefinedBehaviorSanitizer): the same tests
 #      as 1, then a short run of every fuzz target;
 #   4. ThreadSanitizer build (clang) of the threaded suites only (computer player, players,
-#      logging; CTest label "threaded"), without the single-threaded search suites.
+#      logging, the server cluster's bus; CTest label "threaded"), without the single-threaded
+#      search suites.
 # Environment: FUZZ_SECONDS (default 20) per fuzz target; SKIP_SANITIZE=1 skips steps 3 and 4;
 # SKIP_WINDOWS=1 skips step 2.
 set -euo pipefail
@@ -118,7 +119,7 @@ if [[ "${SKIP_SANITIZE:-0}" != 1 ]]; then
   echo "==> ThreadSanitizer build of the threaded suites"
   CC=clang CXX=clang++ cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DZELVANE_TESTS=ON -DZELVANE_TSAN=ON
-  cmake --build build-tsan -j "$jobs" --target ai_tests players_tests log_test resolver_test
+  cmake --build build-tsan -j "$jobs" --target ai_tests players_tests log_test resolver_test server_cluster_test
   export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
   (cd build-tsan && ctest -j "$jobs" --timeout 600 -L threaded -E '^(AiChoice|AiSearch|OpeningBook|ShippedBook)\.')
 fi
