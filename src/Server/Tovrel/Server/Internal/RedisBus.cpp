@@ -159,7 +159,9 @@ void RedisBus::Write() {
     }
     const auto now = std::chrono::steady_clock::now();
     try {
-      if (!context && now >= next_try) {
+      // Something to send tries at once: the reader may be back already, and
+      // a node's hello must not wait for (and be dropped by) the pause.
+      if (!context && (now >= next_try || !batch.empty())) {
         next_try = now + kRetry;
         context = Connect(host_, port_, 1s);
       }
