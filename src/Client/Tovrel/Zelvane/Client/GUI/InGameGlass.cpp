@@ -410,7 +410,8 @@ std::string InGameGlass::GetWatchersText() const {
   using Tovrel::Game::Res::Translate;
   if (watchers_ < 0 || (watchers_ == 0 && !watching_)) return {};
   const std::string count = fmt::format(fmt::runtime(Translate("Watchers: {}")), watchers_);
-  return watching_ ? Translate("Watching") + " - " + count : count;
+  // A watcher sees who plays whom as well: the status line names only the mover.
+  return watching_ ? Translate("Watching") + ": " + labels_[0] + " / " + labels_[1] + " - " + count : count;
 }
 
 void InGameGlass::RenderStatus() const {

@@ -94,7 +94,8 @@ class InGameGlass : public Tovrel::Game::Scene::IObject,
   // of its panel, clear of the chat's newest lines and input.
   void SetStatusAboveChat(bool above) { status_above_chat_ = above; }
   // How many watch the game (-1, the default: not told, nothing shown), and
-  // whether this machine is one of them ("Watching" is then shown too).
+  // whether this machine is one of them ("Watching" and the players' labels
+  // are then shown too).
   void SetWatchers(int count, bool watching);
   // The watchers' line as shown (translated), or "" when none is shown.
   std::string GetWatchersText() const;
