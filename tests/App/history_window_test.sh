@@ -99,6 +99,22 @@ check "undo shows the grid of the person's last turn" test "$(count_in after_und
 check "redo shows the four counters again" test "$(cells after_redo)" = "$(cells four_counters)"
 check "undo took no counter through a fall" bash -c "! grep -q 'In-Game: Drop counter' <(sed -n '/Undo to move 2/,\$p' '$log')"
 
+echo "--> A shows each column's value above the grid (2D); undo works it out again"
+key a
+check "A turns the analysis on" waits_for_log "In-Game: Analysis on." 5
+check "the values come" waits_for_log "In-Game: Analysis: 1: " 20
+sleep 0.3
+check "analysis 2D shot" shot analysis_2d
+key ctrl+z
+check "undo to move 2 again" wait_for 5 bash -c "test \$(grep -cF 'In-Game: Undo to move 2.' '$log') -ge 2"
+check "values of the position undone to" wait_for 20 bash -c "test \$(grep -cF 'In-Game: Analysis: 1: ' '$log') -ge 2"
+sleep 0.3
+check "analysis after undo shot" shot analysis_after_undo
+key ctrl+shift+z
+check "redo again" wait_for 5 bash -c "test \$(grep -cF 'In-Game: Redo to move 4.' '$log') -ge 2"
+key a
+check "A turns it off" waits_for_log "In-Game: Analysis off." 5
+
 echo "--> Ctrl+Q with the game unfinished keeps it; the next start offers it back"
 key ctrl+q
 check "the game quits" wait_for 30 bash -c "! kill -0 $game_pid 2>/dev/null"
@@ -118,6 +134,19 @@ sleep 1
 check "resumed shot" shot resumed
 check "the resumed game shows the grid left" test "$(cells resumed)" = "$(cells after_redo)"
 check "the kept file was taken" test ! -e "$kept"
+
+echo "--> with the analysis on, the end of a classic game brings its review"
+console "Analysis on"
+console "Analyse 445566"
+check "the game from the record" waits_for_log "In-Game: Started from a record of 6 moves." 20
+sleep 1
+key F3 F3
+check "White's line ends the game" waits_for_log "In-Game: Game over." 20
+check "the review comes" wait_for 30 bash -c "test \$(grep -cF 'In-Game: Review: ' '$log') -ge 2"
+sleep 0.3
+check "review shot" shot review
+console "Review"
+check "the console's Review reviews again" wait_for 30 bash -c "test \$(grep -cF 'In-Game: Review: ' '$log') -ge 4"
 
 key alt+F4
 wait_for 30 bash -c "! kill -0 $game_pid 2>/dev/null"

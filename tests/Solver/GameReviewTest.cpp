@@ -1,0 +1,64 @@
+// The review finds each player's first move that changed the game's value.
+// The first move's values are well known: the centre wins, its neighbours
+// draw, the other columns lose.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "Solver/GameReview.h"
+
+namespace {
+
+struct Turn {
+  int move, column;
+  Solver::Outcome before, after;
+  int kept;
+};
+
+struct ReviewCase {
+  const char* moves;
+  std::optional<Turn> first, second;
+};
+
+using Solver::Outcome;
+
+const ReviewCase kCases[] = {
+    {"4", std::nullopt, std::nullopt},
+    {"44", std::nullopt, std::nullopt},  // the second player cannot lose more
+    {"3", Turn{1, 2, Outcome::Win, Outcome::Draw, 3}, std::nullopt},
+    {"5", Turn{1, 4, Outcome::Win, Outcome::Draw, 3}, std::nullopt},
+    {"7", Turn{1, 6, Outcome::Win, Outcome::Loss, 3}, std::nullopt},
+    {"1", Turn{1, 0, Outcome::Win, Outcome::Loss, 3}, std::nullopt},
+};
+
+TEST(GameReview, FindsEachPlayersFirstTurningMove) {
+  Solver::ClassicBook book;
+  ASSERT_EQ(book.Load("OpeningBook-Classic.dat"), "");
+  Solver::TranspositionTable table(20);
+  for (const ReviewCase& c : kCases) {
+    const Solver::GameReview review = Solver::ReviewGame(c.moves, &book, table);
+    ASSERT_TRUE(review.error.empty()) << c.moves;
+    ASSERT_FALSE(review.stopped);
+    for (int player = 0; player < 2; ++player) {
+      const auto& expected = player ? c.second : c.first;
+      const auto& found = review.turning[player];
+      ASSERT_EQ(found.has_value(), expected.has_value()) << c.moves << " player " << player;
+      if (!found) continue;
+      EXPECT_EQ(found->move, expected->move) << c.moves;
+      EXPECT_EQ(found->column, expected->column) << c.moves;
+      EXPECT_EQ(found->before, expected->before) << c.moves;
+      EXPECT_EQ(found->after, expected->after) << c.moves;
+      EXPECT_EQ(found->kept, expected->kept) << c.moves;
+    }
+  }
+}
+
+// A record that is no classic game is refused, not reviewed.
+TEST(GameReview, RefusesABadRecord) {
+  Solver::TranspositionTable table(16);
+  for (const char* bad : {"48", "4x", "1111111"})
+    EXPECT_FALSE(Solver::ReviewGame(bad, nullptr, table).error.empty()) << bad;
+}
+
+}  // namespace
