@@ -1,6 +1,7 @@
 #include "Solver/GameReview.h"
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "Solver/MoveLine.h"
@@ -43,19 +44,23 @@ int KeepingColumn(const Position& p, int played, Outcome wanted, const ClassicBo
 GameReview ReviewGame(std::string_view moves, const ClassicBook* book, TranspositionTable& table,
                       const std::atomic<bool>* stop) {
   GameReview review;
-  const ParsedLine parsed = ParseMoveLine(moves);
-  if (!parsed.error.empty()) {
+  // The last move may make a line, which ParseMoveLine refuses of any move.
+  const ParsedLine parsed = ParseMoveLine(moves.substr(0, moves.empty() ? 0 : moves.size() - 1));
+  const int last = moves.empty() ? 0 : moves.back() - '1';
+  if (!parsed.error.empty() || (!moves.empty() && (last < 0 || last >= Position::kWidth)) ||
+      (!moves.empty() && !parsed.position.CanPlay(last))) {
     review.error = "the game's record is not a classic game";
     return review;
   }
-  // The positions before each move; the last move may make a line.
+  if (moves.empty()) return review;
+  const std::string played = parsed.moves + moves.back();
+  // The positions before each move.
   std::vector<Position> before{Position{}};
-  for (std::size_t i = 0; i + 1 < parsed.moves.size(); ++i) {
+  for (std::size_t i = 0; i + 1 < played.size(); ++i) {
     Position next = before.back();
-    next.PlayColumn(parsed.moves[i] - '1');
+    next.PlayColumn(played[i] - '1');
     before.push_back(next);
   }
-  if (parsed.moves.empty()) return review;
   ClassicSolver solver(table, book);
   solver.SetStop(stop);
   // Values from the end backwards: the later positions fill the table that
@@ -71,7 +76,7 @@ GameReview ReviewGame(std::string_view moves, const ClassicBook* book, Transposi
   for (std::size_t k = 0; k < before.size(); ++k) {
     auto& turning = review.turning[k % 2];
     if (turning) continue;
-    const int column = parsed.moves[k] - '1';
+    const int column = played[k] - '1';
     const Outcome after =
         k + 1 < before.size() ? Negated(value[k + 1]) : ColumnOutcome(before[k], column, book, solver);
     if (after >= value[k]) continue;

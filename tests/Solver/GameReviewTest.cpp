@@ -54,10 +54,32 @@ TEST(GameReview, FindsEachPlayersFirstTurningMove) {
   }
 }
 
+// A finished game's last move makes a line; what the review finds of it is
+// coherent: each turning move made the value worse, and another column kept it.
+TEST(GameReview, ReviewsAFinishedGame) {
+  Solver::ClassicBook book;
+  ASSERT_EQ(book.Load("OpeningBook-Classic.dat"), "");
+  Solver::TranspositionTable table(20);
+  for (const char* game : {"4455663", "1212121", "654644313443473716"}) {
+    const Solver::GameReview review = Solver::ReviewGame(game, &book, table);
+    ASSERT_TRUE(review.error.empty()) << game;
+    for (const auto& turning : review.turning) {
+      if (!turning) continue;
+      EXPECT_LT(turning->after, turning->before) << game;
+      EXPECT_NE(turning->kept, turning->column) << game;
+      EXPECT_GE(turning->kept, 0) << game;
+    }
+  }
+  // Playing into the first column, the first player threw the win away at once.
+  const auto review = Solver::ReviewGame("1212121", &book, table);
+  ASSERT_TRUE(review.turning[0]);
+  EXPECT_EQ(review.turning[0]->move, 1);
+}
+
 // A record that is no classic game is refused, not reviewed.
 TEST(GameReview, RefusesABadRecord) {
   Solver::TranspositionTable table(16);
-  for (const char* bad : {"48", "4x", "1111111"})
+  for (const char* bad : {"48", "4x", "1111111", "44556637"})
     EXPECT_FALSE(Solver::ReviewGame(bad, nullptr, table).error.empty()) << bad;
 }
 

@@ -76,7 +76,7 @@ float PerfectPlayer::ChooseAsExpert(CounterType* type, int* column, std::atomic<
   SearchLimits searchLimits;
   searchLimits.seconds = variantSeconds;
   searchLimits.stop = stop;
-  if (estimateColumns && GetRules().gameRule != GameRule::Classic) {
+  if (estimateColumns) {
     SearchLimits halves = searchLimits;
     halves.seconds = searchLimits.seconds = variantSeconds / 2;
     advice.estimates = AI::EstimateColumns(*GetGrid(), {GetRules(), Difficulty::Expert, &GetBook()}, halves);

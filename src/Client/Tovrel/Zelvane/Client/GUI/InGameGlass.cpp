@@ -417,14 +417,14 @@ void InGameGlass::SetColumnNotes(std::vector<ColumnNote> notes, std::string lege
 }
 
 void InGameGlass::RenderNotes() const {
-  constexpr float kReviewScale = 0.9f, kReviewRoom = 600.0f;
+  constexpr float kReviewScale = 0.8f, kReviewRoom = 500.0f;
   for (std::size_t i = 0; i < review_lines_.size(); ++i) {
     const float width = std::min(TextWidth(review_lines_[i], kReviewScale), kReviewRoom);
-    RenderTextInWidth(review_lines_[i], 400.0f - width / 2.0f, 500.0f + 22.0f * static_cast<float>(i), kReviewScale,
+    RenderTextInWidth(review_lines_[i], 400.0f - width / 2.0f, 522.0f + 19.0f * static_cast<float>(i), kReviewScale,
                       kReviewRoom, glm::vec3(1.0f, 0.85f, 0.3f));
   }
   if (notes_.empty()) return;
-  constexpr float kScale = 0.9f, kY = 100.0f;
+  constexpr float kScale = 0.9f, kY = 128.0f;
   const int columns = grid_->GetColumns();
   const float spacing = LightsWidth(columns) / static_cast<float>(columns - 1);
   for (std::size_t i = 0; i < notes_.size() && i < static_cast<std::size_t>(columns); ++i) {
@@ -436,9 +436,9 @@ void InGameGlass::RenderNotes() const {
     RenderTextInWidth(text, centre - width / 2.0f, kY, kScale, room, notes_[i].colour);
   }
   if (legend_.empty()) return;
-  constexpr float kLegendScale = 0.8f, kRoom = 560.0f;
+  constexpr float kLegendScale = 0.75f, kRoom = 500.0f;
   const float width = std::min(TextWidth(legend_, kLegendScale), kRoom);
-  RenderTextInWidth(legend_, 400.0f - width / 2.0f, 545.0f, kLegendScale, kRoom, glm::vec3(0.85f));
+  RenderTextInWidth(legend_, 400.0f - width / 2.0f, 530.0f, kLegendScale, kRoom, glm::vec3(0.85f));
 }
 
 void InGameGlass::Render() const {
@@ -462,7 +462,6 @@ void InGameGlass::Render() const {
     lamps.push_back({728.0f, kTypeLampY[type], 48.0f, 48.0f, input_asked_ && CanUseType(type)});
   lamps.push_back({703.0f, 578.0f, 48.0f, 48.0f, pressed_control_ == kEndGame});
   RenderLightBulbs(lamps);
-  RenderNotes();
   RenderStatus();
 }
 

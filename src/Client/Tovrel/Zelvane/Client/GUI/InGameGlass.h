@@ -29,6 +29,7 @@
 #include "Tovrel/Zelvane/PlayerColour.h"
 
 struct SDL_MouseButtonEvent;
+union SDL_Event;
 
 namespace Tovrel::Game::Res {
 class SoundSample;
@@ -114,6 +115,10 @@ class InGameGlass : public Tovrel::Game::Scene::IObject,
   // Lines (translated) shown over the lower part of the grid until the next
   // round or an empty list: the review of a game.
   void SetReviewLines(std::vector<std::string> lines) { review_lines_ = std::move(lines); }
+  // The object that draws the notes and review lines: added to the scene
+  // after the grid's object, so that they show over the grid's top row
+  // (where a column with a note is always empty).
+  Tovrel::Game::Scene::IObject& GetNotesLayer() { return notes_layer_; }
   // The status line, translated: "White to play: <label>" (or Black), or at
   // the end of a round "White wins: <label>" (or Black), or "Draw".
   std::string GetStatusText() const;
@@ -166,6 +171,19 @@ class InGameGlass : public Tovrel::Game::Scene::IObject,
   std::vector<ColumnNote> notes_;
   std::string legend_;
   std::vector<std::string> review_lines_;
+  class NotesLayer : public Tovrel::Game::Scene::IObject {
+   public:
+    explicit NotesLayer(const InGameGlass& glass) : glass_(glass) {}
+    bool Initialize() override { return true; }
+    void Destroy() override {}
+    void Update(float) override {}
+    void Render() const override { glass_.RenderNotes(); }
+    void OnEvent(SDL_Event*) override {}
+
+   private:
+    const InGameGlass& glass_;
+  };
+  NotesLayer notes_layer_{*this};
   std::array<std::shared_ptr<Tovrel::Game::Res::SoundSample>, 4> sounds_;
 };
 

@@ -128,7 +128,7 @@ bool PlayingState::PreInitialize() {
     LOGE("Unable to load score object.");
     return false;
   }
-  if (!own_scene_->AddObject(grid_object_.get())) {
+  if (!own_scene_->AddObject(grid_object_.get()) || !own_scene_->AddObject(&hud_->GetNotesLayer())) {
     Destroy();
     LOGE("Not enough memory to add an object to the scene manager.");
     return false;
