@@ -39,6 +39,9 @@ enum class Action : std::uint8_t {
   Back = 23,         // "back"
   ResumeGame = 24,   // "resumeGame"
   Forfeit = 25,      // "forfeit"
+  Watch = 26,        // "watch"
+  Unwatch = 27,      // "unwatch"
+  Watchers = 28,     // "watchers"
 };
 
 // Argument name to value. Numbers travel as decimal text, booleans as

@@ -27,6 +27,7 @@ enum class ErrorCode : int {
   NotPlaying = 308,       // a game action outside a game
   ScoreMismatch = 309,    // "score" differs from the server's tally
   NoTimeOut = 310,        // "roundTimeOut" while the mover still has time
+  WatchersFull = 320,     // "watch" of a game that has as many watchers as allowed
   Flooding = 400,         // too many actions or chat lines too fast
 };
 

@@ -35,6 +35,7 @@ PlayerColour Lobby::SeatOf(const Room& room, ClientId id) {
 
 void Lobby::OnCreateRoom(ClientId id, Client& client, const ActionArgs& args, Clock::time_point) {
   if (client.room != 0) return SendError(id, ErrorCode::AlreadyInRoom, "You are already in a room.");
+  StopWatching(id, client);
   if (rooms_.size() >= settings_.max_rooms) {
     return SendError(id, ErrorCode::TooManyRooms, "There are too many rooms; join one or try again later.");
   }
@@ -65,6 +66,7 @@ void Lobby::OnCreateRoom(ClientId id, Client& client, const ActionArgs& args, Cl
 
 void Lobby::OnJoinRoom(ClientId id, Client& client, const ActionArgs& args, Clock::time_point) {
   if (client.room != 0) return SendError(id, ErrorCode::AlreadyInRoom, "You are already in a room.");
+  StopWatching(id, client);
   const std::string* id_text = Arg(args, "id");
   const auto room_id = id_text ? ToNumber<int>(*id_text) : std::nullopt;
   const auto found = room_id ? rooms_.find(*room_id) : rooms_.end();
@@ -139,6 +141,7 @@ void Lobby::StartGame(Room& room, Clock::time_point now) {
 void Lobby::EndGame(Room& room, ClientId leaver, bool leaver_stays) {
   const ClientId other = room.seats[0] == leaver ? room.seats[1] : room.seats[0];
   const int id = room.id;
+  EndWatch(room);
   Send(other, Action::LeaveGame, {});
   for (ClientId player : room.seats) {
     if (player == leaver && !leaver_stays) continue;
@@ -173,7 +176,9 @@ void Lobby::OnDropCounter(ClientId id, Client& client, const ActionArgs& args, C
   }
   LOGD("Room {}: {} drops type {} in column {}", room->id, client.name, *type, *column);
   const ClientId other = room->seats[1 - Seat(colour)];
-  Send(other, Action::DropCounter, {{"type", *type}, {"column", *column}});
+  const ActionArgs relayed{{"type", *type}, {"column", *column}};
+  Send(other, Action::DropCounter, relayed);
+  SendToWatchers(*room, Action::DropCounter, relayed);
 }
 
 void Lobby::OnRoundTimeOut(ClientId id, Client& client, const ActionArgs&, Clock::time_point now) {
@@ -182,6 +187,7 @@ void Lobby::OnRoundTimeOut(ClientId id, Client& client, const ActionArgs&, Clock
   const PlayerColour colour = SeatOf(*room, id);
   switch (room->game->RoundTimeOut(colour, now)) {
     case Game::TimeOut::Accepted:
+      SendToWatchers(*room, Action::RoundTimeOut, {});
       return Send(room->seats[1 - Seat(colour)], Action::RoundTimeOut, {});
     case Game::TimeOut::Echo:
       return;
