@@ -127,8 +127,11 @@ std::string PlayingState::SetAnalysis(bool on) {
   if (on && net_) return Refuse(AI::kNoAnalysisInNetworkGames);
   analysis_on_ = on;
   LOGI("In-Game: Analysis {}.", on ? "on" : "off");
-  if (adviser_) adviser_->EstimateColumns(on);
   ForgetAdvice();
+  if (adviser_) {
+    adviser_->StopAi();  // its worker reads the switch
+    adviser_->EstimateColumns(on);
+  }
   if (on && grid_ && !grid_->IsGameOver()) AskAdvice();
   return {};
 }
