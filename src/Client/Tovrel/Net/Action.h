@@ -39,6 +39,11 @@ enum class Action : std::uint8_t {
   Back = 23,         // "back"
   ResumeGame = 24,   // "resumeGame"
   Forfeit = 25,      // "forfeit"
+  // Extension "ratings" (see the server's Extensions.h).
+  Leaderboard = 26,  // "leaderboard"
+  Games = 27,        // "games"
+  Record = 28,       // "record"
+  QuickMatch = 29,   // "quickMatch"
 };
 
 // Argument name to value. Numbers travel as decimal text, booleans as
