@@ -212,6 +212,7 @@ class Client : public std::enable_shared_from_this<Client> {
         open_ = true;
         if (resuming_) break;
         ++shared_.figures.logged_in;
+        if (shared_.plan.idle) break;
         if (!IsWhite() && !pair_.room.empty()) Send(Action::JoinRoom, {{"id", pair_.room}});
         if (number_ % shared_.plan.chatty_one_in == 0) Send(Action::Chat, {{"message", "hello from " + name_}});
         if (IsWhite()) Send(Action::CreateRoom, {{"rules", Tovrel::Zelvane::GameRules().Dump()}});
@@ -430,6 +431,7 @@ Figures Run(const Plan& plan) {
   for (auto& client : clients) client->PlayStarted(Clock::now());
   io.run_for(plan.play_time);
   shared.stopping = true;
+  if (plan.before_leaving) plan.before_leaving();
   // Moves in flight still arrive, however late.
   const auto grace_end = Clock::now() + std::chrono::seconds(10);
   while (shared.figures.moves_received < shared.figures.moves_sent && Clock::now() < grace_end) {

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@ struct Plan {
   // Clients connect from this many loopback addresses (127.0.x.y) in turn,
   // as players from many machines do (0: all from 127.0.0.1).
   int source_addresses = 0;
+  // Clients only log in and stay (no rooms, no chat, no games).
+  bool idle = false;
+  // Called once play_time is over, before anyone leaves (to sample the
+  // server while every client is still in).
+  std::function<void()> before_leaving;
 };
 
 struct Figures {

@@ -67,8 +67,38 @@ void BM_ServerResume(benchmark::State& state) {
   RunLoad(state, 10);
 }
 
+// Memory per idle client: N clients log in and stay; the server's resident
+// memory with them in, less its memory before they came, over N.
+void BM_ServerIdle(benchmark::State& state) {
+  for (auto _ : state) {
+    LoadRun::ServerProcess server({"--hash-cost", "minimal", "--log-level", "WARN", "--connection-burst", "100000",
+                                   "--connections-per-second", "100000", "--max-users", "100000", "--max-connections",
+                                   "100000"});
+    const double before_mb = StatusMegabytes(server.Pid(), "VmRSS:");
+    LoadRun::Plan plan;
+    plan.port = server.Port();
+    plan.clients = static_cast<int>(state.range(0));
+    plan.source_addresses = plan.clients / 3 + 1;
+    plan.play_time = std::chrono::seconds(3);
+    plan.connect_limit = std::chrono::seconds(120);
+    plan.idle = true;
+    double in_mb = 0;
+    plan.before_leaving = [&] { in_mb = StatusMegabytes(server.Pid(), "VmRSS:"); };
+    const auto start = std::chrono::steady_clock::now();
+    const LoadRun::Figures figures = LoadRun::Run(plan);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    state.counters["clients_in"] = figures.logged_in;
+    state.counters["errors"] = static_cast<double>(figures.errors);
+    state.counters["server_before_MB"] = before_mb;
+    state.counters["server_in_MB"] = in_mb;
+    state.counters["server_peak_MB"] = StatusMegabytes(server.Pid(), "VmHWM:");
+    state.counters["kB_per_client"] = figures.logged_in > 0 ? (in_mb - before_mb) * 1024 / figures.logged_in : 0;
+  }
+}
+
 // (clients, seconds of play)
 BENCHMARK(BM_ServerLoad)->Args({100, 5})->Args({1000, 20})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ServerIdle)->Arg(1000)->Arg(10000)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_ServerResume)->Args({100, 8})->Args({1000, 20})->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace

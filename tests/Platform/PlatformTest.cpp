@@ -117,7 +117,8 @@ TEST_F(ConfigFolder, StateAndDataFoldersFollowTheirVariables) {
     const char* under_home;
   };
   for (const Case& c : {Case{"XDG_STATE_HOME", Platform::GetUserStateFolder, ".local/state"},
-                        Case{"XDG_DATA_HOME", Platform::GetUserDataFolder, ".local/share"}}) {
+                        Case{"XDG_DATA_HOME", Platform::GetUserDataFolder, ".local/share"},
+                        Case{"XDG_DATA_HOME", Platform::GetUserGamesFolder, ".local/share"}}) {
     env_.Set("HOME", (root_ / "home").c_str());
     env_.Set(c.variable, (root_ / "xdg").c_str());
     EXPECT_EQ(c.get(), root_ / "xdg" / "Zelvane") << c.variable;

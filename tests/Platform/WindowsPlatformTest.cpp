@@ -37,6 +37,7 @@ TEST(WindowsFolders, ConfigFolderIsZelvaneInTheRoamingAppDataFolder) {
   ASSERT_TRUE(folder.has_value());
   EXPECT_EQ(*folder, fs::path(app_data) / "Zelvane");
   EXPECT_TRUE(fs::is_directory(*folder));
+  EXPECT_EQ(Platform::GetUserGamesFolder(), folder) << "games are kept beside the configuration";
 }
 
 TEST(WindowsFolders, StateAndDataFoldersExistAndDiffer) {

@@ -83,7 +83,7 @@ ScreenServices MakeScreenServices() {
   services.flash_window = [] { Game::OS::FlashWindow(); };
   services.speak = Speak;
   services.games_folder = [] {
-    const auto folder = Platform::GetUserDataFolder();
+    const auto folder = Platform::GetUserGamesFolder();
     return folder ? folder->string() : std::string();
   };
   services.pause_ms = [](unsigned milliseconds) { SDL_Delay(milliseconds); };

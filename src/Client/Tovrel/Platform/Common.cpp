@@ -4,8 +4,12 @@
 #include <SDL.h>
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <system_error>
+#include <thread>
 
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Platform/Platform.h"
@@ -26,7 +30,28 @@ bool HoldsMedia(const std::filesystem::path& folder) {
   return std::filesystem::is_directory(folder / "media", error);
 }
 
+std::optional<Ipv4Address> LookUpWithin(std::optional<Ipv4Address> (*look_up)(const std::string& name),
+                                        std::string name, std::chrono::milliseconds timeout) {
+  // The promise is shared with the lookup's thread, which may outlive this call.
+  auto lookup = std::make_shared<std::promise<std::optional<Ipv4Address>>>();
+  std::future<std::optional<Ipv4Address>> answer = lookup->get_future();
+  try {
+    std::thread([lookup, look_up, name = std::move(name)] { lookup->set_value(look_up(name)); }).detach();
+  } catch (const std::system_error&) {
+    return std::nullopt;  // no thread to look up on
+  }
+  if (answer.wait_for(timeout) != std::future_status::ready) return std::nullopt;
+  return answer.get();
+}
+
 }  // namespace Internal
+
+std::string FormatIpv4(Ipv4Address address) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%u.%u.%u.%u", (address >> 24) & 0xFF, (address >> 16) & 0xFF, (address >> 8) & 0xFF,
+                address & 0xFF);
+  return text;
+}
 
 std::string LanguageCodeOfLocale(std::string_view locale) {
   for (const char* code : {"de", "en", "es", "fr", "it", "nl"}) {

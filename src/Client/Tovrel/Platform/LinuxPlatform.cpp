@@ -56,6 +56,10 @@ std::optional<std::filesystem::path> GetUserDataFolder() {
   return UserFolder("XDG_DATA_HOME", ".local/share");
 }
 
+std::optional<std::filesystem::path> GetUserGamesFolder() {
+  return GetUserDataFolder();
+}
+
 bool WriteFileAtomically(const std::filesystem::path& path, const std::string& text) {
   std::error_code error;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);

@@ -10,12 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <future>
-#include <memory>
 #include <mutex>
-#include <system_error>
-#include <thread>
 
+#include "Tovrel/Platform/Internal/Common.h"
 #include "Tovrel/Platform/Socket.h"
 
 namespace Tovrel::Platform {
@@ -45,24 +42,7 @@ std::optional<Ipv4Address> LookUpIpv4(const std::string& name) {
 
 std::optional<Ipv4Address> ResolveIpv4(std::string_view host, std::chrono::milliseconds timeout) {
   if (host.empty()) return std::nullopt;
-  // The promise is shared with the lookup's thread, which may outlive this call.
-  auto lookup = std::make_shared<std::promise<std::optional<Ipv4Address>>>();
-  std::future<std::optional<Ipv4Address>> answer = lookup->get_future();
-  try {
-    std::thread([lookup, name = std::string(host)] { lookup->set_value(LookUpIpv4(name)); }).detach();
-  } catch (const std::system_error&) {
-    return std::nullopt;  // no thread to look up on
-  }
-  if (answer.wait_for(timeout) != std::future_status::ready) return std::nullopt;
-  return answer.get();
-}
-
-std::string FormatIpv4(Ipv4Address address) {
-  in_addr in{};
-  in.s_addr = htonl(address);
-  char text[INET_ADDRSTRLEN] = {};
-  ::inet_ntop(AF_INET, &in, text, sizeof text);
-  return text;
+  return Internal::LookUpWithin(LookUpIpv4, std::string(host), timeout);
 }
 
 std::optional<Ipv4Address> ParseIpv4(const std::string& text) {

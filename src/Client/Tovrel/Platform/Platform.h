@@ -39,6 +39,11 @@ std::optional<std::filesystem::path> GetUserStateFolder();
 // Windows: <the user's pictures folder>\Zelvane (CSIDL_MYPICTURES).
 std::optional<std::filesystem::path> GetUserDataFolder();
 
+// The per-user folder for kept and named games: on Linux the data folder
+// above. Windows: <the user's roaming application data folder>\Zelvane
+// (CSIDL_APPDATA), beside the configuration, as games are no pictures.
+std::optional<std::filesystem::path> GetUserGamesFolder();
+
 // Writes `text` to `path` (making its folder when missing) through a
 // temporary file beside it that then replaces `path`: a crash or a failed
 // write leaves the old file whole. False, logged, on any failure.

@@ -62,6 +62,10 @@ std::optional<std::filesystem::path> GetUserDataFolder() {
   return ShellFolder(CSIDL_MYPICTURES);
 }
 
+std::optional<std::filesystem::path> GetUserGamesFolder() {
+  return ShellFolder(CSIDL_APPDATA);
+}
+
 bool WriteFileAtomically(const std::filesystem::path& path, const std::string& text) {
   std::error_code error;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);

@@ -4,13 +4,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <future>
-#include <memory>
 #include <mutex>
 #include <set>
-#include <system_error>
-#include <thread>
 
+#include "Tovrel/Platform/Internal/Common.h"
 #include "Tovrel/Platform/Platform.h"
 #include "Tovrel/Platform/Socket.h"
 
@@ -101,23 +98,7 @@ void FormatErrorText(int code, char* buffer, std::size_t size) {
 std::optional<Ipv4Address> ResolveIpv4(std::string_view host, std::chrono::milliseconds timeout) {
   if (host.empty()) return std::nullopt;
   InitSockets();
-  // The promise is shared with the lookup's thread, which may outlive this call.
-  auto lookup = std::make_shared<std::promise<std::optional<Ipv4Address>>>();
-  std::future<std::optional<Ipv4Address>> answer = lookup->get_future();
-  try {
-    std::thread([lookup, name = std::string(host)] { lookup->set_value(LookUpIpv4(name)); }).detach();
-  } catch (const std::system_error&) {
-    return std::nullopt;  // no thread to look up on
-  }
-  if (answer.wait_for(timeout) != std::future_status::ready) return std::nullopt;
-  return answer.get();
-}
-
-std::string FormatIpv4(Ipv4Address address) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%u.%u.%u.%u", (address >> 24) & 0xFF, (address >> 16) & 0xFF, (address >> 8) & 0xFF,
-                address & 0xFF);
-  return text;
+  return Internal::LookUpWithin(LookUpIpv4, std::string(host), timeout);
 }
 
 std::optional<Ipv4Address> ParseIpv4(const std::string& text) {

@@ -9,6 +9,7 @@
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
+#include <csignal>
 #include <functional>
 #include <unordered_map>
 
@@ -32,6 +33,11 @@ asio::ssl::context MakeTlsContext(const ServerSettings& settings) {
                   asio::ssl::context::single_dh_use);
   tls.use_certificate_chain_file(settings.certificate_file);
   tls.use_private_key_file(settings.key_file, asio::ssl::context::pem);
+  // Record buffers only while a record is in flight (see TlsStream), and
+  // no session tickets: the client never resumes a TLS session.
+  SSL_CTX_set_mode(tls.native_handle(),
+                   SSL_MODE_RELEASE_BUFFERS | SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER);
+  SSL_CTX_set_num_tickets(tls.native_handle(), 0);
   return tls;
 }
 
@@ -68,6 +74,9 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
                  });
                }),
         hashing_(static_cast<std::size_t>(std::max(1, settings.hash_threads))) {
+    // OpenSSL writes the sockets with write(2): a peer that has reset its
+    // connection would otherwise end the process with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
     const tcp::endpoint endpoint(asio::ip::make_address(settings.address), static_cast<unsigned short>(settings.port));
     acceptor_.open(endpoint.protocol());
     acceptor_.set_option(asio::socket_base::reuse_address(true));
@@ -140,21 +149,33 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
     acceptor_.async_accept([this](const boost::system::error_code& error, tcp::socket socket) {
       if (error == asio::error::operation_aborted || stopping_) return;
       if (error) return AcceptLater(error);
-      if (accept_failing_) LOGI("Accepting connections again");
-      accept_failing_ = false;
+      if (accept_failing_) Recovered();
       Admit(std::move(socket));
       Accept();
     });
   }
 
   void AcceptLater(const boost::system::error_code& error) {
-    if (!accept_failing_)
+    if (!accept_failing_ && Clock::now() >= accept_quiet_until_) {
       LOGE("Cannot accept connections: {} (retrying every {} ms)", error.message(), kAcceptRetry.count());
+    } else if (!accept_failing_) {
+      accept_relapsed_ = true;
+    }
     accept_failing_ = true;
     accept_retry_.expires_after(kAcceptRetry);
     accept_retry_.async_wait([this](const boost::system::error_code& wait_error) {
       if (!wait_error && !stopping_) Accept();
     });
+  }
+
+  // The first accept after descriptors ran out takes the one that a closing
+  // connection freed, and the next may fail again before the other closings
+  // are read: a relapse within a second is one episode, logged once.
+  void Recovered() {
+    if (!accept_relapsed_) LOGI("Accepting connections again");
+    accept_relapsed_ = false;
+    accept_failing_ = false;
+    accept_quiet_until_ = Clock::now() + 1s;
   }
 
   // Why a new connection from `address` is refused, or null.
@@ -188,7 +209,7 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
     const auto handshake =
         crowded ? std::min(settings_.handshake_limit, settings_.crowded_handshake_limit) : settings_.handshake_limit;
     auto connection = std::make_shared<Internal::Connection>(
-        std::move(socket), tls_, id, *this,
+        std::move(socket), tls_.native_handle(), id, *this,
         Internal::ConnectionLimits{handshake, settings_.idle_limit, settings_.send_queue_bytes});
     connections_.emplace(id, connection);
     peers_.emplace(id, Peer{address});
@@ -258,6 +279,8 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
   Internal::LogThrottle refused_log_{5}, accepted_log_{20};
   std::size_t most_connections_ = 0;  // since memory was last given back
   bool accept_failing_ = false;
+  bool accept_relapsed_ = false;  // failing again soon after it recovered: not logged
+  Clock::time_point accept_quiet_until_{};
   bool polling_notices_ = false;
   ClientId next_id_ = 1;
   int port_ = 0;

@@ -7,6 +7,8 @@
 //
 // Threads: Run drives every connection from the calling thread (no thread per
 // connection). Stop and Port may be called from any thread.
+// Signals: the constructor makes the process ignore SIGPIPE (a write to a
+// connection its peer reset is an error, not the end of the process).
 #pragma once
 
 #include <chrono>

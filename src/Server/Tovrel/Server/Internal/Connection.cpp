@@ -17,25 +17,29 @@ constexpr char kPacketEnd = '\0';
 constexpr std::size_t kMaxFrameBytes = kMaxPacketBytes;
 // How long the peer has to answer our close.
 constexpr std::chrono::milliseconds kCloseLimit{1000};
+// An inbox emptied after a burst keeps at most this much.
+constexpr std::size_t kKeptInboxBytes = 256;
 
 }  // namespace
 
-Connection::Connection(asio::ip::tcp::socket socket, asio::ssl::context& tls, ClientId id, IConnectionEvents& events,
+Connection::Connection(asio::ip::tcp::socket socket, SSL_CTX* tls, ClientId id, IConnectionEvents& events,
                        ConnectionLimits limits)
-    : ws_(beast::tcp_stream(std::move(socket)), tls), id_(id), events_(events), limits_(limits) {}
+    : ws_(std::move(socket), tls), handshake_timer_(ws_.get_executor()), id_(id), events_(events), limits_(limits) {}
 
 void Connection::Start() {
-  beast::get_lowest_layer(ws_).expires_after(limits_.handshake);
-  ws_.next_layer().async_handshake(asio::ssl::stream_base::server,
-                                   [self = shared_from_this()](const auto& error) { self->OnTlsHandshake(error); });
+  handshake_timer_.expires_after(limits_.handshake);
+  handshake_timer_.async_wait([self = shared_from_this()](const boost::system::error_code& error) {
+    if (!error) self->CloseSocket();  // the handshake then fails
+  });
+  ws_.next_layer().async_handshake([self = shared_from_this()](const auto& error) { self->OnTlsHandshake(error); });
 }
 
 void Connection::OnTlsHandshake(const boost::system::error_code& error) {
-  if (error) {
-    LOGD("Client {}: TLS handshake failed: {}", id_, error.message());
+  handshake_timer_.cancel();
+  if (error || finished_ || closing_) {
+    if (error) LOGD("Client {}: TLS handshake failed: {}", id_, error.message());
     return Finish();
   }
-  beast::get_lowest_layer(ws_).expires_never();
   // Halfway through a silence the server pings; a client that answers
   // (with a pong, or anything else) is idle but present and stays.
   websocket::stream_base::timeout timeout{};
@@ -76,6 +80,7 @@ void Connection::OnRead(const boost::system::error_code& error) {
   const auto data = read_buffer_.cdata();
   inbox_.append(static_cast<const char*>(data.data()), data.size());
   read_buffer_.consume(read_buffer_.size());
+  read_buffer_.shrink_to_fit();
   if (!CutPackets()) {
     LOGW("Client {}: packet longer than {} bytes (disconnecting)", id_, kMaxPacketBytes);
     Abort();
@@ -90,6 +95,7 @@ bool Connection::CutPackets() {
     if (end > start) events_.Received(id_, std::string_view(inbox_).substr(start, end - start));
   }
   inbox_.erase(0, start);
+  if (inbox_.empty() && inbox_.capacity() > kKeptInboxBytes) std::string().swap(inbox_);
   return inbox_.size() <= kMaxPacketBytes;
 }
 
@@ -101,7 +107,7 @@ void Connection::Send(const SharedPacket& packet) {
     // A reset, not a close: a close would keep the unsent bytes in the
     // kernel for as long as the reader keeps its window shut.
     boost::system::error_code ignored;
-    beast::get_lowest_layer(ws_).socket().set_option(asio::socket_base::linger(true, 0), ignored);
+    Socket().set_option(asio::socket_base::linger(true, 0), ignored);
     Abort();
     return;
   }
@@ -134,9 +140,14 @@ void Connection::OnWrite(const boost::system::error_code& error) {
   }
   frame_.clear();
   if (!queue_.empty()) return Write();
+  ReleaseIdleBuffers();
   if (closing_ && !finished_) {
     SendClose();
   }
+}
+
+void Connection::ReleaseIdleBuffers() {
+  if (frame_.capacity() > 64) std::vector<asio::const_buffer>().swap(frame_);
 }
 
 void Connection::CloseAfterSending() {
@@ -168,8 +179,9 @@ void Connection::Abort() {
 }
 
 void Connection::CloseSocket() {
+  handshake_timer_.cancel();
   boost::system::error_code ignored;
-  beast::get_lowest_layer(ws_).socket().close(ignored);
+  Socket().close(ignored);
 }
 
 void Connection::Finish() {

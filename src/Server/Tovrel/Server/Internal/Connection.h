@@ -7,11 +7,9 @@
 #pragma once
 
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/ssl.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
-#include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
-#include <boost/beast/websocket/ssl.hpp>
 #include <chrono>
 #include <deque>
 #include <memory>
@@ -19,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "Tovrel/Server/Internal/TlsStream.h"
 #include "Tovrel/Server/Outbox.h"
 
 namespace Tovrel::Server::Internal {
@@ -42,8 +41,10 @@ struct ConnectionLimits {
 
 class Connection : public std::enable_shared_from_this<Connection> {
  public:
-  Connection(boost::asio::ip::tcp::socket socket, boost::asio::ssl::context& tls, ClientId id,
-             IConnectionEvents& events, ConnectionLimits limits);
+  // `tls` is the server's context (see TlsStream); it must outlive the
+  // connection.
+  Connection(boost::asio::ip::tcp::socket socket, SSL_CTX* tls, ClientId id, IConnectionEvents& events,
+             ConnectionLimits limits);
 
   void Start();
   // Queues a packet; a full queue disconnects the (too slow) reader.
@@ -66,7 +67,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
   void CloseSocket();
   void Finish();
 
-  boost::beast::websocket::stream<boost::beast::ssl_stream<boost::beast::tcp_stream>> ws_;
+  boost::asio::ip::tcp::socket& Socket() { return ws_.next_layer().next_layer(); }
+  // Buffers that a burst grew are given back once it is over: an idle
+  // connection keeps none.
+  void ReleaseIdleBuffers();
+
+  boost::beast::websocket::stream<TlsStream> ws_;
+  // The TLS handshake's limit (the WebSocket's own timeouts take over after).
+  boost::asio::steady_timer handshake_timer_;
   ClientId id_;
   IConnectionEvents& events_;
   ConnectionLimits limits_;

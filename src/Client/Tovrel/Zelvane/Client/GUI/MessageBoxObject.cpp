@@ -6,7 +6,6 @@
 
 #include "Tovrel/Game/Res/LegacyResourceManager.h"
 #include "Tovrel/Game/Res/SpriteShader.h"
-#include "Tovrel/Game/ScopedGl.h"
 #include "Tovrel/Zelvane/Client/GUI/Sprites.h"
 #include "Tovrel/Zelvane/Client/GUI/TextLines.h"
 
@@ -64,12 +63,8 @@ void MessageBoxObject::Hide() {
 }
 
 bool MessageBoxObject::IsOverOk(int x, int y) const {
-  const glm::ivec2 scene = scene_size_();
-  if (scene.x <= 0 || scene.y <= 0) return false;
-  const float sx = static_cast<float>(x) * 800.0f / static_cast<float>(scene.x);
-  const float sy = static_cast<float>(y) * 600.0f / static_cast<float>(scene.y);
   const MessageBoxLayout& layout = kLayouts[layout_];
-  return sx >= layout.ok_left && sx <= layout.ok_right && sy >= layout.ok_top && sy <= layout.ok_bottom;
+  return InScreenRectangle(scene_size_(), x, y, layout.ok_left, layout.ok_top, layout.ok_right, layout.ok_bottom);
 }
 
 void MessageBoxObject::OnEvent(SDL_Event* event) {
@@ -83,10 +78,7 @@ void MessageBoxObject::OnEvent(SDL_Event* event) {
 
 void MessageBoxObject::Render() const {
   if (!visible_ || !shader_) return;
-  Tovrel::Game::ScopedCapability no_depth(GL_DEPTH_TEST, false);
-  Tovrel::Game::ScopedCapability no_culling(GL_CULL_FACE, false);
-  Tovrel::Game::ScopedCapability blending(GL_BLEND, true);
-  Tovrel::Game::ScopedBlendFunc alpha(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  const OverlayState overlay;
   const glm::mat4 projection = ScreenProjection();
   const MessageBoxLayout& layout = kLayouts[layout_];
   shader_->Use();

@@ -2,11 +2,8 @@
 
 #include <SDL.h>
 
-#include <glm/gtc/matrix_transform.hpp>
-
 #include "Tovrel/Game/Res/LegacyResourceManager.h"
 #include "Tovrel/Game/Res/SpriteShader.h"
-#include "Tovrel/Game/ScopedGl.h"
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Zelvane/Client/GUI/Glass.h"
 #include "Tovrel/Zelvane/Client/GUI/Sprites.h"
@@ -19,10 +16,6 @@ using Tovrel::Game::Res::Translate;
 // The hint's strip over the lower part of the board, y from the bottom.
 constexpr float kHintLeft = 130.0f, kHintWidth = 540.0f, kHintBottom = 100.0f, kHintHeight = 30.0f;
 constexpr float kCaptionScale = 1.1f, kHintScale = 1.1f;
-
-glm::mat4 At(float x, float y, float scale) {
-  return glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(x, y, 0.0f)), glm::vec3(scale, scale, 1.0f));
-}
 
 // Half the width of `text` at `scale`, the scale first shrunk so that the
 // text fits in `room`.
@@ -74,11 +67,7 @@ bool ResignButton::Click() {
 }
 
 bool ResignButton::IsOver(int x, int y) const {
-  const glm::ivec2 scene = scene_size_ ? scene_size_() : glm::ivec2(0);
-  if (scene.x <= 0 || scene.y <= 0) return false;
-  const float sx = static_cast<float>(x) * 800.0f / static_cast<float>(scene.x);
-  const float sy = static_cast<float>(y) * 600.0f / static_cast<float>(scene.y);
-  return sx >= kLeft && sx <= kRight && sy >= kTop && sy <= kBottom;
+  return InScreenRectangle(scene_size_ ? scene_size_() : glm::ivec2(0), x, y, kLeft, kTop, kRight, kBottom);
 }
 
 void ResignButton::OnEvent(SDL_Event* event) {
@@ -91,10 +80,7 @@ void ResignButton::OnEvent(SDL_Event* event) {
 
 void ResignButton::Render() const {
   if (!shader_ || !shown_) return;
-  Tovrel::Game::ScopedCapability no_depth(GL_DEPTH_TEST, false);
-  Tovrel::Game::ScopedCapability no_culling(GL_CULL_FACE, false);
-  Tovrel::Game::ScopedCapability blending(GL_BLEND, true);
-  Tovrel::Game::ScopedBlendFunc alpha(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  const OverlayState overlay;
   const glm::mat4 projection = ScreenProjection();
   shader_->Use();
   const bool armed = Armed();
@@ -103,7 +89,7 @@ void ResignButton::Render() const {
   const std::string caption = Translate(armed ? "Sure?" : "Resign");
   float scale = kCaptionScale;
   const float half = HalfWidth(caption, kRight - kLeft - 8.0f, scale);
-  shader_->RenderText(caption, projection, At((kLeft + kRight) / 2.0f - half, 600.0f - kBottom + 9.0f, scale),
+  shader_->RenderText(caption, projection, PlacedAt((kLeft + kRight) / 2.0f - half, 600.0f - kBottom + 9.0f, scale),
                       glm::vec3(1.0f));
   if (!armed) return;
   DrawRectangle(*shader_, projection, white_->GetName(), kHintLeft, kHintBottom, kHintWidth, kHintHeight,
@@ -111,7 +97,7 @@ void ResignButton::Render() const {
   const std::string hint = Translate("Click again to resign: your opponent wins the game.");
   scale = kHintScale;
   const float hint_half = HalfWidth(hint, kHintWidth - 10.0f, scale);
-  shader_->RenderText(hint, projection, At(kHintLeft + kHintWidth / 2.0f - hint_half, kHintBottom + 9.0f, scale),
+  shader_->RenderText(hint, projection, PlacedAt(kHintLeft + kHintWidth / 2.0f - hint_half, kHintBottom + 9.0f, scale),
                       glm::vec3(1.0f));
 }
 

@@ -11,6 +11,17 @@ glm::mat4 ScreenProjection() {
   return glm::ortho(0.0f, 800.0f, 0.0f, 600.0f, -1.0f, 1.0f);
 }
 
+glm::mat4 PlacedAt(float x, float y, float scale) {
+  return glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(x, y, 0.0f)), glm::vec3(scale, scale, 1.0f));
+}
+
+bool InScreenRectangle(glm::ivec2 scene, int x, int y, float left, float top, float right, float bottom) {
+  if (scene.x <= 0 || scene.y <= 0) return false;
+  const float sx = static_cast<float>(x) * 800.0f / static_cast<float>(scene.x);
+  const float sy = static_cast<float>(y) * 600.0f / static_cast<float>(scene.y);
+  return sx >= left && sx <= right && sy >= top && sy <= bottom;
+}
+
 WhiteTexture::WhiteTexture() {
   const unsigned char white[4] = {255, 255, 255, 255};
   GLint previous = 0;

@@ -5,6 +5,8 @@
 
 #include <glm/glm.hpp>
 
+#include "Tovrel/Game/ScopedGl.h"
+
 namespace Tovrel::Game::Res {
 class SpriteShader;
 class Texture;
@@ -15,6 +17,31 @@ namespace Tovrel::Zelvane::Client::GUI {
 // The orthographic projection of the 800 × 600 screen units the panels use
 // (y upward, depth -1 to 1).
 glm::mat4 ScreenProjection();
+
+// The GL state of a panel drawn over the scene while it lives: no depth test,
+// no culling, alpha blending. The previous state comes back at its end.
+class OverlayState {
+ public:
+  OverlayState() = default;
+  OverlayState(const OverlayState&) = delete;
+  OverlayState& operator=(const OverlayState&) = delete;
+
+ private:
+  Tovrel::Game::ScopedCapability no_depth_{GL_DEPTH_TEST, false};
+  Tovrel::Game::ScopedCapability no_culling_{GL_CULL_FACE, false};
+  Tovrel::Game::ScopedCapability blending_{GL_BLEND, true};
+  Tovrel::Game::ScopedBlendFunc alpha_{GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA};
+};
+
+// The model matrix that places text or a sprite at (x, y) in screen units,
+// scaled by `scale`.
+glm::mat4 PlacedAt(float x, float y, float scale = 1.0f);
+
+// True when the window point (x, y), in pixels of a scene `scene` pixels
+// large, falls in the rectangle from `left` to `right` and `top` to
+// `bottom` in 800 × 600 screen units (y from the top). False for an empty
+// scene.
+bool InScreenRectangle(glm::ivec2 scene, int x, int y, float left, float top, float right, float bottom);
 
 // Draws the texture `texture` (a GL name) as the rectangle from (x, y)
 // (lower-left) of `width` by `height`, tinted by `colour`. The shader must be

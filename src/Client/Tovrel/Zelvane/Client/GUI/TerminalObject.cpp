@@ -222,10 +222,7 @@ void TerminalObject::Paste() {
 
 void TerminalObject::Render() const {
   if (progress_ <= 0.0f || !shader_) return;
-  Tovrel::Game::ScopedCapability no_depth(GL_DEPTH_TEST, false);
-  Tovrel::Game::ScopedCapability no_culling(GL_CULL_FACE, false);
-  Tovrel::Game::ScopedCapability blending(GL_BLEND, true);
-  Tovrel::Game::ScopedBlendFunc alpha(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  const OverlayState overlay;
   const float bottom = 600.0f - kPanelHeight * progress_;
   shader_->Use();
   RenderBackground(bottom);

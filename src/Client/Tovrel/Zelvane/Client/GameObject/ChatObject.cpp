@@ -12,7 +12,6 @@
 #include "Tovrel/Game/Res/LegacyResourceManager.h"
 #include "Tovrel/Game/Res/SoundSample.h"
 #include "Tovrel/Game/Res/SpriteShader.h"
-#include "Tovrel/Game/ScopedGl.h"
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Zelvane/Client/GUI/Sprites.h"
 #include "Tovrel/Zelvane/Client/GUI/TextFieldKeys.h"
@@ -26,10 +25,6 @@ constexpr float kLineHeight = 16.0f;
 constexpr std::size_t kWidth = 60;  // characters of a line
 constexpr std::size_t kVisibleInput = kWidth - 1;
 constexpr float kTop = 600.0f;
-
-glm::mat4 At(float x, float y, float scale = 1.0f) {
-  return glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(x, y, 0.0f)), glm::vec3(scale, scale, 1.0f));
-}
 
 glm::vec3 Rgb(const ChatColour& colour) {
   return {colour.red, colour.green, colour.blue};
@@ -168,15 +163,12 @@ void ChatObject::Paste() {
 
 void ChatObject::Render() const {
   if (!shader_) return;
-  Tovrel::Game::ScopedCapability no_depth(GL_DEPTH_TEST, false);
-  Tovrel::Game::ScopedCapability no_culling(GL_CULL_FACE, false);
-  Tovrel::Game::ScopedCapability blending(GL_BLEND, true);
-  Tovrel::Game::ScopedBlendFunc alpha(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  const GUI::OverlayState overlay;
   shader_->Use();
   std::string prompt = ">";
   prompt += GUI::LastCodePoints(channel_.Input().Text(), kVisibleInput);
   if (cursor_on_) prompt += '_';
-  DrawText(*shader_, prompt, At(0.0f, kLineHeight), glm::vec3(1.0f));
+  DrawText(*shader_, prompt, GUI::PlacedAt(0.0f, kLineHeight), glm::vec3(1.0f));
   RenderLines();
   RenderNotice();
 }
@@ -187,7 +179,7 @@ void ChatObject::RenderLines() const {
     const std::vector<std::string> lines = GUI::WrapUtf8(message.text, kWidth);
     float y = bottom + kLineHeight * static_cast<float>(lines.size() - 1);
     for (const std::string& line : lines) {
-      DrawText(*shader_, line, At(0.0f, y), Rgb(message.colour));
+      DrawText(*shader_, line, GUI::PlacedAt(0.0f, y), Rgb(message.colour));
       y -= kLineHeight;
     }
     bottom += kLineHeight * static_cast<float>(lines.size());
@@ -199,8 +191,8 @@ void ChatObject::RenderNotice() const {
   const glm::vec3 white(1.0f);
   switch (channel_.CurrentNotice()) {
     case ChatChannel::Notice::ConnectionLost:
-      DrawText(*shader_, "Lost server connection.", At(240.5f, 315.6f, 1.3f), white);
-      DrawText(*shader_, "Click on \"END GAME\" to leave the game.", At(136.5f, 284.4f, 1.3f), white);
+      DrawText(*shader_, "Lost server connection.", GUI::PlacedAt(240.5f, 315.6f, 1.3f), white);
+      DrawText(*shader_, "Click on \"END GAME\" to leave the game.", GUI::PlacedAt(136.5f, 284.4f, 1.3f), white);
       return;
     case ChatChannel::Notice::OpponentAway: {
       const auto left =
@@ -208,12 +200,13 @@ void ChatObject::RenderNotice() const {
       const std::string text =
           fmt::format(fmt::runtime(Tovrel::Game::Res::Translate("{} lost the connection; waiting {} s")),
                       channel_.OpponentName(), std::max<long long>(0, left.count()));
-      DrawText(*shader_, text, At(400.0f - 6.5f * static_cast<float>(text.size()), 315.6f, 1.3f), white);
+      DrawText(*shader_, text, GUI::PlacedAt(400.0f - 6.5f * static_cast<float>(text.size()), 315.6f, 1.3f), white);
       return;
     }
     case ChatChannel::Notice::OpponentLeft:
-      DrawText(*shader_, "Your opponent has left the game;", At(192.0f, 315.6f, 1.3f), white);
-      DrawText(*shader_, "Click on \"END GAME\" to return to the chat room.", At(94.5f, 284.4f, 1.3f), white);
+      DrawText(*shader_, "Your opponent has left the game;", GUI::PlacedAt(192.0f, 315.6f, 1.3f), white);
+      DrawText(*shader_, "Click on \"END GAME\" to return to the chat room.", GUI::PlacedAt(94.5f, 284.4f, 1.3f),
+               white);
       return;
     case ChatChannel::Notice::None:
       return;
