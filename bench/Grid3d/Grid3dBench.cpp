@@ -3,12 +3,15 @@
 // running, glFinish after every frame. With reflections and particles on
 // (first argument 1) and off (0), the glows at each quality step. Run from the folder that holds "media"
 // (build/bin), with an X display; LIBGL_ALWAYS_SOFTWARE=1 for Mesa's
-// software renderer.
+// software renderer. With GRID3D_BENCH_PNG_DIR set, each case's last frame
+// is saved there as "<effects>_<divisor>_<stride>.png".
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "GlTestContext.h"
@@ -120,6 +123,10 @@ void BM_FullGridFrame(benchmark::State& state) {
   state.counters["process_cpu_ms"] =
       (ProcessCpuSeconds() - cpu_before) * 1000.0 / static_cast<double>(state.iterations());
   state.counters["streaks"] = scene.object->CountActiveLineEffects();
+  // For comparing pictures between builds: the last frame of each case.
+  if (const char* folder = std::getenv("GRID3D_BENCH_PNG_DIR"))
+    scene.context.SavePng(std::string(folder) + "/" + std::to_string(state.range(0)) + "_" +
+                          std::to_string(state.range(1)) + "_" + std::to_string(state.range(2)) + ".png");
 }
 // 120 frames are two seconds of effects, all of which last longer.
 // The glows at full, half and quarter resolution, and thinned to every

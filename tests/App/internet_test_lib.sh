@@ -17,7 +17,8 @@ internet_session_end() {
   [[ -n "${ZELVANE_KEEP:-}" ]] && echo "kept $work" || rm -rf "$work"
 }
 
-# internet_session_start <first display> <last display>: two displays with a window manager each.
+# internet_session_start <first display> <last display> [count]: that many displays (2 by default) with a window
+# manager each.
 internet_session_start() {
   displays=()
   local n d
@@ -26,7 +27,7 @@ internet_session_start() {
     Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
     xvfb_pid="$xvfb_pid $!"
     displays+=(":$n")
-    ((${#displays[@]} == 2)) && break
+    ((${#displays[@]} == ${3:-2})) && break
   done
   printf '<openbox_config xmlns="http://openbox.org/3.4/rc"><keyboard></keyboard><mouse></mouse></openbox_config>\n' \
     >"$work/openbox.xml"

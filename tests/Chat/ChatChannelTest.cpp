@@ -96,6 +96,33 @@ TEST_F(ChatInGame, TheOpeningInputIsAnEmptyPrivateLineToTheOpponent) {
   EXPECT_EQ(ann->channel.Messages().Get().size(), 1u);
 }
 
+// Watchers of the game (they announced "watch"): a chat without an
+// opponent, whose lines reach the other watchers and not the players.
+TEST_F(ChatInGame, TheWatchersChatHasNoOpponentAndStaysAmongThem) {
+  std::vector<std::unique_ptr<TestClient>> clients;
+  std::vector<std::unique_ptr<Chat>> watchers;
+  for (const std::string name : {"cid", "dee"}) {
+    clients.push_back(std::make_unique<TestClient>(server->Port()));
+    ASSERT_EQ(clients.back()->LoginWith(name, "pw", {{"ext", "watch"}}), name);
+    clients.back()->Send(Action::Watch, {{"id", "1"}});
+    ASSERT_TRUE(clients.back()->WaitFor(Action::Watch));
+    watchers.push_back(std::make_unique<Chat>(clients.back()->Manager(), name, ""));
+    ASSERT_TRUE(watchers.back()->channel.Open());
+  }
+  Chat& cid = *watchers[0];
+  EXPECT_EQ(cid.Newest().text, "<Spectators' chat>");
+  EXPECT_EQ(cid.channel.Input().Text(), "");
+  EXPECT_EQ(cid.channel.CurrentNotice(), ChatChannel::Notice::None);
+  ASSERT_EQ(cid.channel.SendChatMessage("nice one"), ChatChannel::kSent);
+  EXPECT_EQ(cid.Newest().text, "cid: nice one");
+  ASSERT_TRUE(Until([&] {
+    for (const auto& client : clients) client->Poll();
+    return watchers[1]->Shows("cid: nice one");
+  }));
+  EXPECT_FALSE(ann->Shows("cid: nice one"));
+  EXPECT_FALSE(bob->Shows("cid: nice one"));
+}
+
 TEST_F(ChatInGame, PrivateLinesReachTheOpponentWithTheirSound) {
   ann->channel.Input().Insert("LOL");
   ASSERT_EQ(ann->channel.SendChatMessage(ann->channel.Input().Text()), ChatChannel::kSent);

@@ -81,6 +81,18 @@ TEST_F(Lobby, TwoPlayersMeetChatMakeARoomAndStartAGame) {
     EXPECT_EQ(player->lobby->StartedRoom().rules, rules);
   }
   EXPECT_EQ(std::count(zed.out.fired.begin(), zed.out.fired.end(), "start"), 0);
+
+  // The game runs: the third player's Join asks to watch it instead.
+  bool watching = false;
+  const auto handler = zed.Net().AddMessagesHandler([&](Tovrel::Net::Session*, Action action, const ActionArgs& args) {
+    watching |= action == Action::Watch && args.count("moves") == 1;
+  });
+  zed.lobby->Select(0);
+  ASSERT_TRUE(PumpUntil(all, [&] { return zed.lobby->SelectedIsRunning(); }));
+  zed.lobby->Join();
+  EXPECT_TRUE(PumpUntil(all, [&] { return watching; }));
+  EXPECT_FALSE(zed.lobby->CurrentRoom());
+  zed.Net().RemoveMessagesHandler(handler);
 }
 
 TEST_F(Lobby, FloodingIsRefusedUntilTheLevelFalls) {

@@ -9,11 +9,12 @@ using Tovrel::Net::FromString;
 using Tovrel::Net::ToString;
 
 TEST(ActionTest, EveryWireNameMapsToItsValueAndBack) {
-  const char* names[] = {"unknown",     "error",      "login",       "logout",       "message",   "chat",   "afk",
-                         "users",       "rooms",      "createRoom",  "joinRoom",     "leaveRoom", "ready",  "startGame",
-                         "leaveGame",   "startRound", "dropCounter", "roundTimeOut", "score",     "resign", "rematch",
-                         "resumeToken", "away",       "back",        "resumeGame",   "forfeit"};
-  for (int value = 0; value <= 25; ++value) {
+  const char* names[] = {"unknown",    "error",     "login",     "logout",      "message",     "chat",
+                         "afk",        "users",     "rooms",     "createRoom",  "joinRoom",    "leaveRoom",
+                         "ready",      "startGame", "leaveGame", "startRound",  "dropCounter", "roundTimeOut",
+                         "score",      "resign",    "rematch",   "resumeToken", "away",        "back",
+                         "resumeGame", "forfeit",   "watch",     "unwatch",     "watchers"};
+  for (int value = 0; value <= 28; ++value) {
     SCOPED_TRACE(names[value]);
     EXPECT_EQ(static_cast<int>(FromString(names[value])), value);
     EXPECT_EQ(ToString(static_cast<Action>(value)), names[value]);
@@ -31,7 +32,7 @@ TEST(ActionTest, AnyOtherTextIsUnknown) {
 }
 
 TEST(ActionTest, ValueOutsideTheEnumerationHasNoWireName) {
-  EXPECT_EQ(ToString(static_cast<Action>(26)), "");
+  EXPECT_EQ(ToString(static_cast<Action>(33)), "");
   EXPECT_EQ(ToString(static_cast<Action>(255)), "");
 }
 

@@ -1,6 +1,7 @@
 // Text, particles and the lit programs on a real GL context.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <glm/gtc/matrix_transform.hpp>
 #include <utility>
@@ -351,6 +352,71 @@ TEST_F(ShaderTest, InstancedCountersDrawEachInstanceAndRestoreBindings) {
     EXPECT_EQ(enabled, 1) << location;  // the mesh owner's layout stays
   }
   glBindVertexArray(0);
+}
+
+// Largest difference of any channel between two read-backs.
+int LargestDifference(const std::vector<std::uint8_t>& a, const std::vector<std::uint8_t>& b) {
+  int largest = a.size() == b.size() ? 0 : 255;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) largest = std::max(largest, std::abs(a[i] - b[i]));
+  return largest;
+}
+
+// The instanced program's variants leave out what the lighting does not use;
+// each must draw what the lit program, which computes everything, draws.
+TEST_F(ShaderTest, InstancedVariantsDrawWhatTheLitProgramDraws) {
+  LitTextureShader lit;
+  ASSERT_TRUE(lit.Initialize());
+  Picture white(1, 1, 4), grey(1, 1, 4);
+  std::fill(white.pixels.begin(), white.pixels.end(), 255);
+  std::fill(grey.pixels.begin(), grey.pixels.end(), 128);
+  grey.pixels[3] = 255;
+  media_.WritePng("Textures/White.png", white);
+  media_.WritePng("Textures/Grey.png", grey);
+  const auto diffuse = LegacyResourceManager::GetInstance().LoadTexture("Textures/White.png", false);
+  const auto reflection = LegacyResourceManager::GetInstance().LoadTexture("Textures/Grey.png", false);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, reflection->GetName());
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, diffuse->GetName());
+
+  Mesh mesh;  // one flat triangle: its normals are all the same
+  const glm::mat4 model =
+      glm::rotate(glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(128, 32, 0)), glm::vec3(60, 28, 1)), 0.4f,
+                  glm::vec3(1, 1, 0));
+  const glm::mat4 view = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0, -20));
+  const glm::mat4 projection = glm::ortho(0.0f, 256.0f, 0.0f, 64.0f, 1.0f, 100.0f);
+  const glm::vec4 tint(0.9f, 0.6f, 0.3f, 1.0f);
+  // A light close by, so that the diffuse light changes across the triangle.
+  const glm::vec3 light(100, 40, 30);
+  struct Case {
+    float reflection;
+    bool sphere_diffuse;
+  };
+  for (const Case c : {Case{0.0f, false}, Case{0.0f, true}, Case{0.4f, false}, Case{0.4f, true}}) {
+    gl_.Clear();
+    lit.Use();
+    lit.SetMatrices(model, view, projection);
+    lit.SetColor(tint);
+    lit.SetLightPosition(light);
+    lit.SetLightDiffuse({0.7f, 0.7f, 0.7f});
+    lit.SetAmbientColor({0.2f, 0.2f, 0.2f});
+    lit.SetReflectionStrength(c.reflection);
+    lit.SetUseSphereMapForDiffuse(c.sphere_diffuse);
+    glBindVertexArray(mesh.vertex_array);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    const auto expected = gl_.ReadAll();
+    for (const bool flat : {false, true}) {
+      const LitTextureShader::LightingParams lighting{
+          light, {0.7f, 0.7f, 0.7f}, {0.2f, 0.2f, 0.2f}, {0, 0, 0}, c.reflection, c.sphere_diffuse, flat};
+      const CounterInstance instance{model, tint};
+      gl_.Clear();
+      lit.RenderInstanced(view, projection, lighting, mesh.vertex_array, 3, {&instance, 1});
+      EXPECT_LE(LargestDifference(gl_.ReadAll(), expected), 1)
+          << "reflection " << c.reflection << ", sphere diffuse " << c.sphere_diffuse << ", flat " << flat;
+    }
+  }
+  EXPECT_NE(ToString(gl_.Pixel(128, 32)), "00000000");  // something was drawn
 }
 
 TEST_F(ShaderTest, LitProgramLightsAndTintsAMesh) {

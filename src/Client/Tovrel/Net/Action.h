@@ -39,11 +39,14 @@ enum class Action : std::uint8_t {
   Back = 23,         // "back"
   ResumeGame = 24,   // "resumeGame"
   Forfeit = 25,      // "forfeit"
+  Watch = 26,        // "watch"
+  Unwatch = 27,      // "unwatch"
+  Watchers = 28,     // "watchers"
   // Extension "ratings" (see the server's Extensions.h).
-  Leaderboard = 26,  // "leaderboard"
-  Games = 27,        // "games"
-  Record = 28,       // "record"
-  QuickMatch = 29,   // "quickMatch"
+  Leaderboard = 29,  // "leaderboard"
+  Games = 30,        // "games"
+  Record = 31,       // "record"
+  QuickMatch = 32,   // "quickMatch"
 };
 
 // Argument name to value. Numbers travel as decimal text, booleans as

@@ -30,6 +30,7 @@ enum class ErrorCode : int {
   NoSuchGame = 311,       // "record" with an id that names no stored game
   UnknownVariant = 312,   // "leaderboard" of a variant the game does not have
   QueueFull = 313,        // "quickMatch" while the configured number of players wait
+  WatchersFull = 320,     // "watch" of a game that has as many watchers as allowed
   Flooding = 400,         // too many actions or chat lines too fast
   TooManyRequests = 401,  // "leaderboard", "games" or "record" too often (the connection stays)
 };

@@ -75,6 +75,10 @@ bool Lobby::AllowAction(ClientId id, Client& client, Clock::time_point now) {
 void Lobby::Dispatch(ClientId id, const ReceivedAction& received, Clock::time_point now) {
   Client& client = clients_.at(id);
   if (client.name.empty() && received.action != Action::Login) {
+    // The extensions' requests came after the plain protocol's rule: they
+    // are refused without closing the connection.
+    const bool extension = received.action == Action::Watch || received.action == Action::Unwatch;
+    if (extension) return SendError(id, ErrorCode::NotLoggedIn, "Log in first.");
     Refuse(id, ErrorCode::NotLoggedIn, "Log in first.");
     return;
   }
@@ -121,6 +125,10 @@ Lobby::Handler Lobby::HandlerFor(Action action) {
       return &Lobby::OnResign;
     case Action::Rematch:
       return &Lobby::OnRematch;
+    case Action::Watch:
+      return &Lobby::OnWatch;
+    case Action::Unwatch:
+      return &Lobby::OnUnwatch;
     case Action::Leaderboard:
       return &Lobby::OnLeaderboard;
     case Action::Games:
@@ -138,6 +146,7 @@ Lobby::Handler Lobby::HandlerFor(Action action) {
     case Action::Back:
     case Action::ResumeGame:
     case Action::Forfeit:
+    case Action::Watchers:
       return &Lobby::OnServerOnly;
     case Action::Unknown:
       return nullptr;
@@ -154,6 +163,7 @@ void Lobby::Disconnect(ClientId id, Clock::time_point now) {
   if (found == clients_.end()) return;
   Client& client = found->second;
   outbox_.Drop(id);
+  StopWatching(id, client);
   if (!client.name.empty() && Has(client, kExtResume) && settings_.resume_grace > Clock::duration::zero()) {
     Hold(id, client, now);
   } else {
@@ -254,6 +264,7 @@ void Lobby::Forget(ClientId id, Clock::time_point) {
   pending_.erase(id);
   held_.erase(id);
   checks_.Drop(id);
+  StopWatching(id, client);
   if (Room* room = RoomOf(client)) {
     if (room->game) {
       EndGame(*room, id, false, client.away_until ? "lostConnection" : "left");
@@ -571,6 +582,7 @@ void Lobby::OnChat(ClientId id, Client& client, const ActionArgs& args, Clock::t
   }
   const std::string text = CleanChatText(*message, settings_.max_chat_bytes);
   if (text.empty()) return;
+  if (client.watching && !Arg(args, "to")) return WatcherChat(id, client, text);
   if (const std::string* to = Arg(args, "to")) {
     const auto recipient = users_.find(NameKey(*to));
     if (recipient == users_.end()) {
@@ -584,7 +596,10 @@ void Lobby::OnChat(ClientId id, Client& client, const ActionArgs& args, Clock::t
   const auto packet =
       std::make_shared<const std::string>(EncodePacket(Action::Chat, {{"message", text}, {"from", client.name}}));
   for (const auto& [key, other] : users_) {
-    if (other != id && std::string_view(Status(clients_.at(other))) != "playing") outbox_.Send(other, packet);
+    const Client& listener = clients_.at(other);
+    if (other != id && !listener.watching && std::string_view(Status(listener)) != "playing") {
+      outbox_.Send(other, packet);
+    }
   }
   // Players in a game hear no public chat but their opponent's.
   if (const ClientId opponent = OpponentOf(id, client)) outbox_.Send(opponent, packet);

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "Tovrel/Net/Action.h"
 #include "Tovrel/Server/Accounts.h"
@@ -65,6 +66,8 @@ struct LobbySettings {
   // stopped) before the opponent wins by forfeit; only for clients that
   // announced "resume".
   Clock::duration resume_grace = std::chrono::seconds(60);
+  // Watchers of one game (clients that announced "watch").
+  std::size_t max_watchers_per_game = 64;
   // How long "users" and "rooms" changes may wait for newer changes of the
   // same entry before they go out (0: each at once). The owner flushes them
   // (FlushLists) this long after ListsHeld's wake-up.
@@ -129,6 +132,7 @@ class Lobby {
     unsigned extensions = 0;                        // Extension bits announced at login
     bool resuming = false;                          // its login carried a valid resume token
     std::optional<Clock::time_point> away_until{};  // dropped, seat kept until then
+    int watching = 0;                               // the room whose game it watches; 0: none
     RateLimiter requests{0, 0};                     // leaderboards, game lists, records
     std::map<std::string, StoredRating> ratings{};  // by variant; none: a newcomer's
   };
@@ -146,10 +150,11 @@ class Lobby {
     std::array<ClientId, 2> seats{};  // 0: free
     std::array<bool, 2> ready{};
     std::unique_ptr<Game> game;
-    std::array<bool, 2> rematch{};  // after a resignation
-    bool swap_colours = false;      // the next game is a rematch
-    std::string address;            // its creator's
-    bool rated = true;              // when both players have accounts
+    std::array<bool, 2> rematch{};   // after a resignation
+    bool swap_colours = false;       // the next game is a rematch
+    std::string address;             // its creator's
+    bool rated = true;               // when both players have accounts
+    std::vector<ClientId> watchers;  // while its game runs, in arrival order
   };
   using Handler = void (Lobby::*)(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
 
@@ -206,6 +211,21 @@ class Lobby {
   void OnServerOnly(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
   void OnResign(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
   void OnRematch(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
+  void OnWatch(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
+  void OnUnwatch(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
+
+  // Watching (LobbyWatch.cpp).
+  // Takes `client` off the watchers of its game; no-op when it watches none.
+  void StopWatching(ClientId id, Client& client);
+  // The game of `room` ends: every watcher hears "unwatch" and watches no more.
+  void EndWatch(Room& room);
+  void SendToWatchers(const Room& room, Net::Action action, const Net::ActionArgs& args);
+  // "watchers" with the count, to the watchers and to the players that announced "watch".
+  void SendWatcherCount(const Room& room);
+  // A watcher's public chat line: to the other watchers of its game only.
+  void WatcherChat(ClientId id, const Client& client, const std::string& text);
+  // The position so far, as "resumeGame" and "watch" carry it.
+  Net::ActionArgs GameStateArgs(const Room& room) const;
   void OnLeaderboard(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
   void OnGames(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
   void OnRecord(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);

@@ -31,6 +31,9 @@ bool Lobby::Announced(const Client& client, Action action) {
     case Action::Resign:
     case Action::Rematch:
       return Has(client, kExtResign);
+    case Action::Watch:
+    case Action::Unwatch:
+      return Has(client, kExtWatch);
     case Action::Leaderboard:
     case Action::Games:
     case Action::Record:
@@ -119,6 +122,7 @@ void Lobby::Resume(ClientId old, ClientId id, Clock::time_point now) {
   {
     Client& before = clients_.at(old);
     const bool dropped = before.away_until.has_value();
+    StopWatching(old, before);
     if (Room* room = RoomOf(before); room && !room->game) LeaveRoom(*room, old, false);
     client.name = std::move(before.name);
     client.afk = before.afk;
@@ -153,18 +157,22 @@ void Lobby::Resume(ClientId old, ClientId id, Clock::time_point now) {
 }
 
 void Lobby::SendGameState(ClientId id, const Room& room) {
+  Send(id, Action::ResumeGame, GameStateArgs(room));
+  if (Has(clients_.at(id), kExtWatch)) SendWatcherCount(room);
+}
+
+ActionArgs Lobby::GameStateArgs(const Room& room) const {
   const Game& game = *room.game;
-  Send(id, Action::ResumeGame,
-       {{"id", std::to_string(room.id)},
-        {"rules", room.rules_text},
-        {"white", clients_.at(room.seats[0]).name},
-        {"black", clients_.at(room.seats[1]).name},
-        {"round", std::to_string(game.Round())},
-        {"whitesStart", game.WhitesStartRound() ? "yes" : "no"},
-        {"moves", Moves(game.RoundMoves())},
-        {"previous", Moves(game.PreviousRoundMoves())},
-        {"whites", std::to_string(game.Score(PlayerColour::White))},
-        {"blacks", std::to_string(game.Score(PlayerColour::Black))}});
+  return {{"id", std::to_string(room.id)},
+          {"rules", room.rules_text},
+          {"white", clients_.at(room.seats[0]).name},
+          {"black", clients_.at(room.seats[1]).name},
+          {"round", std::to_string(game.Round())},
+          {"whitesStart", game.WhitesStartRound() ? "yes" : "no"},
+          {"moves", Moves(game.RoundMoves())},
+          {"previous", Moves(game.PreviousRoundMoves())},
+          {"whites", std::to_string(game.Score(PlayerColour::White))},
+          {"blacks", std::to_string(game.Score(PlayerColour::Black))}};
 }
 
 void Lobby::OnResign(ClientId id, Client& client, const ActionArgs&, Clock::time_point) {
@@ -180,6 +188,7 @@ void Lobby::OnResign(ClientId id, Client& client, const ActionArgs&, Clock::time
   KeepGame(*room, id, "resigned");
   Send(other, Action::Resign, {{"user", client.name}});
   // Both stay in the room for a rematch.
+  EndWatch(*room);
   room->game.reset();
   room->ready = {};
   room->rematch = {};

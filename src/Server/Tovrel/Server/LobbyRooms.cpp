@@ -35,6 +35,7 @@ PlayerColour Lobby::SeatOf(const Room& room, ClientId id) {
 
 void Lobby::OnCreateRoom(ClientId id, Client& client, const ActionArgs& args, Clock::time_point) {
   if (client.room != 0) return SendError(id, ErrorCode::AlreadyInRoom, "You are already in a room.");
+  StopWatching(id, client);
   const std::string* rated = Has(client, kExtRatings) ? Arg(args, "rated") : nullptr;
   if (rated && *rated != "yes" && *rated != "no") {
     return SendError(id, ErrorCode::Malformed, "\"rated\" is \"yes\" or \"no\".");
@@ -71,6 +72,7 @@ void Lobby::OnCreateRoom(ClientId id, Client& client, const ActionArgs& args, Cl
 
 void Lobby::OnJoinRoom(ClientId id, Client& client, const ActionArgs& args, Clock::time_point) {
   if (client.room != 0) return SendError(id, ErrorCode::AlreadyInRoom, "You are already in a room.");
+  StopWatching(id, client);
   const std::string* id_text = Arg(args, "id");
   const auto room_id = id_text ? ToNumber<int>(*id_text) : std::nullopt;
   const auto found = room_id ? rooms_.find(*room_id) : rooms_.end();
@@ -146,6 +148,7 @@ void Lobby::StartGame(Room& room, Clock::time_point now) {
 void Lobby::EndGame(Room& room, ClientId leaver, bool leaver_stays, const char* reason) {
   const ClientId other = room.seats[0] == leaver ? room.seats[1] : room.seats[0];
   const int id = room.id;
+  EndWatch(room);
   // Leaving between two rounds ends the game as the scores stand; leaving
   // during a round forfeits it.
   const bool between_rounds = room.game->RoundMoves().empty() && room.game->Round() > 1;
@@ -185,7 +188,9 @@ void Lobby::OnDropCounter(ClientId id, Client& client, const ActionArgs& args, C
   }
   LOGD("Room {}: {} drops type {} in column {}", room->id, client.name, *type, *column);
   const ClientId other = room->seats[1 - Seat(colour)];
-  Send(other, Action::DropCounter, {{"type", *type}, {"column", *column}});
+  const ActionArgs relayed{{"type", *type}, {"column", *column}};
+  Send(other, Action::DropCounter, relayed);
+  SendToWatchers(*room, Action::DropCounter, relayed);
 }
 
 void Lobby::OnRoundTimeOut(ClientId id, Client& client, const ActionArgs&, Clock::time_point now) {
@@ -194,6 +199,7 @@ void Lobby::OnRoundTimeOut(ClientId id, Client& client, const ActionArgs&, Clock
   const PlayerColour colour = SeatOf(*room, id);
   switch (room->game->RoundTimeOut(colour, now)) {
     case Game::TimeOut::Accepted:
+      SendToWatchers(*room, Action::RoundTimeOut, {});
       return Send(room->seats[1 - Seat(colour)], Action::RoundTimeOut, {});
     case Game::TimeOut::Echo:
       return;

@@ -1,5 +1,7 @@
 #include "Tovrel/Game/Res/LitTextureShader.h"
 
+#include <fmt/format.h>
+
 #include <glm/gtc/type_ptr.hpp>
 
 #include "Tovrel/Game/Res/Internal/ShaderSources.h"
@@ -45,8 +47,10 @@ LitTextureShader::Locations LitTextureShader::LookUp(GLuint program) {
 
 bool LitTextureShader::Initialize() {
   if (program_ != 0) return true;
-  if (!Initialize(Internal::kLitVertexSource, Internal::kLitFragmentSource)) return false;
-  if (!InitializeInstanced()) LOGW("Instanced counter rendering unavailable.");
+  if (!Initialize(Internal::LitSource(Internal::kLitEveryFeature, Internal::kLitVertexBody),
+                  Internal::LitSource(Internal::kLitEveryFeature, Internal::kLitFragmentBody)))
+    return false;
+  if (!InitializeInstanced()) LOGW("Instanced rendering unavailable: the 3D grid and its counters will not be drawn.");
   return true;
 }
 
@@ -58,20 +62,43 @@ bool LitTextureShader::Initialize(const std::string& vertex_source, const std::s
   return true;
 }
 
-bool LitTextureShader::InitializeInstanced() {
-  instanced_program_ =
-      Internal::LinkProgram(&CompileShader, Internal::kInstancedVertexSource, Internal::kInstancedFragmentSource, {},
+int LitTextureShader::VariantOf(const LightingParams& lighting) {
+  return (lighting.reflectionStrength > 0.0f ? 1 : 0) | (lighting.useSphereMapForDiffuse ? 2 : 0) |
+         (lighting.flatNormals ? 4 : 0);
+}
+
+GLuint LitTextureShader::InstancedProgram(int variant) const {
+  if (instanced_tried_[variant]) return instanced_programs_[variant];
+  instanced_tried_[variant] = true;
+  const bool reflects = (variant & 1) != 0, sphere_diffuse = (variant & 2) != 0, flat = (variant & 4) != 0;
+  const std::string switches = fmt::format(
+      "#define REFLECTION {}\n#define SPHERE_MAP {}\n#define DIFFUSE_UV {}\n#define FLAT_NORMALS {}\n",
+      reflects ? 1 : 0, reflects || sphere_diffuse ? 1 : 0, sphere_diffuse ? "sphere" : "v_texCoord", flat ? 1 : 0);
+  const GLuint program =
+      Internal::LinkProgram(&CompileShader, Internal::LitSource(switches.c_str(), Internal::kInstancedVertexBody),
+                            Internal::LitSource(switches.c_str(), Internal::kInstancedFragmentBody), {},
                             "Instanced shader linking failed: ", 1024);
-  if (instanced_program_ == 0) return false;
-  instanced_ = LookUp(instanced_program_);
+  instanced_programs_[variant] = program;
+  if (program != 0) instanced_[variant] = LookUp(program);
+  return program;
+}
+
+bool LitTextureShader::InitializeInstanced() {
+  if (InstancedProgram(0) == 0) {
+    DestroyInstanced();
+    return false;
+  }
   glGenBuffers(1, &instance_buffer_);
   return true;
 }
 
 void LitTextureShader::DestroyInstanced() {
-  if (instanced_program_ != 0) glDeleteProgram(instanced_program_);
+  for (int variant = 0; variant < kVariants; ++variant) {
+    if (instanced_programs_[variant] != 0) glDeleteProgram(instanced_programs_[variant]);
+    instanced_programs_[variant] = 0;
+    instanced_tried_[variant] = false;
+  }
   if (instance_buffer_ != 0) glDeleteBuffers(1, &instance_buffer_);
-  instanced_program_ = 0;
   instance_buffer_ = 0;
 }
 
@@ -155,18 +182,20 @@ void LitTextureShader::SetMatrices(const glm::mat4& model, const glm::mat4& view
 void LitTextureShader::RenderInstanced(const glm::mat4& view, const glm::mat4& projection,
                                        const LightingParams& lighting, GLuint vertex_array, int vertex_count,
                                        std::span<const CounterInstance> instances) const {
-  if (instances.empty() || instanced_program_ == 0 || vertex_array == 0 || vertex_count <= 0) return;
-  glUseProgram(instanced_program_);
-  SetMat4(instanced_.view, view);
-  SetMat4(instanced_.projection, projection);
-  SetInt(instanced_.diffuse, 0);
-  SetInt(instanced_.reflection, 1);
-  SetVec3(instanced_.light_pos, lighting.lightPosition);
-  SetVec3(instanced_.light_diffuse, lighting.lightDiffuse);
-  SetVec3(instanced_.ambient_color, lighting.ambientColor);
-  SetVec3(instanced_.camera_pos, lighting.cameraPosition);
-  SetFloat(instanced_.reflection_strength, lighting.reflectionStrength);
-  SetInt(instanced_.use_sphere_map, lighting.useSphereMapForDiffuse ? 1 : 0);
+  if (instances.empty() || instance_buffer_ == 0 || vertex_array == 0 || vertex_count <= 0) return;
+  const int variant = VariantOf(lighting);
+  const GLuint program = InstancedProgram(variant);
+  if (program == 0) return;
+  const Locations& at = instanced_[variant];
+  glUseProgram(program);
+  SetMat4(at.view, view);
+  SetMat4(at.projection, projection);
+  SetInt(at.diffuse, 0);
+  SetInt(at.reflection, 1);
+  SetVec3(at.light_pos, lighting.lightPosition);
+  SetVec3(at.light_diffuse, lighting.lightDiffuse);
+  SetVec3(at.ambient_color, lighting.ambientColor);
+  SetFloat(at.reflection_strength, lighting.reflectionStrength);
 
   const ScopedVertexArrayBinding bound_vertex_array(vertex_array);
   const ScopedArrayBufferBinding bound_buffer(instance_buffer_);

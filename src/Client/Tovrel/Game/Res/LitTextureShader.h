@@ -1,5 +1,7 @@
 // Lit, textured and sphere-mapped 3D meshes, plus an instanced program that
-// draws many copies of one mesh (the grid's counters) in one call.
+// draws many copies of one mesh (the grid's counters) in one call. The
+// instanced program comes in variants that leave out the reflection and the
+// sphere map when the lighting does not use them.
 //
 // Mesh vertex arrays bind position to location 0, normal to 1 and texture
 // coordinate to 2. Texture units: diffuse 0, reflection 1.
@@ -30,6 +32,7 @@ class LitTextureShader {
     glm::vec3 cameraPosition;
     float reflectionStrength = 0.0f;
     bool useSphereMapForDiffuse = false;
+    bool flatNormals = false;  // the mesh's three normals a triangle are the same
   };
 
   LitTextureShader() = default;
@@ -39,8 +42,10 @@ class LitTextureShader {
   LitTextureShader& operator=(const LitTextureShader&) = delete;
 
   // Builds the lit program (false when it fails; the error is logged) and the
-  // instanced one (its failure only disables RenderInstanced). True at once
-  // when already built.
+  // instanced program's first variant (a failure only disables
+  // RenderInstanced; the other variants are built on first use, and one that
+  // fails is logged once and draws nothing). True at once when already built.
+  // The two-argument form takes the lit program's whole sources.
   bool Initialize();
   bool Initialize(const std::string& vertex_source, const std::string& fragment_source);
   bool InitializeInstanced();
@@ -48,7 +53,7 @@ class LitTextureShader {
   void DestroyInstanced();
 
   bool IsInitialized() const { return program_ != 0; }
-  bool HasInstancing() const { return instanced_program_ != 0; }
+  bool HasInstancing() const { return instance_buffer_ != 0; }
 
   // Compiles one stage; 0 after logging
   // "Shader compilation failed (vertex|fragment): " and the compiler's log.
@@ -78,7 +83,9 @@ class LitTextureShader {
   // instance. Leaves no vertex array or buffer bound and the instance
   // attributes (locations 3 to 7) disabled with divisor 0; the instanced
   // program stays current. Nothing happens without instances, instanced
-  // program, vertex array or vertices.
+  // program, vertex array or vertices. The reflection texture (unit 1) is
+  // read only when lighting.reflectionStrength is above 0; the normal
+  // matrix is derived from each instance's model on the GPU.
   void RenderInstanced(const glm::mat4& view, const glm::mat4& projection, const LightingParams& lighting,
                        GLuint vertex_array, int vertex_count, std::span<const CounterInstance> instances) const;
 
@@ -92,9 +99,16 @@ class LitTextureShader {
 
   GLuint program_ = 0;
   Locations lit_;
-  GLuint instanced_program_ = 0;
+  // Variant index bits: 1 reflects, 2 reads the diffuse texture at the sphere
+  // map, 4 takes flat normals.
+  static constexpr int kVariants = 8;
+  static int VariantOf(const LightingParams& lighting);
+  // The variant's program, built on first use; 0 when it failed to build.
+  GLuint InstancedProgram(int variant) const;
+  mutable GLuint instanced_programs_[kVariants] = {};
+  mutable bool instanced_tried_[kVariants] = {};
+  mutable Locations instanced_[kVariants];
   GLuint instance_buffer_ = 0;
-  Locations instanced_;
 };
 
 }  // namespace Tovrel::Game::Res

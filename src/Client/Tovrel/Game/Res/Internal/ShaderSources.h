@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <string>
 
 namespace Tovrel::Game::Res::Internal {
 
@@ -89,33 +90,55 @@ in vec4 v_color;
 )");
 inline constexpr const char* kParticleFragmentSource = kParticleFragmentText.data();
 
-// The pieces of the lit program. PassLitVaryings expects the attributes
-// a_position, a_normal and a_texCoord declared before it.
+// The pieces of the lit programs. They come in variants chosen by four
+// switches, defined between the version line and the text (see LitSource):
+// REFLECTION adds u_reflection's sphere-mapped texel times
+// u_reflectionStrength, SPHERE_MAP computes the sphere-map coordinate
+// `sphere`, DIFFUSE_UV is the coordinate u_diffuse is read at, and
+// FLAT_NORMALS takes each triangle's normal uninterpolated (for meshes whose
+// three normals a triangle are the same, where it is the same normal). A variant
+// leaves out work whose result would be multiplied by 0 or not read, which
+// on a software renderer is most of a frame's cost.
+// PassLitVaryings expects the attributes a_position, a_normal and a_texCoord
+// declared before it.
 inline constexpr char kLitVertexShared[] = R"(uniform mat4 u_view;
 uniform mat4 u_projection;
 out vec3 v_worldPos;
+#if FLAT_NORMALS
+flat out vec3 v_normal;
+#else
 out vec3 v_normal;
+#endif
 out vec2 v_texCoord;
+#if SPHERE_MAP
 out vec3 v_reflection;
+#endif
 void PassLitVaryings(mat4 model, mat3 normalMatrix) {
   vec4 world = model * vec4(a_position, 1.0);
-  gl_Position = u_projection * u_view * world;
+  vec4 eye = u_view * world;
+  gl_Position = u_projection * eye;
   vec3 normal = normalize(normalMatrix * a_normal);
-  vec3 eye = (u_view * world).xyz;
-  vec3 eyeNormal = normalize(mat3(u_view) * normal);
   v_worldPos = world.xyz;
   v_normal = normal;
   v_texCoord = a_texCoord;
-  v_reflection = reflect(normalize(eye), eyeNormal);
+#if SPHERE_MAP
+  v_reflection = reflect(normalize(eye.xyz), normalize(mat3(u_view) * normal));
+#endif
 }
 )";
 
 // Diffuse light, ambient light and the sphere-mapped reflection on a texel
 // of u_diffuse tinted by `tint`.
 inline constexpr char kLitFragmentShared[] = R"(in vec3 v_worldPos;
+#if FLAT_NORMALS
+flat in vec3 v_normal;
+#else
 in vec3 v_normal;
+#endif
 in vec2 v_texCoord;
+#if SPHERE_MAP
 in vec3 v_reflection;
+#endif
 uniform sampler2D u_diffuse;
 uniform sampler2D u_reflection;
 uniform vec3 u_lightPos;
@@ -126,20 +149,37 @@ uniform float u_reflectionStrength;
 uniform bool u_useSphereMapForDiffuse;
 out vec4 fragColor;
 vec4 LitColor(vec4 tint) {
+#if FLAT_NORMALS
+  vec3 n = v_normal;
+#else
   vec3 n = normalize(v_normal);
-  vec3 r = normalize(v_reflection);
+#endif
   vec3 l = normalize(u_lightPos - v_worldPos);
   vec3 diffuse = max(dot(n, l), 0.0) * u_lightDiffuse;
+#if SPHERE_MAP
+  vec3 r = normalize(v_reflection);
   float m = 2.0 * sqrt(r.x * r.x + r.y * r.y + (r.z + 1.0) * (r.z + 1.0));
   vec2 sphere = r.xy / m + 0.5;
-  vec4 reflection = texture(u_reflection, sphere);
-  vec4 base = texture(u_diffuse, u_useSphereMapForDiffuse ? sphere : v_texCoord) * tint;
-  return vec4((u_ambientColor + diffuse) * base.rgb + reflection.rgb * u_reflectionStrength, base.a);
+#endif
+  vec4 base = texture(u_diffuse, DIFFUSE_UV) * tint;
+  vec3 colour = (u_ambientColor + diffuse) * base.rgb;
+#if REFLECTION
+  colour += texture(u_reflection, sphere).rgb * u_reflectionStrength;
+#endif
+  return vec4(colour, base.a);
 }
 )";
 
+// The switches of the program drawn through setters: every feature, the
+// diffuse coordinate chosen by a uniform.
+inline constexpr char kLitEveryFeature[] = R"(#define REFLECTION 1
+#define SPHERE_MAP 1
+#define DIFFUSE_UV (u_useSphereMapForDiffuse ? sphere : v_texCoord)
+#define FLAT_NORMALS 0
+)";
+
 // Lit, textured and sphere-mapped mesh.
-inline constexpr auto kLitVertexText = JoinSources(kGlslVersion, R"(in vec3 a_position;
+inline constexpr auto kLitVertexText = JoinSources(R"(in vec3 a_position;
 in vec3 a_normal;
 in vec2 a_texCoord;
 uniform mat4 u_model;
@@ -150,14 +190,16 @@ uniform mat3 u_normalMatrix;
 }
 )");
 
-inline constexpr auto kLitFragmentText = JoinSources(kGlslVersion, kLitFragmentShared, R"(uniform vec4 u_color;
+inline constexpr auto kLitFragmentText = JoinSources(kLitFragmentShared, R"(uniform vec4 u_color;
 void main() {
   fragColor = LitColor(u_color);
 }
 )");
 
 // The lit program once per instance: model matrix and colour per instance.
-inline constexpr auto kInstancedVertexText = JoinSources(kGlslVersion, R"(layout(location = 0) in vec3 a_position;
+// The normal matrix is the model's cofactor matrix, the inverse transpose
+// times the determinant, turned positive; the normalising takes the factor out.
+inline constexpr auto kInstancedVertexText = JoinSources(R"(layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_texCoord;
 layout(location = 3) in vec4 a_modelCol0;
@@ -165,25 +207,32 @@ layout(location = 4) in vec4 a_modelCol1;
 layout(location = 5) in vec4 a_modelCol2;
 layout(location = 6) in vec4 a_modelCol3;
 layout(location = 7) in vec4 a_instanceColor;
-out vec4 v_color;
+flat out vec4 v_color;
 )",
                                                          kLitVertexShared, R"(void main() {
   mat4 model = mat4(a_modelCol0, a_modelCol1, a_modelCol2, a_modelCol3);
-  PassLitVaryings(model, transpose(inverse(mat3(model))));
+  mat3 m = mat3(model);
+  mat3 cofactors = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+  PassLitVaryings(model, cofactors * sign(dot(m[0], cofactors[0])));
   v_color = a_instanceColor;
 }
 )");
 
-inline constexpr auto kInstancedFragmentText = JoinSources(kGlslVersion, R"(in vec4 v_color;
+inline constexpr auto kInstancedFragmentText = JoinSources(R"(flat in vec4 v_color;
 )",
                                                            kLitFragmentShared, R"(void main() {
   fragColor = LitColor(v_color);
 }
 )");
 
-inline constexpr const char* kLitVertexSource = kLitVertexText.data();
-inline constexpr const char* kLitFragmentSource = kLitFragmentText.data();
-inline constexpr const char* kInstancedVertexSource = kInstancedVertexText.data();
-inline constexpr const char* kInstancedFragmentSource = kInstancedFragmentText.data();
+// A lit program's full text: the version line, the switches, the text.
+inline std::string LitSource(const char* switches, const char* text) {
+  return std::string(kGlslVersion) + switches + text;
+}
+
+inline constexpr const char* kLitVertexBody = kLitVertexText.data();
+inline constexpr const char* kLitFragmentBody = kLitFragmentText.data();
+inline constexpr const char* kInstancedVertexBody = kInstancedVertexText.data();
+inline constexpr const char* kInstancedFragmentBody = kInstancedFragmentText.data();
 
 }  // namespace Tovrel::Game::Res::Internal

@@ -401,6 +401,19 @@ std::string InGameGlass::GetStatusText() const {
                     current_player_);
 }
 
+void InGameGlass::SetWatchers(int count, bool watching) {
+  watchers_ = count;
+  watching_ = watching;
+}
+
+std::string InGameGlass::GetWatchersText() const {
+  using Tovrel::Game::Res::Translate;
+  if (watchers_ < 0 || (watchers_ == 0 && !watching_)) return {};
+  const std::string count = fmt::format(fmt::runtime(Translate("Watchers: {}")), watchers_);
+  // A watcher sees who plays whom as well: the status line names only the mover.
+  return watching_ ? Translate("Watching") + ": " + labels_[0] + " / " + labels_[1] + " - " + count : count;
+}
+
 void InGameGlass::RenderStatus() const {
   constexpr float kCentre = 400.0f, kRoom = 480.0f, kScale = 1.3f;
   const float y = status_above_chat_ ? 532.0f : 572.0f;
@@ -432,6 +445,9 @@ void InGameGlass::Render() const {
   lamps.push_back({703.0f, 578.0f, 48.0f, 48.0f, pressed_control_ == kEndGame});
   RenderLightBulbs(lamps);
   RenderStatus();
+  if (const std::string watchers = GetWatchersText(); !watchers.empty()) {
+    RenderText(watchers, 83.0f, 64.0f, 1.0f, glm::vec3(1.0f, 0.85f, 0.3f));
+  }
 }
 
 }  // namespace Tovrel::Zelvane::Client::GUI

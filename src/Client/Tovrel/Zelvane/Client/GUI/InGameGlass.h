@@ -93,6 +93,12 @@ class InGameGlass : public Tovrel::Game::Scene::IObject,
   // With a chat on screen (a network game) the status line moves to the top
   // of its panel, clear of the chat's newest lines and input.
   void SetStatusAboveChat(bool above) { status_above_chat_ = above; }
+  // How many watch the game (-1, the default: not told, nothing shown), and
+  // whether this machine is one of them ("Watching" and the players' labels
+  // are then shown too).
+  void SetWatchers(int count, bool watching);
+  // The watchers' line as shown (translated), or "" when none is shown.
+  std::string GetWatchersText() const;
   // The round's result; None (the default) while it runs.
   void SetResult(Result result);
   // A short notice (translated) shown on the status line instead of the
@@ -147,6 +153,8 @@ class InGameGlass : public Tovrel::Game::Scene::IObject,
   std::array<std::string, 2> labels_;
   Result result_ = Result::None;
   bool status_above_chat_ = false;
+  int watchers_ = -1;
+  bool watching_ = false;
   std::array<std::shared_ptr<Tovrel::Game::Res::SoundSample>, 4> sounds_;
 };
 

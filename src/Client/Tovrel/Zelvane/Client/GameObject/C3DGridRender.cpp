@@ -1,5 +1,6 @@
-// Drawing the 3D grid: the lit grid mesh, the counters in two instanced
-// calls (steady and moving) and the particles, all with one model transform.
+// Drawing the 3D grid: the counters in two instanced calls (steady and
+// moving), the lit grid mesh (one instance) and the particles, all with one
+// model transform.
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
@@ -59,8 +60,9 @@ void C3DGridObject::Render() const {
   const glm::mat4 model = GridTransform();
   {
     ScopedCapability depth(GL_DEPTH_TEST, true);
-    RenderGridMesh(view, projection, model);
+    // Counters first: the depth test then spares shading the grid behind them.
     RenderCounters(view, projection, model);
+    RenderGridMesh(view, projection, model);
   }
   if (ParticlesOn()) RenderParticles(projection * view * model);
   if (HasShapes()) RenderShapes(projection * view * model);
@@ -72,18 +74,14 @@ void C3DGridObject::RenderGridMesh(const glm::mat4& view, const glm::mat4& proje
   if (!lit_shader_ready_ || grid_mesh_.IsEmpty()) return;
   const float reflection = *config_.Reflect ? 0.4f : 0.0f;
   ScopedCapability no_blending(GL_BLEND, false);
-  lit_shader_->Use();
-  lit_shader_->SetLightPosition(kLightPosition);
-  lit_shader_->SetLightDiffuse(glm::vec3(1.0f));
-  lit_shader_->SetAmbientColor(glm::vec3(0.4f));
-  lit_shader_->SetCameraPosition(kCameraPosition);
-  lit_shader_->SetReflectionStrength(reflection);
-  lit_shader_->SetUseSphereMapForDiffuse(false);
-  lit_shader_->SetColor(glm::vec4(1.0f));
   BindTexture(GL_TEXTURE1, reflection > 0.0f ? reflection_texture_ : nullptr);
   BindTexture(GL_TEXTURE0, grid_texture_);
-  lit_shader_->SetMatrices(model * kModelUpright, view, projection);
-  DrawMesh(grid_mesh_);
+  // One instance, so that the grid gets the instanced program's variants
+  // (without reflection when reflections are off).
+  const LitTextureShader::LightingParams lighting{
+      kLightPosition, glm::vec3(1.0f), glm::vec3(0.4f), kCameraPosition, reflection, false, grid_mesh_.flatNormals};
+  const CounterInstance grid{model * kModelUpright, glm::vec4(1.0f)};
+  lit_shader_->RenderInstanced(view, projection, lighting, grid_mesh_.vertexArray, grid_mesh_.vertexCount, {&grid, 1});
 }
 
 void C3DGridObject::RenderCounters(const glm::mat4& view, const glm::mat4& projection, const glm::mat4& model) const {
@@ -107,10 +105,11 @@ void C3DGridObject::RenderCounters(const glm::mat4& view, const glm::mat4& proje
       const glm::vec3 colour = glm::clamp(GetCountersColor(static_cast<int>(type)) + counter.glow, 0.0f, 1.0f);
       (is_moving ? moving : steady).push_back({instance, glm::vec4(colour, 1.0f)});
     }
-  const LitTextureShader::LightingParams lighting{
-      kLightPosition, glm::vec3(1.0f), glm::vec3(0.5f), kCameraPosition, 0.0f, true};
-  for (const auto& [instances, mesh] : {std::pair{&steady, &steady_counter_mesh_}, {&moving, &moving_counter_mesh_}})
+  for (const auto& [instances, mesh] : {std::pair{&steady, &steady_counter_mesh_}, {&moving, &moving_counter_mesh_}}) {
+    const LitTextureShader::LightingParams lighting{
+        kLightPosition, glm::vec3(1.0f), glm::vec3(0.5f), kCameraPosition, 0.0f, true, mesh->flatNormals};
     lit_shader_->RenderInstanced(view, projection, lighting, mesh->vertexArray, mesh->vertexCount, *instances);
+  }
 }
 
 void C3DGridObject::RenderMarks(const glm::mat4& view_projection) const {

@@ -46,7 +46,8 @@ ChatChannel::ChatChannel(std::shared_ptr<Net::ClientSessionManager> net, std::st
       own_name_(std::move(own_name)),
       opponent_name_(std::move(opponent_name)),
       play_sound_(std::move(play_sound)),
-      flash_(std::move(flash)) {}
+      flash_(std::move(flash)),
+      spectators_(opponent_name_.empty()) {}
 
 ChatChannel::~ChatChannel() {
   Close();
@@ -60,7 +61,11 @@ bool ChatChannel::Open() {
       OnReceiveMessage(session, action, args);
     });
   connected_ = !net_->IsClosed();
-  if (opponent_present_) AddMessage(fmt::format("<Player {} connected>", opponent_name_), kNotice);
+  if (spectators_) {
+    AddMessage(fmt::format("<{}>", Translate("Spectators' chat")), kNotice);
+  } else if (opponent_present_) {
+    AddMessage(fmt::format("<Player {} connected>", opponent_name_), kNotice);
+  }
   return true;
 }
 
@@ -72,7 +77,7 @@ void ChatChannel::Close() {
 
 void ChatChannel::ClearInput() {
   input_.Clear();
-  if (opponent_present_) input_.SetText(fmt::format("/msg \"{}\" ", opponent_name_));
+  if (opponent_present_ && !spectators_) input_.SetText(fmt::format("/msg \"{}\" ", opponent_name_));
 }
 
 int ChatChannel::SendChatMessage(std::string_view text) {
@@ -190,6 +195,7 @@ void ChatChannel::OnDisconnected() {
 
 ChatChannel::Notice ChatChannel::CurrentNotice() const {
   if (!connected_) return reconnecting_ ? Notice::None : Notice::ConnectionLost;
+  if (spectators_) return Notice::None;
   if (IsOpponentAway()) return Notice::OpponentAway;
   return opponent_present_ ? Notice::None : Notice::OpponentLeft;
 }

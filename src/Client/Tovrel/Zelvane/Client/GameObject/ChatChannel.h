@@ -33,7 +33,8 @@ class ChatChannel {
   using SoundPlayer = std::function<void(std::size_t index)>;
 
   // `net` may be empty: Open then fails. `play_sound` and `flash` may be
-  // empty (nothing happens).
+  // empty (nothing happens). Without an opponent's name it is the chat of
+  // the watchers of a game: no opponent to greet, address or miss.
   ChatChannel(std::shared_ptr<Net::ClientSessionManager> net, std::string own_name, std::string opponent_name,
               SoundPlayer play_sound = {}, std::function<void()> flash = {});
   ~ChatChannel();
@@ -93,6 +94,7 @@ class ChatChannel {
   std::function<void()> flash_;
   GUI::LineEditor input_{kMaxLineBytes};
   ChatMessages messages_;
+  bool spectators_ = false;
   bool opponent_present_ = true;
   bool connected_ = true;
   bool reconnecting_ = false;

@@ -51,6 +51,13 @@ void AddSide(std::vector<MeshVertexData>& out) {
   }
 }
 
+bool HasFlatNormals(std::span<const MeshVertexData> vertices) {
+  if (vertices.size() % 3 != 0) return false;
+  for (std::size_t i = 0; i < vertices.size(); i += 3)
+    if (vertices[i].normal != vertices[i + 1].normal || vertices[i].normal != vertices[i + 2].normal) return false;
+  return true;
+}
+
 }  // namespace
 
 bool UploadMesh(std::span<const MeshVertexData> vertices, MeshBuffers& mesh) {
@@ -67,6 +74,7 @@ bool UploadMesh(std::span<const MeshVertexData> vertices, MeshBuffers& mesh) {
   glBindVertexArray(0);
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   mesh.vertexCount = static_cast<int>(vertices.size());
+  mesh.flatNormals = HasFlatNormals(vertices);
   return true;
 }
 
@@ -74,13 +82,6 @@ void DestroyMesh(MeshBuffers& mesh) {
   if (mesh.vertexBuffer != 0) glDeleteBuffers(1, &mesh.vertexBuffer);
   if (mesh.vertexArray != 0) glDeleteVertexArrays(1, &mesh.vertexArray);
   mesh = MeshBuffers{};
-}
-
-void DrawMesh(const MeshBuffers& mesh) {
-  if (mesh.IsEmpty()) return;
-  glBindVertexArray(mesh.vertexArray);
-  glDrawArrays(GL_TRIANGLES, 0, mesh.vertexCount);
-  glBindVertexArray(0);
 }
 
 std::vector<MeshVertexData> ProceduralCounterVertices() {

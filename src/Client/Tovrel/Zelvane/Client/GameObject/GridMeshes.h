@@ -20,16 +20,16 @@ struct MeshBuffers {
   GLuint vertexArray = 0;
   GLuint vertexBuffer = 0;
   int vertexCount = 0;
+  bool flatNormals = false;  // each triangle's three normals are the same
 
   bool IsEmpty() const { return vertexCount == 0; }
 };
 
-// Replaces what `mesh` holds by `vertices` (static draw). False for no vertices.
+// Replaces what `mesh` holds by `vertices` (static draw) and finds whether
+// its normals are flat. False for no vertices.
 bool UploadMesh(std::span<const MeshVertexData> vertices, MeshBuffers& mesh);
 // Deletes the mesh's GL names; the mesh is empty afterwards.
 void DestroyMesh(MeshBuffers& mesh);
-// Draws the whole mesh as triangles with the current program.
-void DrawMesh(const MeshBuffers& mesh);
 
 // A closed cylinder of radius 1 about the z axis from z = -0.5 to 0.5, 32
 // segments, three vertices a triangle, counter-clockwise seen from outside.

@@ -479,7 +479,8 @@ void InternetMenuState::Render() const {
   if (model_->IsGuest()) glass.RenderText(Translate("Join Now!"), 535, 455, 0.7f, link);
   glass.RenderText(*config_.WebSite, 10, 507, 0.8f, link);
   in_room ? RenderRoom() : RenderRooms();
-  glass.RenderTextInWidth(Translate(in_room ? "Ready" : "Join"), 420, 194, 1, 85, glm::vec3(0));
+  const char* join = in_room ? "Ready" : model_->SelectedIsRunning() ? "Watch" : "Join";
+  glass.RenderTextInWidth(Translate(join), 420, 194, 1, 85, glm::vec3(0));
   glass.RenderTextInWidth(Translate(in_room ? "Leave" : "Create"), 560, 194, 1, 95, glm::vec3(0));
   glass.RenderTextInWidth(Translate("Send"), 414, 414, 1, 52, glm::vec3(0));
   glass.RenderTextInWidth(Translate("Back"), 232, 482, 1.2f, 70, glm::vec3(0));

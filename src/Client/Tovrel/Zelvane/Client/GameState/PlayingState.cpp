@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <fmt/format.h>
 
+#include <charconv>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -73,6 +74,11 @@ const std::string& PlayingState::OpponentName() const {
   return names_[&LocalName() == &names_[0] ? 1 : 0];
 }
 
+void PlayingState::SetSpectating(std::string own_name, int watchers) {
+  spectator_name_ = std::move(own_name);
+  watchers_ = watchers;
+}
+
 void PlayingState::SetPlayer(PlayerColour colour, std::shared_ptr<Player> player) {
   slots_[Index(colour)].player = std::move(player);
 }
@@ -121,6 +127,7 @@ bool PlayingState::PreInitialize() {
   hud_->AddActionListener(this);
   hud_->SetGameRules(rules_);
   hud_->SetStatusAboveChat(IsNetworkGame());
+  hud_->SetWatchers(watchers_, IsSpectating());
   input_->hud = hud_;
   if (!own_scene_->AddObject(hud_.get())) {
     Destroy();
@@ -148,8 +155,11 @@ void PlayingState::CreateResignButton() {
 }
 
 void PlayingState::CreateChat() {
-  chat_ = chat_maker_ ? chat_maker_(net_, LocalName(), OpponentName())
-                      : std::make_shared<GameObject::ChatObject>(net_, LocalName(), OpponentName());
+  // A watcher's chat has no opponent: it is the watchers'.
+  const std::string own = IsSpectating() ? spectator_name_ : LocalName();
+  const std::string opponent = IsSpectating() ? std::string() : OpponentName();
+  chat_ =
+      chat_maker_ ? chat_maker_(net_, own, opponent) : std::make_shared<GameObject::ChatObject>(net_, own, opponent);
   if (!chat_) return;
   if (!own_scene_->AddObject(chat_.get())) {
     // The game keeps its connection: scores, time-outs and the opponent's
@@ -345,6 +355,8 @@ void PlayingState::Destroy() {
   handler_.reset();
   net_.reset();
   names_ = {};
+  spectator_name_.clear();
+  watchers_ = -1;
 }
 
 PlayerColour PlayingState::GetCurrentPlayer() const {
@@ -497,7 +509,7 @@ void PlayingState::RoundTimeOut() {
   round_timed_out_ = true;
   // Out of time, the player on move loses the round.
   ShowResult(mover_ == PlayerColour::White ? GUI::InGameGlass::Result::BlackWins : GUI::InGameGlass::Result::WhiteWins);
-  if (net_) {
+  if (net_ && !IsSpectating()) {
     net_->Send(Net::Action::RoundTimeOut, {});
     SendScore();
   }
@@ -505,14 +517,20 @@ void PlayingState::RoundTimeOut() {
 }
 
 void PlayingState::SendScore() const {
-  if (!net_) return;
+  if (!net_ || IsSpectating()) return;
   LOGI("In-Game: Send score {} for whites, {} for blacks.", slots_[0].score, slots_[1].score);
   net_->Send(Net::Action::Score,
              {{"whites", std::to_string(slots_[0].score)}, {"blacks", std::to_string(slots_[1].score)}});
 }
 
-void PlayingState::OnReceiveMessage(Net::Session*, Net::Action action, const Net::ActionArgs&) {
+void PlayingState::OnReceiveMessage(Net::Session*, Net::Action action, const Net::ActionArgs& args) {
   if (!grid_ || !Mover().player) return;
+  if (action == Net::Action::Watchers) return ShowWatchers(args);
+  if (action == Net::Action::Unwatch && IsSpectating()) {
+    LOGI("In-Game: The watched game is over.");
+    game_ended_ = true;
+    return;
+  }
   // The server stops both clocks while either player's connection is down.
   if (action == Net::Action::Away || action == Net::Action::Back) opponent_away_ = action == Net::Action::Away;
   if (action == Net::Action::LeaveGame || action == Net::Action::Logout) {
@@ -524,6 +542,17 @@ void PlayingState::OnReceiveMessage(Net::Session*, Net::Action action, const Net
   // AwaitMove applies it when that player is to move and its earlier moves
   // are played.
   if (action == Net::Action::RoundTimeOut && round_limited_) distant_time_out_ = true;
+}
+
+void PlayingState::ShowWatchers(const Net::ActionArgs& args) {
+  const auto count = args.find("count");
+  if (count == args.end()) return;
+  int value = -1;
+  const auto [end, error] = std::from_chars(count->second.data(), count->second.data() + count->second.size(), value);
+  if (error != std::errc() || end != count->second.data() + count->second.size() || value < 0) return;
+  if (value != watchers_) LOGI("In-Game: {} watching.", value);
+  watchers_ = value;
+  hud_->SetWatchers(watchers_, IsSpectating());
 }
 
 bool PlayingState::ClocksStopped() const {

@@ -83,6 +83,11 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   void SetNetworkGame(std::shared_ptr<Net::ClientSessionManager> net, std::string white_name, std::string black_name,
                       bool resignable = false);
   bool IsNetworkGame() const { return net_ != nullptr; }
+  // After SetNetworkGame: this machine (`own_name`) only watches the game,
+  // which `watchers` watch so far. It sends nothing of the game; its chat is
+  // the watchers' and the HUD says it is watching. Released with the game.
+  void SetSpectating(std::string own_name, int watchers);
+  bool IsSpectating() const { return !spectator_name_.empty(); }
   // Makes the chat of a network game (by default a ChatObject over the
   // game's connection). A chat that fails to start leaves the game without
   // one; the game keeps its connection.
@@ -119,6 +124,8 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   // lost: no more moves are asked for.
   bool IsPlayable() const;
   bool ClocksStopped() const;
+  // "watchers": how many watch, on the HUD.
+  void ShowWatchers(const Net::ActionArgs& args);
   // The connection is being won back: the chat keeps quiet about its loss.
   void SetReconnecting(bool reconnecting);
 
@@ -220,6 +227,8 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   std::shared_ptr<GameObject::ChatObject> chat_;
   ChatMaker chat_maker_;
   bool resignable_ = false;
+  std::string spectator_name_;  // empty: a player's own game
+  int watchers_ = -1;           // -1: not told
   std::shared_ptr<GUI::ResignButton> resign_button_;
   std::shared_ptr<Console::Commands::CheckGrid> check_command_;
   std::shared_ptr<Console::Commands::DumpGrid> dump_command_;

@@ -59,6 +59,8 @@ StateMachine::StateMachine(Tovrel::Game::Scene::SceneManager& scene, Console::Co
       listened[screen.get()] = true;
       screen->AddActionListener(this);
     }
+  // Before the machine's own handler: a refused "watch" answer disarms it after it armed.
+  watch_feed_ = std::make_shared<WatchFeed>(net_);
   handler_ = net_->AddMessagesHandler(
       [this](Net::Session*, Net::Action action, const Net::ActionArgs& args) { OnReceiveMessage(action, args); });
   const float run_count = *config_.RunCount;
@@ -161,6 +163,7 @@ void StateMachine::CreateLocalPlayers() {
 void StateMachine::OnReceiveMessage(Net::Action action, const Net::ActionArgs& args) {
   reconnector_.OnReceiveMessage(action, args);
   OnExtensionMessage(action, args);
+  OnWatchMessage(action, args);
   if (action != Net::Action::Message) return;
   const std::string& text = args.at("message");
   if (!text.empty()) services_.ShowMessage(text);
@@ -188,6 +191,7 @@ void StateMachine::CreateNetworkPlayers() {
 
 void StateMachine::BackToLobby() {
   lobby_->SetInGame(false);
+  if (StopWatching()) return;
   net_->Send(Net::Action::LeaveGame, {});
 }
 
@@ -227,7 +231,7 @@ void StateMachine::Prepare(GameState previous, GameState target) {
     playing_->SetGameRules(rules_menu_->GetGameRules());
     loading_->SetGameState(playing_);
   } else if (previous == GameState::InternetMenu && target == GameState::LoadingNet) {
-    CreateNetworkPlayers();
+    watched_ ? CreateWatchers() : CreateNetworkPlayers();
   }
 }
 

@@ -32,6 +32,7 @@
 #include "Tovrel/Zelvane/Client/ScreenModel/Reconnector.h"
 #include "Tovrel/Zelvane/Player.h"
 #include "Tovrel/Zelvane/SavedGame.h"
+#include "Tovrel/Zelvane/WatchedGame.h"
 
 namespace Tovrel::Zelvane::Client::GameState {
 
@@ -120,6 +121,11 @@ class StateMachine : private Tovrel::Event::IActionListener {
   void ShowReconnectPanel(bool show);
   void UpdateReconnectPanel();
   void OnExtensionMessage(Net::Action action, const Net::ActionArgs& args);
+  // Watching (StateMachineWatch.cpp): the server's "watch" and "unwatch".
+  void OnWatchMessage(Net::Action action, const Net::ActionArgs& args);
+  void CreateWatchers();
+  // Leaving a watched game: true when one was watched.
+  bool StopWatching();
   void MakeGameCommands();
   void DropGameCommands();
   // Quitting during a local game whose round goes on: the game is kept.
@@ -154,6 +160,8 @@ class StateMachine : private Tovrel::Event::IActionListener {
   GameStore store_{{}};
   std::vector<std::shared_ptr<GameCommand>> game_commands_;
   std::optional<SavedGame> pending_game_;
+  std::shared_ptr<WatchFeed> watch_feed_;
+  std::optional<WatchedGame> watched_;  // while a game is watched
 };
 
 }  // namespace Tovrel::Zelvane::Client::GameState

@@ -75,8 +75,10 @@ void StateMachine::OnReconnected(Reconnector::Outcome outcome) {
   LobbyModel& lobby = lobby_->GetModel();
   switch (outcome) {
     case Reconnector::Outcome::Resumed:
-      // The lists come again in the next packets; a game's moves come with "resumeGame".
+      // The lists come again in the next packets; a game's moves come with
+      // "resumeGame". A watcher's place is not kept: it watches anew.
       lobby.ForgetLists();
+      if (watched_ && current_state_ == GameState::PlayingNet) OnActionPerformed("leave");
       return;
     case Reconnector::Outcome::LoggedInAfresh:
       lobby.ForgetLists();

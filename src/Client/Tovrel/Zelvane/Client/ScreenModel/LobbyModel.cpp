@@ -400,7 +400,7 @@ void LobbyModel::Join() {
   }
   RaiseFlood();
   Play(LobbySound::Machine);
-  net_->Send(Action::JoinRoom, {{"id", std::to_string(room.id)}});
+  net_->Send(IsRunning(room) ? Action::Watch : Action::JoinRoom, {{"id", std::to_string(room.id)}});
 }
 
 void LobbyModel::Ready() {
@@ -435,6 +435,19 @@ void LobbyModel::Tick(std::chrono::steady_clock::time_point now, float seconds) 
 void LobbyModel::Select(int index) {
   const bool valid = index >= 0 && index < static_cast<int>(rooms_.size());
   selected_id_ = valid ? std::next(rooms_.begin(), index)->first : -1;
+}
+
+bool LobbyModel::IsRunning(const Room& room) const {
+  const auto playing = [this](const std::string& name) {
+    const auto user = users_.find(name);
+    return !name.empty() && user != users_.end() && user->second.status == Status::Playing;
+  };
+  return playing(room.white) && playing(room.black);
+}
+
+bool LobbyModel::SelectedIsRunning() const {
+  const auto found = rooms_.find(selected_id_);
+  return selected_id_ >= 0 && found != rooms_.end() && IsRunning(found->second);
 }
 
 int LobbyModel::Selected() const {

@@ -86,6 +86,8 @@ class LobbyModel {
 
   // Buttons. Each refused one shows its notice; each sent one plays "Machine".
   bool FloodGuard();  // true when the button may act (else a notice is shown)
+  // Joins the selected room, or asks to watch its game when one is being
+  // played there ("watch"; the state machine takes the answer).
   void Join();
   void Ready();
   void Leave();
@@ -109,6 +111,10 @@ class LobbyModel {
   // It follows its room while the list changes, and goes with the room.
   void Select(int index);
   int Selected() const;
+  // Whether a game is being played in `room`: both seats taken by players
+  // the user list shows playing.
+  bool IsRunning(const Room& room) const;
+  bool SelectedIsRunning() const;
   // Moves the selection and scrolls the list so that it stays in view.
   void MoveSelection(int step);
 

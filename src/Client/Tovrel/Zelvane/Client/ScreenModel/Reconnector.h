@@ -21,7 +21,7 @@
 namespace Tovrel::Zelvane::Client::ScreenModel {
 
 // The extensions this client announces at login ("ext").
-inline constexpr const char* kLoginExtensions = "resume,resign";
+inline constexpr const char* kLoginExtensions = "resume,resign,watch";
 
 class Reconnector {
  public:
