@@ -6,10 +6,12 @@
 // the game's hints.
 //
 //   solver_analysis_bench [games file] [--positions N] [--book <book file>]
+//                         [--total-nodes N (0: no total budget)]
 //
 // Prints the median, the 99th percentile and the worst seconds of processor
-// time, and how many columns got an outcome only (their position is in the
-// book and its exact score needs more than the budget).
+// time, how many columns got an outcome only (their exact score needs more
+// than the budget) and how many not even that (the total budget ran out),
+// and the solver's speed.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -53,9 +55,15 @@ int main(int argc, char** argv) {
   std::string path = ZELVANE_SOLVER_BENCH_GAMES;
   std::size_t wanted = 1000;
   std::string bookPath = "OpeningBook-Classic.dat";
+  // The budgets of the game's adviser (AI::PerfectPlayer::ServeAsAdviser).
+  Solver::AnalysisLimits limits;
+  limits.exactNodes = limits.bookedExactNodes = 1'000'000;
+  limits.totalNodes = 8'000'000;  // kAdviserTotalNodes
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--positions") && i + 1 < argc)
       wanted = std::stoul(argv[++i]);
+    else if (!std::strcmp(argv[i], "--total-nodes") && i + 1 < argc)
+      limits.totalNodes = std::stoull(argv[++i]);
     else if (!std::strcmp(argv[i], "--book") && i + 1 < argc)
       bookPath = argv[++i];
     else
@@ -67,26 +75,32 @@ int main(int argc, char** argv) {
     return 1;
   }
   const auto positions = Sample(path, wanted);
-  // The budgets of the game's adviser (AI::PerfectPlayer::ServeAsAdviser).
-  Solver::AnalysisLimits limits;
-  limits.exactNodes = limits.bookedExactNodes = 1'000'000;
   Solver::TranspositionTable table(22);
   std::vector<double> seconds;
-  int outcomeOnly = 0, columns = 0;
+  int outcomeOnly = 0, unknown = 0, columns = 0;
+  double nodes = 0;
   for (const Solver::Position& position : positions) {
     table.Clear();
     const double start = ThreadSeconds();
     const Solver::ColumnAnalysis analysis = Solver::AnalyseColumns(position, &book, table, limits);
     seconds.push_back(ThreadSeconds() - start);
+    nodes += static_cast<double>(analysis.nodes);
     for (const auto& value : analysis.columns) {
       if (!value) continue;
       ++columns;
-      if (!value->score) ++outcomeOnly;
+      if (!value->outcome)
+        ++unknown;
+      else if (!value->score)
+        ++outcomeOnly;
     }
   }
+  double total = 0;
+  for (const double s : seconds) total += s;
   std::sort(seconds.begin(), seconds.end());
-  std::printf("%zu positions: median %.4f s, 99th percentile %.3f s, worst %.3f s; %d of %d columns outcome only\n",
-              seconds.size(), seconds[seconds.size() / 2], seconds[seconds.size() * 99 / 100], seconds.back(),
-              outcomeOnly, columns);
+  std::printf(
+      "%zu positions: median %.4f s, 99th percentile %.3f s, worst %.3f s; of %d columns %d outcome only, %d "
+      "unknown; %.1f million positions a second\n",
+      seconds.size(), seconds[seconds.size() / 2], seconds[seconds.size() * 99 / 100], seconds.back(), columns,
+      outcomeOnly, unknown, nodes / total * 1e-6);
   return 0;
 }

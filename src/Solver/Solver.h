@@ -30,6 +30,20 @@
 
 namespace Solver {
 
+// What a search has proven of a score: low <= score <= high. Exact when low
+// == high; the outcome is known when low > 0, high < 0 or both are 0.
+struct ScoreRange {
+  int low = 0;
+  int high = 0;
+  bool Exact() const { return low == high; }
+  std::optional<Outcome> KnownOutcome() const {
+    if (low > 0) return Outcome::Win;
+    if (high < 0) return Outcome::Loss;
+    if (low == 0 && high == 0) return Outcome::Draw;
+    return std::nullopt;
+  }
+};
+
 // The table size of a solver that answers one question at a time: 2^24
 // slots, 128 MiB.
 inline constexpr int kDefaultTableBits = 24;
@@ -64,6 +78,18 @@ class TSolver {
   // The exact score, giving up in the same way.
   std::optional<int> TrySolve(const Pos& p, std::uint64_t nodeBudget) {
     return Within(nodeBudget, [&] { return Exact(p); });
+  }
+  // Every score `p` may have.
+  static ScoreRange FullRange(const Pos& p) { return {-(W * H - p.MoveCount()) / 2, (W * H + 1 - p.MoveCount()) / 2}; }
+  // Narrows `known` (a range proven before, e.g. FullRange) for at most
+  // `nodeBudget` positions: to the exact score, or with `outcomeOnly` until
+  // the outcome is known. Out of budget or stopped, returns what the probes
+  // done by then proved (never less than `known`).
+  ScoreRange TryNarrow(const Pos& p, ScoreRange known, bool outcomeOnly, std::uint64_t nodeBudget) {
+    proven = known;
+    const ScoreRange window = outcomeOnly ? ScoreRange{std::max(known.low, -1), std::min(known.high, 1)} : known;
+    Within(nodeBudget, [&] { return Narrow(p, window.low, window.high); });
+    return proven;
   }
   // A flag another thread may set (null: none): every search then ends at
   // once, as if out of budget; Solve and SolveOutcome then return 0. Borrowed.
@@ -106,12 +132,26 @@ class TSolver {
   // the windows climb away from 0 two scores at a time, as early in a game
   // the winner mostly wins late (on real games' beginnings this beats
   // halving the range; bench/Solver/ExactBench.cpp).
+  // What the probes prove narrows `proven` (set by TryNarrow; left stale by
+  // the other searches, which do not read it).
   int Narrow(const Pos& p, int min, int max) {
-    if (p.CanWinNext()) return (W * H + 1 - p.MoveCount()) / 2;
+    if (p.CanWinNext()) {
+      proven.low = proven.high = (W * H + 1 - p.MoveCount()) / 2;
+      return proven.low;
+    }
     if (const auto outcome = BookOutcome(p)) {
-      if (*outcome == Outcome::Draw) return 0;
-      if (*outcome == Outcome::Win && min < 1) min = 1;
-      if (*outcome == Outcome::Loss && max > -1) max = -1;
+      if (*outcome == Outcome::Draw) {
+        proven = {0, 0};
+        return 0;
+      }
+      if (*outcome == Outcome::Win && min < 1) {
+        min = 1;
+        proven.low = std::max(proven.low, 1);
+      }
+      if (*outcome == Outcome::Loss && max > -1) {
+        max = -1;
+        proven.high = std::min(proven.high, -1);
+      }
     }
     while (min < max) {
       int med = min + (max - min) / 2;
@@ -125,10 +165,13 @@ class TSolver {
         med = max / 2;
       const int r = Negamax(p, med, med + 1);
       if (nodes > nodeLimit) return 0;
-      if (r <= med)
+      if (r <= med) {
         max = r;
-      else
+        proven.high = std::min(proven.high, r);
+      } else {
         min = r;
+        proven.low = std::max(proven.low, r);
+      }
     }
     return min;
   }
@@ -225,6 +268,7 @@ class TSolver {
   std::array<int, W> order{};
   std::uint64_t nodes = 0;
   std::uint64_t nodeLimit = kUnlimited;
+  ScoreRange proven;
   const std::atomic<bool>* stop = nullptr;
 };
 

@@ -15,6 +15,7 @@ window_session_start 231 259
 media=$(cd "$(dirname "$binary")" && pwd)/media
 game=$work/game
 mkdir -p "$game" && cp "$binary" "$game/zelvane" && ln -s "$media" "$game/media"
+ln -s "$(dirname "$media")/OpeningBook-Classic.dat" "$game/OpeningBook-Classic.dat"  # read from the working folder
 log=$game/zelvane.log
 export XDG_DATA_HOME=$work/data
 kept=$XDG_DATA_HOME/Zelvane/unfinished-game.json
@@ -99,6 +100,22 @@ check "undo shows the grid of the person's last turn" test "$(count_in after_und
 check "redo shows the four counters again" test "$(cells after_redo)" = "$(cells four_counters)"
 check "undo took no counter through a fall" bash -c "! grep -q 'In-Game: Drop counter' <(sed -n '/Undo to move 2/,\$p' '$log')"
 
+echo "--> A shows each column's value above the grid (2D); undo works it out again"
+key a
+check "A turns the analysis on" waits_for_log "In-Game: Analysis on." 5
+check "the values come" wait_for 20 grep -qE "In-Game: Analysis: 1: [^-]" "$log"
+sleep 0.3
+check "analysis 2D shot" shot analysis_2d
+key ctrl+z
+check "undo to move 2 again" wait_for 5 bash -c "test \$(grep -cF 'In-Game: Undo to move 2.' '$log') -ge 2"
+check "values of the position undone to" wait_for 20 bash -c "test \$(grep -cE 'In-Game: Analysis: 1: [^-]' '$log') -ge 2"
+sleep 0.3
+check "analysis after undo shot" shot analysis_after_undo
+key ctrl+shift+z
+check "redo again" wait_for 5 bash -c "test \$(grep -cF 'In-Game: Redo to move 4.' '$log') -ge 2"
+key a
+check "A turns it off" waits_for_log "In-Game: Analysis off." 5
+
 echo "--> Ctrl+Q with the game unfinished keeps it; the next start offers it back"
 key ctrl+q
 check "the game quits" wait_for 30 bash -c "! kill -0 $game_pid 2>/dev/null"
@@ -118,6 +135,19 @@ sleep 1
 check "resumed shot" shot resumed
 check "the resumed game shows the grid left" test "$(cells resumed)" = "$(cells after_redo)"
 check "the kept file was taken" test ! -e "$kept"
+
+echo "--> with the analysis on, the end of a classic game brings its review"
+console "Analysis on"
+console "Analyse 445566"
+check "the game from the record" waits_for_log "In-Game: Started from a record of 6 moves." 20
+sleep 1
+key F3 F3
+check "White's line brings the review" wait_for 6 bash -c "test \$(grep -cF 'In-Game: Review: ' '$log') -ge 2"
+check "review shot" shot review
+console "Review"
+check "the console's Review reviews again" wait_for 6 bash -c "test \$(grep -cF 'In-Game: Review: ' '$log') -ge 4"
+grep -F "In-Game: Review: " "$log" | head -n 2 | sed 's/^.*In-Game: /    /'
+check "the next round clears it" waits_for_log "In-Game: Game over." 20
 
 key alt+F4
 wait_for 30 bash -c "! kill -0 $game_pid 2>/dev/null"

@@ -165,6 +165,10 @@ check "H gives a hint" wait_for 20 log_has "In-Game: Hint: column"
 check "hint shot" shot hint
 key ctrl+h
 check "Ctrl+H gives a hint" wait_for 20 bash -c "test \$(grep -cF 'In-Game: Hint: column' '$log') -ge 2"
+key a
+check "A shows the analysis (3D)" wait_for 20 grep -qE "In-Game: Analysis: 1: [^-]" "$log"
+sleep 0.3
+check "analysis 3D shot" shot analysis_3d
 check "END GAME leads back to the main menu" end_game
 check "the game stops" stop_game
 check "clean exit" clean_exit

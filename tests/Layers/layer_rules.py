@@ -16,7 +16,8 @@ import tempfile
 # the server and the solver link them, and their tests run headless.
 HEADLESS = {
     "model": ["src/Client/Tovrel/Zelvane/Connect4Grid", "src/Client/Tovrel/Zelvane/GameRules.*",
-              "src/Client/Tovrel/Zelvane/GridFactory.*", "src/Client/Tovrel/Zelvane/PlayerColour.h",
+              "src/Client/Tovrel/Zelvane/GridFactory.*", "src/Client/Tovrel/Zelvane/GameRecord.*",
+              "src/Client/Tovrel/Zelvane/Variants.*", "src/Client/Tovrel/Zelvane/PlayerColour.h",
               "src/Client/Tovrel/Zelvane/Player.h"],
     "AI": ["src/Client/Tovrel/Zelvane/AI"],
     "console": ["src/Client/Tovrel/Console"],
@@ -47,7 +48,7 @@ CONNECTION_INCLUDE = re.compile(
 # network vocabulary (the action names and the token bucket both sides count with). Anything else would drag the client's libraries along.
 SERVER_FOLDERS = ["src/Server"]
 SERVER_MAY_INCLUDE = re.compile(
-    r'Tovrel/(Server/|Log/Log\.h|Net/(Action|TokenBucket)\.h|Zelvane/(Connect4Grid/|GameRules\.h|GridFactory\.h|PlayerColour\.h|Player\.h))')
+    r'Tovrel/(Server/|Log/Log\.h|Net/(Action|TokenBucket)\.h|Zelvane/(Connect4Grid/|GameRecord\.h|GameRules\.h|GridFactory\.h|PlayerColour\.h|Player\.h))')
 PROJECT_INCLUDE = re.compile(r'#\s*include\s*"(Tovrel/[^"]+)"')
 
 # Public headers (outside Internal/ folders) hide the TLS and I/O libraries,

@@ -32,7 +32,7 @@ TEST(ActionTest, AnyOtherTextIsUnknown) {
 }
 
 TEST(ActionTest, ValueOutsideTheEnumerationHasNoWireName) {
-  EXPECT_EQ(ToString(static_cast<Action>(29)), "");
+  EXPECT_EQ(ToString(static_cast<Action>(33)), "");
   EXPECT_EQ(ToString(static_cast<Action>(255)), "");
 }
 

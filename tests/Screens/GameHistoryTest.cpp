@@ -226,8 +226,8 @@ TEST_F(History, EveryMessageOfRecordsAndKeptGamesIsTranslated) {
   std::ifstream in("media/locale.json");
   const auto table = nlohmann::json::parse(in);
   std::vector<const char*> keys;
-  for (auto list :
-       {Tovrel::Zelvane::RecordMessagePatterns(), GameStore::MessagePatterns(), PlayingState::HistoryMessages()})
+  for (auto list : {Tovrel::Zelvane::RecordMessagePatterns(), GameStore::MessagePatterns(),
+                    PlayingState::HistoryMessages(), PlayingState::ReviewTexts()})
     keys.insert(keys.end(), list.begin(), list.end());
   for (const char* key : keys)
     for (const char* language : {"de", "es", "fr", "it", "nl"}) {

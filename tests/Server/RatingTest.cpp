@@ -3,7 +3,9 @@
 #include <random>
 #include <vector>
 
+#include "Tovrel/Server/GameArchive.h"
 #include "Tovrel/Server/Rating.h"
+#include "Tovrel/Zelvane/GameRecord.h"
 
 namespace Tovrel::Server {
 namespace {
@@ -57,6 +59,49 @@ TEST(RatingTest, OutOfRangeInputsGiveFiniteRatings) {
   EXPECT_TRUE(std::isfinite(after.rating));
   EXPECT_TRUE(std::isfinite(after.deviation));
   EXPECT_TRUE(std::isfinite(after.volatility));
+}
+
+// A stored game: the winner gains, the loser loses, both count one game more;
+// a long pause first widens a player's deviation.
+TEST(RateGameTest, AWinRaisesTheWinnerAndRestWidensTheDeviation) {
+  constexpr long long kNow = 1765000000, kDay = 86400;
+  StoredRating ann{"ann", "", "Classic", 1600, 80, 0.06, 12, kNow - 100 * kDay};
+  StoredRating bob{"bob", "", "Classic", 1600, 80, 0.06, 12, kNow};
+  const auto [ann_after, bob_after] = RateGame(ann, bob, 1, kNow);
+  EXPECT_GT(ann_after.rating, 1600);
+  EXPECT_LT(bob_after.rating, 1600);
+  EXPECT_GT(ann_after.rating - 1600, 1600 - bob_after.rating) << "the rested player's rating moves more";
+  EXPECT_EQ(ann_after.games, 13);
+  EXPECT_EQ(ann_after.updated, kNow);
+  EXPECT_EQ(ann_after.key, "ann");
+  const auto [draw_white, draw_black] = RateGame(ann, ann, 0.5, kNow);
+  EXPECT_NEAR(draw_white.rating, draw_black.rating, 1e-9);
+}
+
+// Every round of a game becomes one line that the client's record reader
+// takes, with the game's facts beside the moves.
+TEST(GameArchiveTest, EachRoundIsAGameRecordLine) {
+  FinishedGame game;
+  game.white_key = game.white = "ann";
+  game.black_key = game.black = "bob";
+  game.result = "white";
+  game.reason = "left";
+  game.rounds = {{true, {{0, 3}, {1, 3}}, {std::chrono::seconds(2), std::chrono::seconds(3)}}, {false, {{1, 0}}, {}}};
+  StoredGame stored = ArchiveGame(game);
+  EXPECT_EQ(stored.variant, "Classic");
+  stored.id = 42;
+  const std::string text = ExportGame(stored);
+  const auto newline = text.find('\n');
+  ASSERT_NE(newline, std::string::npos);
+  const auto first = Zelvane::ParseGameRecord(text.substr(0, newline));
+  const auto second = Zelvane::ParseGameRecord(text.substr(newline + 1));
+  ASSERT_TRUE(first && second) << text;
+  EXPECT_EQ(first->moves.size(), 2u);
+  EXPECT_EQ(first->moves[1].column, 3);
+  EXPECT_FALSE(second->rules.whitesStart);
+  EXPECT_NE(text.find("\"game\":42"), std::string::npos) << text;
+  EXPECT_NE(text.find("\"clocks\":[2.0,3.0]"), std::string::npos) << text;
+  EXPECT_EQ(text.back(), '\n');
 }
 
 }  // namespace

@@ -155,6 +155,50 @@ TEST(ColumnAnalysis, SmallBudgetsStillGiveTheOutcomes) {
   EXPECT_GT(outcomeOnly, 0);
 }
 
+// Under total budgets too small for everything, each column keeps a range
+// that holds its true score (and the outcome and score it gives are right);
+// what is left unknown is said.
+TEST(ColumnAnalysis, ATotalBudgetKeepsWhatWasProven) {
+  Solver::TranspositionTable table(20);
+  for (const std::uint64_t total : {std::uint64_t{0}, std::uint64_t{2'000}, std::uint64_t{60'000}}) {
+    Solver::AnalysisLimits limits;
+    limits.totalNodes = total;
+    limits.exactNodes = limits.bookedExactNodes = 1'000'000;
+    int short_ = 0;
+    for (const ScoredPosition& c : kScored) {
+      table.Clear();
+      const auto analysis =
+          Solver::AnalyseColumns(Solver::ParseMoveLine(c.moves).position, &ShippedBook(), table, limits);
+      ASSERT_FALSE(analysis.stopped);
+      short_ += analysis.outOfBudget;
+      if (total) {
+        EXPECT_LE(analysis.nodes, total + 16) << c.moves;
+      }
+      for (int column = 0; column < 7; ++column) {
+        const auto& value = analysis.columns[column];
+        if (!value) continue;
+        const int truth = c.columns[column];
+        EXPECT_LE(value->range.low, truth) << c.moves << " column " << column + 1 << " budget " << total;
+        EXPECT_GE(value->range.high, truth) << c.moves << " column " << column + 1 << " budget " << total;
+        if (value->outcome) {
+          EXPECT_EQ(*value->outcome, Solver::OutcomeOf(truth)) << c.moves;
+        }
+        if (value->score) {
+          EXPECT_EQ(*value->score, truth) << c.moves;
+        }
+        if (!total) {
+          EXPECT_TRUE(value->outcome) << c.moves << " column " << column + 1;
+        }
+      }
+    }
+    if (!total) {
+      EXPECT_EQ(short_, 0);
+    } else if (total == 2'000) {
+      EXPECT_GT(short_, 0);
+    }
+  }
+}
+
 // A stop flag set before the analysis ends it at once, marked as stopped.
 TEST(ColumnAnalysis, StopsWhenAsked) {
   Solver::TranspositionTable table(16);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "Tovrel/Zelvane/AI/AdviceLabels.h"
 #include "Tovrel/Zelvane/GameRules.h"
 
 namespace {
@@ -44,6 +45,12 @@ TEST(LocaleFileTest, EveryRuleNameAndHelpTextIsTranslated) {
     EXPECT_TRUE(locale.contains(GameRules::GetGameRuleName(static_cast<GameRule>(rule)))) << rule;
     EXPECT_TRUE(locale.contains(GameRules::GetGameRuleHelp(static_cast<GameRule>(rule)))) << rule;
   }
+}
+
+// The coach's overlay shows its labels and legends through the translations.
+TEST(LocaleFileTest, EveryCoachTextIsTranslated) {
+  const nlohmann::json locale = ReadLocale();
+  for (const char* text : Tovrel::Zelvane::AI::AdviceTexts()) EXPECT_TRUE(locale.contains(text)) << text;
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include "Tovrel/Log/Log.h"
 #include "Tovrel/Server/Accounts.h"
+#include "Tovrel/Server/GameArchive.h"
 #include "Tovrel/Server/Notices.h"
 #include "Tovrel/Server/Server.h"
 #include "Tovrel/Server/UserName.h"
@@ -51,9 +52,21 @@ int PostNotice(const std::vector<std::string>& words, IStorage& storage, const s
   return 1;
 }
 
+// `games`: every stored game's record lines, oldest game first.
+int ExportGames(IStorage& storage) {
+  long long after = 0;
+  for (;;) {
+    const auto games = storage.GamesAfter(after, 500);
+    if (games.empty()) return std::cout.good() ? 0 : 1;
+    for (const StoredGame& game : games) std::cout << ExportGame(game);
+    after = games.back().id;
+  }
+}
+
 int Admin(const std::vector<std::string>& words, Accounts& accounts, const std::string& database) {
   const std::string command = words.empty() ? "" : words[0];
   if (command == "notice") return PostNotice(words, accounts.Storage(), database);
+  if (command == "games" && words.size() == 1) return ExportGames(accounts.Storage());
   if (command == "list" && words.size() == 1) {
     for (const auto& name : accounts.Names()) std::cout << name << '\n';
     return 0;
@@ -79,7 +92,7 @@ int Admin(const std::vector<std::string>& words, Accounts& accounts, const std::
     return 1;
   }
   std::cerr << "admin commands: list | add NAME | reset NAME | remove NAME (passwords on standard input) | notice "
-               "TEXT...\n";
+               "TEXT... | games (every game's record, one round a line)\n";
   return 2;
 }
 
@@ -126,7 +139,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> admin;
 
   po::options_description options(
-      "zelvane-server [options] [admin list|add NAME|reset NAME|remove NAME|notice TEXT...]");
+      "zelvane-server [options] [admin list|add NAME|reset NAME|remove NAME|notice TEXT...|games]");
   options.add_options()("help", "show this text")(
       "address", po::value(&settings.address)->default_value(settings.address), "listen address")(
       "port", po::value(&settings.port)->default_value(settings.port), "listen port (0: any free port)")(

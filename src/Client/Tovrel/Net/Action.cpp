@@ -5,11 +5,12 @@
 namespace Tovrel::Net {
 namespace {
 
-constexpr std::array<std::string_view, 29> kWireNames = {
-    "unknown",     "error",        "login",    "logout",    "message", "chat",        "afk",       "users",
-    "rooms",       "createRoom",   "joinRoom", "leaveRoom", "ready",   "startGame",   "leaveGame", "startRound",
-    "dropCounter", "roundTimeOut", "score",    "resign",    "rematch", "resumeToken", "away",      "back",
-    "resumeGame",  "forfeit",      "watch",    "unwatch",   "watchers"};
+constexpr std::array<std::string_view, 33> kWireNames = {
+    "unknown",     "error",       "login",       "logout",       "message",   "chat",   "afk",
+    "users",       "rooms",       "createRoom",  "joinRoom",     "leaveRoom", "ready",  "startGame",
+    "leaveGame",   "startRound",  "dropCounter", "roundTimeOut", "score",     "resign", "rematch",
+    "resumeToken", "away",        "back",        "resumeGame",   "forfeit",   "watch",  "unwatch",
+    "watchers",    "leaderboard", "games",       "record",       "quickMatch"};
 
 }  // namespace
 

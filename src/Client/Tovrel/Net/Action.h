@@ -42,6 +42,11 @@ enum class Action : std::uint8_t {
   Watch = 26,        // "watch"
   Unwatch = 27,      // "unwatch"
   Watchers = 28,     // "watchers"
+  // Extension "ratings" (see the server's Extensions.h).
+  Leaderboard = 29,  // "leaderboard"
+  Games = 30,        // "games"
+  Record = 31,       // "record"
+  QuickMatch = 32,   // "quickMatch"
 };
 
 // Argument name to value. Numbers travel as decimal text, booleans as

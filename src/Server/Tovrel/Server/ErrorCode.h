@@ -27,8 +27,12 @@ enum class ErrorCode : int {
   NotPlaying = 308,       // a game action outside a game
   ScoreMismatch = 309,    // "score" differs from the server's tally
   NoTimeOut = 310,        // "roundTimeOut" while the mover still has time
+  NoSuchGame = 311,       // "record" with an id that names no stored game
+  UnknownVariant = 312,   // "leaderboard" of a variant the game does not have
+  QueueFull = 313,        // "quickMatch" while the configured number of players wait
   WatchersFull = 320,     // "watch" of a game that has as many watchers as allowed
   Flooding = 400,         // too many actions or chat lines too fast
+  TooManyRequests = 401,  // "leaderboard", "games" or "record" too often (the connection stays)
 };
 
 }  // namespace Tovrel::Server

@@ -7,6 +7,8 @@
 //   "resign"  "resign" ends a game, "rematch" starts the next one
 //   "watch"   "watch" follows a game in progress read-only, "unwatch" stops;
 //             players and watchers hear "watchers" (how many watch)
+//   "ratings" ratings in "users", rated rooms, "leaderboard", "games",
+//             "record" and "quickMatch" (see LobbyRatings.cpp)
 #pragma once
 
 #include <string_view>
@@ -17,6 +19,7 @@ enum Extension : unsigned {
   kExtResume = 1u << 0,
   kExtResign = 1u << 1,
   kExtWatch = 1u << 2,
+  kExtRatings = 1u << 3,
 };
 
 // The bits of the names in `list` that this server knows; others are skipped.
@@ -28,6 +31,7 @@ inline unsigned ParseExtensions(std::string_view list) {
     if (name == "resume") bits |= kExtResume;
     if (name == "resign") bits |= kExtResign;
     if (name == "watch") bits |= kExtWatch;
+    if (name == "ratings") bits |= kExtRatings;
     list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
   }
   return bits;

@@ -34,6 +34,8 @@ Game::Game(const Zelvane::GameRules& rules, GameTiming timing, Clock::time_point
 }
 
 void Game::StartRound(Clock::time_point now, Clock::duration pause) {
+  if (round_ > 0 && rounds_.size() < kMaxKeptRounds) rounds_.push_back({round_whites_start_, moves_, used_});
+  round_whites_start_ = whites_start_;
   grid_->StartRound(whites_start_);
   used_ = {};
   awaited_since_ = now + pause;
@@ -56,6 +58,12 @@ void Game::Resume(Clock::time_point now) {
     awaited_since_ = std::max(awaited_since_, now);
   }
   paused_at_.reset();
+}
+
+std::vector<Game::PlayedRound> Game::Rounds() const {
+  std::vector<PlayedRound> rounds = rounds_;
+  if (!moves_.empty() && rounds.size() < kMaxKeptRounds) rounds.push_back({round_whites_start_, moves_, used_});
+  return rounds;
 }
 
 PlayerColour Game::Mover() const {

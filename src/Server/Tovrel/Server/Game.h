@@ -42,6 +42,14 @@ class Game {
   struct Played {
     std::uint8_t type = 0, column = 0;
   };
+  // A round as the game's record keeps it.
+  struct PlayedRound {
+    bool whites_start = true;
+    std::vector<Played> moves;
+    std::array<Clock::duration, 2> used{};  // each colour's thinking time
+  };
+  // Rounds beyond this many are played but not kept for the record.
+  static constexpr std::size_t kMaxKeptRounds = 500;
 
   // Starts the first round; the rules say who starts it. Throws
   // std::runtime_error for rules the model does not know.
@@ -73,6 +81,8 @@ class Game {
   bool WhitesStartRound() const { return whites_start_; }
   const std::vector<Played>& RoundMoves() const { return moves_; }
   const std::vector<Played>& PreviousRoundMoves() const { return previous_moves_; }
+  // Every round so far, the current one last when it has a move.
+  std::vector<PlayedRound> Rounds() const;
 
  private:
   static std::size_t Index(PlayerColour colour) { return static_cast<std::size_t>(colour); }
@@ -84,6 +94,8 @@ class Game {
   GameTiming timing_;
   std::shared_ptr<Zelvane::Connect4Grid::IGrid> grid_;
   bool whites_start_;
+  bool round_whites_start_ = true;
+  std::vector<PlayedRound> rounds_;  // finished
   std::array<int, 2> scores_{};
   std::array<Clock::duration, 2> used_{};
   Clock::time_point awaited_since_;

@@ -9,6 +9,12 @@
 namespace Tovrel::Server {
 namespace {
 
+// The same arguments with another "action" word.
+Net::ActionArgs As(const char* what, Net::ActionArgs args) {
+  args["action"] = what;
+  return args;
+}
+
 using Net::Action;
 using Net::ActionArgs;
 
@@ -42,6 +48,7 @@ void Lobby::Connect(ClientId id, Clock::time_point now, std::string address) {
                                   RateLimiter(settings_.flood_strikes, settings_.flood_strikes_forgiven_per_second),
                                   false,
                                   std::move(address)});
+  clients_.at(id).requests = RateLimiter(settings_.request_burst, settings_.requests_per_second);
   pending_.insert(id);
 }
 
@@ -130,6 +137,14 @@ Lobby::Handler Lobby::HandlerFor(Action action) {
       return &Lobby::OnWatch;
     case Action::Unwatch:
       return &Lobby::OnUnwatch;
+    case Action::Leaderboard:
+      return &Lobby::OnLeaderboard;
+    case Action::Games:
+      return &Lobby::OnGames;
+    case Action::Record:
+      return &Lobby::OnRecord;
+    case Action::QuickMatch:
+      return &Lobby::OnQuickMatch;
     case Action::Message:
     case Action::Users:
     case Action::Rooms:
@@ -175,6 +190,7 @@ void Lobby::Tick(Clock::time_point now) {
   }
   for (ClientId id : late) Refuse(id, ErrorCode::TimeLimit, "No login in time.");
   ForfeitExpiredHolds(now);
+  PairWaiting(now);
 
   std::vector<std::pair<int, ClientId>> silent;
   for (auto& [room_id, room] : rooms_) {
@@ -184,7 +200,7 @@ void Lobby::Tick(Clock::time_point now) {
   }
   for (const auto& [room_id, mover] : silent) {
     SendError(mover, ErrorCode::TimeLimit, "You did not move in time; the game is over.");
-    EndGame(rooms_.at(room_id), mover, true);
+    EndGame(rooms_.at(room_id), mover, true, "timeOut");
   }
 }
 
@@ -195,12 +211,13 @@ void Lobby::Send(ClientId id, Action action, const ActionArgs& args) {
 }
 
 void Lobby::Broadcast(Action action, const ActionArgs& args, ClientId except) {
-  const auto packet = std::make_shared<const std::string>(EncodePacket(action, args));
-  Relay(action, args, packet, except);
-  if (action == Action::Users || action == Action::Rooms) outbox_.Share(packet);
+  Broadcast(action, args, args, except);
 }
 
-void Lobby::Relay(Action action, const ActionArgs& args, const SharedPacket& packet, ClientId except) {
+void Lobby::Broadcast(Action action, const ActionArgs& args, const ActionArgs& extended_args, ClientId except) {
+  const auto packet = std::make_shared<const std::string>(EncodePacket(action, args));
+  const bool differs = extended_args != args;
+  const auto extended = differs ? std::make_shared<const std::string>(EncodePacket(action, extended_args)) : packet;
   const std::string* what = Arg(args, "action");
   const std::string* name = Arg(args, action == Action::Users ? "user" : "id");
   const bool list = (action == Action::Users || action == Action::Rooms) && what && name;
@@ -214,19 +231,46 @@ void Lobby::Relay(Action action, const ActionArgs& args, const SharedPacket& pac
                       : *what == "remove" ? ListCoalescer::Change::Remove
                                           : ListCoalescer::Change::Set;
   const std::string entry = action == Action::Users ? "u:" + NameKey(*name) : "r:" + *name;
+  SharedPacket as_add, extended_as_add;
+  const auto adding = [&](const ActionArgs& from, SharedPacket& made) {
+    if (!made) {
+      ActionArgs added = from;
+      added["action"] = "add";
+      made = std::make_shared<const std::string>(EncodePacket(action, added));
+    }
+    return made;
+  };
+  const auto make_add = [&] { return adding(args, as_add); };
+  const auto make_extended_add = [&] { return adding(extended_args, extended_as_add); };
+  for (const auto& [key, id] : users_) {
+    if (id == except) continue;
+    if (differs && Has(clients_.at(id), kExtRatings)) {
+      outbox_.SendChange(id, entry, change, extended, make_extended_add);
+    } else {
+      outbox_.SendChange(id, entry, change, packet, make_add);
+    }
+  }
+  UpdateLists(action, args, packet, extended);
+  outbox_.Share(packet);
+}
+
+void Lobby::Relay(Action action, const ActionArgs& args, const SharedPacket& packet, ClientId except) {
+  const std::string* what = Arg(args, "action");
+  const std::string* name = Arg(args, action == Action::Users ? "user" : "id");
+  if (!what || !name) return;
+  const auto change = *what == "add"      ? ListCoalescer::Change::Add
+                      : *what == "remove" ? ListCoalescer::Change::Remove
+                                          : ListCoalescer::Change::Set;
+  const std::string entry = action == Action::Users ? "u:" + NameKey(*name) : "r:" + *name;
   SharedPacket as_add;
   const auto make_add = [&] {
-    if (!as_add) {
-      ActionArgs added = args;
-      added["action"] = "add";
-      as_add = std::make_shared<const std::string>(EncodePacket(action, added));
-    }
+    if (!as_add) as_add = std::make_shared<const std::string>(EncodePacket(action, As("add", args)));
     return as_add;
   };
   for (const auto& [key, id] : users_) {
     if (id != except) outbox_.SendChange(id, entry, change, packet, make_add);
   }
-  UpdateLists(action, args, packet);
+  UpdateLists(action, args, packet, packet);
 }
 
 void Lobby::SendError(ClientId id, ErrorCode code, const std::string& message) {
@@ -251,7 +295,7 @@ void Lobby::Forget(ClientId id, Clock::time_point) {
   StopWatching(id, client);
   if (Room* room = RoomOf(client)) {
     if (room->game) {
-      EndGame(*room, id, false);
+      EndGame(*room, id, false, client.away_until ? "lostConnection" : "left");
     } else {
       LeaveRoom(*room, id, false);
     }
@@ -261,6 +305,7 @@ void Lobby::Forget(ClientId id, Clock::time_point) {
     users_.erase(NameKey(client.name));
     users_by_address_.Remove(client.address);
     Broadcast(Action::Users, {{"action", "remove"}, {"user", client.name}});
+    StopWaiting(id);
     LOGI("{} left", client.name);
   }
   clients_.erase(id);
@@ -274,14 +319,18 @@ const char* Lobby::Status(const Client& client) const {
   return room != rooms_.end() && room->second.game ? "playing" : "inRoom";
 }
 
-ActionArgs Lobby::UserArgs(const char* what, const Client& client) const {
-  return {{"action", what}, {"user", client.name}, {"status", Status(client)}, {"afk", client.afk ? "yes" : "no"}};
+ActionArgs Lobby::UserArgs(const char* what, const Client& client, bool extended) const {
+  ActionArgs args{
+      {"action", what}, {"user", client.name}, {"status", Status(client)}, {"afk", client.afk ? "yes" : "no"}};
+  if (extended) AddRatingArgs(args, client.ratings, settings_.rating);
+  return args;
 }
 
-ActionArgs Lobby::RoomArgs(const char* what, const Room& room) const {
+ActionArgs Lobby::RoomArgs(const char* what, const Room& room, bool extended) const {
   ActionArgs args{{"action", what}, {"id", std::to_string(room.id)}, {"rules", room.rules_text}};
   if (room.seats[0]) args["white"] = clients_.at(room.seats[0]).name;
   if (room.seats[1]) args["black"] = clients_.at(room.seats[1]).name;
+  if (extended) args["rated"] = room.rated ? "yes" : "no";
   return args;
 }
 
@@ -297,48 +346,61 @@ SharedPacket Joined(const SharedPacket& list, const SharedPacket& packet) {
 
 }  // namespace
 
-const SharedPacket& Lobby::UserList() {
-  if (!user_list_) {
+const SharedPacket& Lobby::UserList(bool extended) {
+  SharedPacket& cached = extended ? rated_user_list_ : user_list_;
+  if (!cached) {
     std::string list;
     for (const auto& [key, id] : users_) {
       if (!list.empty()) list += '\0';
-      list += EncodePacket(Action::Users, UserArgs("add", clients_.at(id)));
+      list += EncodePacket(Action::Users, UserArgs("add", clients_.at(id), extended));
     }
     for (const auto& [key, remote] : remote_users_) {
       if (!list.empty()) list += '\0';
       list += EncodePacket(Action::Users, remote.args);
     }
-    user_list_ = std::make_shared<const std::string>(std::move(list));
+    cached = std::make_shared<const std::string>(std::move(list));
   }
-  return user_list_;
+  return cached;
 }
 
-const SharedPacket& Lobby::RoomList() {
-  if (!room_list_) {
+const SharedPacket& Lobby::RoomList(bool extended) {
+  SharedPacket& cached = extended ? rated_room_list_ : room_list_;
+  if (!cached) {
     std::string list;
     for (const auto& [room_id, room] : rooms_) {
       if (!list.empty()) list += '\0';
-      list += EncodePacket(Action::Rooms, RoomArgs("add", room));
+      list += EncodePacket(Action::Rooms, RoomArgs("add", room, extended));
     }
     for (const auto& [room_id, remote] : remote_rooms_) {
       if (!list.empty()) list += '\0';
       list += EncodePacket(Action::Rooms, remote.args);
     }
-    room_list_ = std::make_shared<const std::string>(std::move(list));
+    cached = std::make_shared<const std::string>(std::move(list));
   }
-  return room_list_;
+  return cached;
 }
 
-void Lobby::UpdateLists(Action action, const ActionArgs& args, const SharedPacket& packet) {
+void Lobby::SendLists(ClientId id, const Client& client) {
+  const bool extended = Has(client, kExtRatings);
+  outbox_.Send(id, UserList(extended));
+  if (!rooms_.empty() || !remote_rooms_.empty()) outbox_.Send(id, RoomList(extended));
+}
+
+void Lobby::UpdateLists(Action action, const ActionArgs& args, const SharedPacket& packet,
+                        const SharedPacket& extended) {
   if (action != Action::Users && action != Action::Rooms) return;
-  SharedPacket& list = action == Action::Users ? user_list_ : room_list_;
+  const bool users = action == Action::Users;
   // A newcomer's packet is the list's next entry; any other change makes the
   // list again when it is next needed.
   const std::string* what = Arg(args, "action");
-  if (list && what && *what == "add") {
-    list = Joined(list, packet);
-  } else {
-    list.reset();
+  const bool add = what && *what == "add";
+  for (auto [list, entry] : {std::pair{users ? &user_list_ : &room_list_, &packet},
+                             std::pair{users ? &rated_user_list_ : &rated_room_list_, &extended}}) {
+    if (*list && add) {
+      *list = Joined(*list, *entry);
+    } else {
+      list->reset();
+    }
   }
 }
 
@@ -430,20 +492,26 @@ std::string Lobby::LoginObstacle(const Client& client, const std::string& key, c
 
 void Lobby::CheckPassword(ClientId id, Client& client, const std::string& user, const std::string& password) {
   auto outcome = std::make_shared<Accounts::LoginOutcome>(Accounts::LoginOutcome{Accounts::Result::Failed, {}});
+  auto ratings = std::make_shared<std::vector<StoredRating>>();
   const bool registration = !known_accounts_.contains(NameKey(user));
   PasswordCheck check{id, client.address, registration, {}};
-  check.start = [this, id, user, password, address = client.address, outcome, registration](CheckCancelled cancelled) {
+  check.start = [this, id, user, password, address = client.address, outcome, ratings,
+                 registration](CheckCancelled cancelled) {
     offload_(
-        [&accounts = accounts_, outcome, user, password, create = settings_.registration, cancelled] {
+        [&accounts = accounts_, outcome, ratings, user, password, create = settings_.registration, cancelled] {
           try {
             *outcome = accounts.Login(user, password, create, [&cancelled] { return !*cancelled; });
+            if (outcome->result == Accounts::Result::Accepted) *ratings = accounts.Storage().RatingsOf(NameKey(user));
           } catch (const std::exception& error) {
             LOGE("Password check failed: {}", error.what());
             *outcome = {Accounts::Result::Unavailable, {}};
           }
         },
-        [this, id, user, address, outcome, registration] {
+        [this, id, user, address, outcome, ratings, registration] {
           checks_.Finished(id, registration);
+          if (const auto found = clients_.find(id); found != clients_.end()) {
+            for (StoredRating& rating : *ratings) found->second.ratings[rating.variant] = std::move(rating);
+          }
           Checked(id, user, address, *outcome);
         });
   };
@@ -528,10 +596,9 @@ void Lobby::Welcome(ClientId id, Client& client, std::string name) {
   LOGI("Client {} logged in as {}", id, client.name);
   // The others first: their "add" also completes the cached list, which the
   // newcomer then gets (itself included).
-  Broadcast(Action::Users, UserArgs("add", client), id);
+  Broadcast(Action::Users, UserArgs("add", client), UserArgs("add", client, true), id);
   Send(id, Action::Login, {{"user", client.name}});
-  outbox_.Send(id, UserList());
-  if (!rooms_.empty()) outbox_.Send(id, RoomList());
+  SendLists(id, client);
   if (Has(client, kExtResume)) GiveToken(id, client);
 }
 

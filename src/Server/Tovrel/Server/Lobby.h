@@ -32,7 +32,9 @@
 #include "Tovrel/Server/Outbox.h"
 #include "Tovrel/Server/Packet.h"
 #include "Tovrel/Server/RateLimiter.h"
+#include "Tovrel/Server/Rating.h"
 #include "Tovrel/Server/ResumeTokens.h"
+#include "Tovrel/Server/Storage.h"
 
 namespace Tovrel::Server {
 
@@ -75,6 +77,16 @@ struct LobbySettings {
   int room_id_first = 1, room_id_step = 1;
   // Where guest numbers start; nodes of a cluster take different seeds.
   unsigned guest_seed = 0x5eed;
+  // Leaderboards, game lists and records a client may ask for: a burst,
+  // then this many a second.
+  double request_burst = 5, requests_per_second = 0.5;
+  // Players waiting for a quick match at once.
+  std::size_t max_waiting = 500;
+  // Two waiting players are paired when their ratings differ by at most
+  // the start window, widened by the growth for every second the longer
+  // waiting of them has waited.
+  double match_window = 100, match_window_growth = 25;
+  RatingSettings rating;
 };
 
 // Runs `work` (a password check) somewhere, then `done` on the lobby's own
@@ -142,6 +154,15 @@ class Lobby {
     bool resuming = false;                          // its login carried a valid resume token
     std::optional<Clock::time_point> away_until{};  // dropped, seat kept until then
     int watching = 0;                               // the room whose game it watches; 0: none
+    RateLimiter requests{0, 0};                     // leaderboards, game lists, records
+    std::map<std::string, StoredRating> ratings{};  // by variant; none: a newcomer's
+  };
+  struct Waiting {
+    ClientId id = 0;
+    std::string rules_text;
+    Zelvane::GameRules rules;
+    double rating = 1500;
+    Clock::time_point since;
   };
   // A user or room of another node, kept as its "add" arguments.
   struct Remote {
@@ -158,6 +179,7 @@ class Lobby {
     std::array<bool, 2> rematch{};   // after a resignation
     bool swap_colours = false;       // the next game is a rematch
     std::string address;             // its creator's
+    bool rated = true;               // when both players have accounts
     std::vector<ClientId> watchers;  // while its game runs, in arrival order
   };
   using Handler = void (Lobby::*)(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
@@ -180,17 +202,26 @@ class Lobby {
   void Forget(ClientId id, Clock::time_point now);
 
   // Lists.
-  Net::ActionArgs UserArgs(const char* what, const Client& client) const;
-  Net::ActionArgs RoomArgs(const char* what, const Room& room) const;
+  // `extended`: with the members of the "ratings" extension.
+  Net::ActionArgs UserArgs(const char* what, const Client& client, bool extended = false) const;
+  Net::ActionArgs RoomArgs(const char* what, const Room& room, bool extended = false) const;
   const char* Status(const Client& client) const;
-  void BroadcastUser(const Client& client) { Broadcast(Net::Action::Users, UserArgs("set", client)); }
-  void BroadcastRoom(const Room& room) { Broadcast(Net::Action::Rooms, RoomArgs("set", room)); }
+  // `extended` goes to the clients that announced "ratings" instead of `args`.
+  void Broadcast(Net::Action action, const Net::ActionArgs& args, const Net::ActionArgs& extended, ClientId except = 0);
+  void BroadcastUser(const Client& client) {
+    Broadcast(Net::Action::Users, UserArgs("set", client), UserArgs("set", client, true));
+  }
+  void BroadcastRoom(const Room& room) {
+    Broadcast(Net::Action::Rooms, RoomArgs("set", room), RoomArgs("set", room, true));
+  }
   // Every user's or room's "add" packet, joined by NULs; made again only
-  // after a change.
-  const SharedPacket& UserList();
-  const SharedPacket& RoomList();
+  // after a change. `extended`: the lists of the "ratings" extension.
+  const SharedPacket& UserList(bool extended);
+  const SharedPacket& RoomList(bool extended);
+  void SendLists(ClientId id, const Client& client);
   // Keeps the lists current after a broadcast of `packet`.
-  void UpdateLists(Net::Action action, const Net::ActionArgs& args, const SharedPacket& packet);
+  void UpdateLists(Net::Action action, const Net::ActionArgs& args, const SharedPacket& packet,
+                   const SharedPacket& extended);
 
   // Actions.
   void OnLogin(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
@@ -224,6 +255,29 @@ class Lobby {
   void WatcherChat(ClientId id, const Client& client, const std::string& text);
   // The position so far, as "resumeGame" and "watch" carry it.
   Net::ActionArgs GameStateArgs(const Room& room) const;
+  void OnLeaderboard(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
+  void OnGames(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
+  void OnRecord(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
+  void OnQuickMatch(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
+
+  // Ratings and records.
+  // Stores the game of `room` (before it is dropped) and rates it: `loser`
+  // lost (0: the scores decide); `reason` as GameArchive.h lists them.
+  void KeepGame(const Room& room, ClientId loser, const char* reason);
+  void RatingsStored(const std::pair<StoredRating, StoredRating>& ratings);
+  // "rating" and "provisional" (Classic) and "ratings" (every variant played:
+  // "Variant:rating:provisional" joined by ",").
+  static void AddRatingArgs(Net::ActionArgs& args, const std::map<std::string, StoredRating>& ratings,
+                            const RatingSettings& settings);
+  // A request's token; without one an error (the connection stays).
+  bool AllowRequest(ClientId id, Client& client, Clock::time_point now);
+  // Runs `work` on the storage off this thread, then `done` here (with the
+  // client still connected); a storage failure is logged and answered.
+  void Query(ClientId id, std::function<std::function<void()>(IStorage&)> work);
+  // Quick match.
+  void StopWaiting(ClientId id);
+  void PairWaiting(Clock::time_point now);
+  void StartMatch(const Waiting& white, const Waiting& black, Clock::time_point now);
 
   // Login steps.
   void Authenticate(ClientId id, Client& client, const Net::ActionArgs& args, Clock::time_point now);
@@ -275,7 +329,8 @@ class Lobby {
   // Ends the game of `room` because of `leaver`: "leaveGame" to the other
   // player, "leaveRoom" to both (to the leaver only when `leaver_stays`),
   // the room removed.
-  void EndGame(Room& room, ClientId leaver, bool leaver_stays);
+  // `reason` for the record (see GameArchive.h).
+  void EndGame(Room& room, ClientId leaver, bool leaver_stays, const char* reason);
   void RemoveRoom(int id);
 
   LobbySettings settings_;
@@ -283,6 +338,8 @@ class Lobby {
   ListCoalescer outbox_;
   Offload offload_;
   SharedPacket user_list_, room_list_;  // null: to be made
+  SharedPacket rated_user_list_, rated_room_list_;
+  std::vector<Waiting> waiting_;  // oldest first
   std::unordered_map<ClientId, Client> clients_;
   std::unordered_set<ClientId> pending_;   // connected, not logged in
   std::map<std::string, ClientId> users_;  // name key -> client

@@ -34,6 +34,11 @@ bool Lobby::Announced(const Client& client, Action action) {
     case Action::Watch:
     case Action::Unwatch:
       return Has(client, kExtWatch);
+    case Action::Leaderboard:
+    case Action::Games:
+    case Action::Record:
+    case Action::QuickMatch:
+      return Has(client, kExtRatings);
     default:
       return true;
   }
@@ -80,6 +85,7 @@ void Lobby::Hold(ClientId id, Client& client, Clock::time_point now) {
   if (client.away_until) return;
   client.away_until = now + settings_.resume_grace;
   held_.insert(id);
+  StopWaiting(id);
   tokens_.Expire(NameKey(client.name), *client.away_until);
   Room* room = RoomOf(client);
   if (room && !room->game) {
@@ -120,6 +126,7 @@ void Lobby::Resume(ClientId old, ClientId id, Clock::time_point now) {
     if (Room* room = RoomOf(before); room && !room->game) LeaveRoom(*room, old, false);
     client.name = std::move(before.name);
     client.afk = before.afk;
+    client.ratings = std::move(before.ratings);
     client.room = before.room;
     users_by_address_.Remove(before.address);
     users_by_address_.Add(client.address);
@@ -139,8 +146,7 @@ void Lobby::Resume(ClientId old, ClientId id, Clock::time_point now) {
   }
   LOGI("Client {} resumed as {}", id, client.name);
   Send(id, Action::Login, {{"user", client.name}});
-  outbox_.Send(id, UserList());
-  if (!rooms_.empty()) outbox_.Send(id, RoomList());
+  SendLists(id, client);
   GiveToken(id, client);
   if (!room) return;
   const ClientId other = room->seats[0] == id ? room->seats[1] : room->seats[0];
@@ -177,8 +183,9 @@ void Lobby::OnResign(ClientId id, Client& client, const ActionArgs&, Clock::time
   Send(id, Action::Resign, {{"user", client.name}});
   if (!Has(clients_.at(other), kExtResign)) {
     Send(other, Action::Chat, {{"message", client.name + " resigned."}});
-    return EndGame(*room, id, true);
+    return EndGame(*room, id, true, "resigned");
   }
+  KeepGame(*room, id, "resigned");
   Send(other, Action::Resign, {{"user", client.name}});
   // Both stay in the room for a rematch.
   EndWatch(*room);

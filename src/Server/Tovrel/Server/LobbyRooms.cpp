@@ -37,6 +37,10 @@ PlayerColour Lobby::SeatOf(const Room& room, ClientId id) {
 void Lobby::OnCreateRoom(ClientId id, Client& client, const ActionArgs& args, Clock::time_point) {
   if (client.room != 0) return SendError(id, ErrorCode::AlreadyInRoom, "You are already in a room.");
   StopWatching(id, client);
+  const std::string* rated = Has(client, kExtRatings) ? Arg(args, "rated") : nullptr;
+  if (rated && *rated != "yes" && *rated != "no") {
+    return SendError(id, ErrorCode::Malformed, "\"rated\" is \"yes\" or \"no\".");
+  }
   if (rooms_.size() >= settings_.max_rooms) {
     return SendError(id, ErrorCode::TooManyRooms, "There are too many rooms; join one or try again later.");
   }
@@ -61,10 +65,12 @@ void Lobby::OnCreateRoom(ClientId id, Client& client, const ActionArgs& args, Cl
   room.rules_text = rules->Dump();
   room.seats[0] = id;
   room.address = client.address;
+  room.rated = !rated || *rated == "yes";
   rooms_by_address_.Add(room.address);
   client.room = room.id;
+  StopWaiting(id);
   LOGI("{} created room {}", client.name, room.id);
-  Broadcast(Action::Rooms, RoomArgs("add", room));
+  Broadcast(Action::Rooms, RoomArgs("add", room), RoomArgs("add", room, true));
   Send(id, Action::JoinRoom, {{"id", std::to_string(room.id)}});
   BroadcastUser(client);
 }
@@ -86,6 +92,7 @@ void Lobby::OnJoinRoom(ClientId id, Client& client, const ActionArgs& args, Cloc
   room.seats[free_seat] = id;
   room.ready = {};
   client.room = room.id;
+  StopWaiting(id);
   BroadcastRoom(room);
   Send(id, Action::JoinRoom, {{"id", std::to_string(room.id)}});
   for (ClientId player : room.seats) {
@@ -97,7 +104,7 @@ void Lobby::OnJoinRoom(ClientId id, Client& client, const ActionArgs& args, Cloc
 void Lobby::OnLeaveRoom(ClientId id, Client& client, const ActionArgs&, Clock::time_point) {
   Room* room = RoomOf(client);
   if (!room) return SendError(id, ErrorCode::NotInRoom, "You are not in a room.");
-  if (room->game) return EndGame(*room, id, true);
+  if (room->game) return EndGame(*room, id, true, "left");
   LeaveRoom(*room, id, true);
 }
 
@@ -147,10 +154,15 @@ void Lobby::StartGame(Room& room, Clock::time_point now) {
   for (ClientId player : room.seats) Send(player, Action::StartGame, {});
 }
 
-void Lobby::EndGame(Room& room, ClientId leaver, bool leaver_stays) {
+void Lobby::EndGame(Room& room, ClientId leaver, bool leaver_stays, const char* reason) {
   const ClientId other = room.seats[0] == leaver ? room.seats[1] : room.seats[0];
   const int id = room.id;
   EndWatch(room);
+  // Leaving between two rounds ends the game as the scores stand; leaving
+  // during a round forfeits it.
+  const bool between_rounds = room.game->RoundMoves().empty() && room.game->Round() > 1;
+  const bool by_score = between_rounds && std::string_view(reason) == "left";
+  KeepGame(room, by_score ? 0 : leaver, by_score ? "score" : reason);
   Send(other, Action::LeaveGame, {});
   for (ClientId player : room.seats) {
     if (player == leaver && !leaver_stays) continue;
@@ -166,7 +178,7 @@ void Lobby::EndGame(Room& room, ClientId leaver, bool leaver_stays) {
 
 void Lobby::OnLeaveGame(ClientId id, Client& client, const ActionArgs&, Clock::time_point) {
   // A game already over (the opponent left first) leaves nothing to do.
-  if (Room* room = GameOf(id, client)) EndGame(*room, id, true);
+  if (Room* room = GameOf(id, client)) EndGame(*room, id, true, "left");
 }
 
 void Lobby::OnDropCounter(ClientId id, Client& client, const ActionArgs& args, Clock::time_point now) {
@@ -181,7 +193,7 @@ void Lobby::OnDropCounter(ClientId id, Client& client, const ActionArgs& args, C
     LOGW("Room {}: {} from {}; the game ends", room->id, turn ? "move out of turn" : "illegal move", client.name);
     SendError(id, turn ? ErrorCode::NotYourTurn : ErrorCode::IllegalMove,
               turn ? "It was not your turn; the game is over." : "This move is not allowed; the game is over.");
-    return EndGame(*room, id, true);
+    return EndGame(*room, id, true, "illegalMove");
   }
   LOGD("Room {}: {} drops type {} in column {}", room->id, client.name, *type, *column);
   const ClientId other = room->seats[1 - Seat(colour)];

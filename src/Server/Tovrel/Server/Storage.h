@@ -15,6 +15,7 @@
 // on a new connection when the old one was lost.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -31,7 +32,7 @@ class StorageError : public std::runtime_error {
 };
 
 // The schema version this build reads and writes.
-inline constexpr int kSchemaVersion = 1;
+inline constexpr int kSchemaVersion = 2;
 
 struct StoredAccount {
   std::string name;  // as first written
@@ -41,6 +42,38 @@ struct StoredAccount {
 struct StoredNotice {
   long long id;  // increasing
   std::string text;
+};
+
+// A player's rating in one variant (Rating.h's scale).
+struct StoredRating {
+  std::string key;      // name key of the account
+  std::string name;     // as first written; filled by TopRatings only
+  std::string variant;  // GameRules::GetGameRuleSystemName
+  double rating = 1500, deviation = 350, volatility = 0.06;
+  long long games = 0;    // rated games played
+  long long updated = 0;  // Unix seconds of the last rated game; 0: never
+};
+
+// A finished network game.
+struct StoredGame {
+  long long id = 0;  // given by AddGame
+  std::string variant;
+  std::string white_key, white, black_key, black;  // name keys and names
+  std::string result;                              // "white", "black" or "draw"
+  bool rated = false;
+  long long finished = 0;  // Unix seconds
+  // One line per round, each a game record text (GameRecord.h) with the
+  // game's facts added; see GameArchive.h.
+  std::string record;
+};
+
+// Given the stored ratings of a rated game's two players (white first;
+// newcomers at their defaults, games 0), returns what to store instead.
+using RatingUpdate = std::function<std::pair<StoredRating, StoredRating>(const StoredRating&, const StoredRating&)>;
+
+struct AddedGame {
+  long long id = 0;
+  std::optional<std::pair<StoredRating, StoredRating>> ratings;  // for a rated game
 };
 
 class IStorage {
@@ -61,6 +94,21 @@ class IStorage {
   virtual std::vector<StoredNotice> NoticesAfter(long long after, int limit) = 0;
   // The newest notice's id; 0 when there is none.
   virtual long long LastNoticeId() = 0;
+  // Stores `game` and, when it is rated, the players' new ratings from `rate`
+  // (called once, inside the same transaction, so that two games ending at
+  // once for the same player both count). `rate` must not call the storage.
+  virtual AddedGame AddGame(const StoredGame& game, const RatingUpdate& rate) = 0;
+  // Every variant's rating of the account `key`.
+  virtual std::vector<StoredRating> RatingsOf(std::string_view key) = 0;
+  // The `limit` best ratings of `variant` of existing accounts, best first
+  // (ties by key), names filled.
+  virtual std::vector<StoredRating> TopRatings(std::string_view variant, int limit) = 0;
+  // The `limit` newest games that `key` played, newest first.
+  virtual std::vector<StoredGame> GamesOf(std::string_view key, int limit) = 0;
+  virtual std::optional<StoredGame> FindGame(long long id) = 0;
+  // At most `limit` games with an id above `after`, oldest first.
+  virtual std::vector<StoredGame> GamesAfter(long long after, int limit) = 0;
+
   // The schema version the database holds.
   virtual int SchemaVersion() = 0;
 };

@@ -81,6 +81,14 @@ SearchResult ChooseMove(IGrid& position, const SearchSettings& settings, const S
   return search.Choose(limits);
 }
 
+ColumnEstimates EstimateColumns(IGrid& position, const SearchSettings& settings, const SearchLimits& limits,
+                                int maxDepth) {
+  std::mt19937 moves(0);
+  std::minstd_rand0 shuffle(0);
+  MoveSearch search(position, position.IsWhitesTurn(), settings, {moves, shuffle});
+  return search.Estimate(limits, maxDepth);
+}
+
 MoveSearch::MoveSearch(IGrid& position, bool player, const SearchSettings& settings, SearchRandom random)
     : grid(&position),
       isWhite(player),
@@ -114,6 +122,45 @@ SearchResult MoveSearch::Choose(const SearchLimits& limits) {
     UndoTrials();  // the caller's position must be as it was
     throw;
   }
+}
+
+ColumnEstimates MoveSearch::Estimate(const SearchLimits& limits, int maxDepth) {
+  nodes = 0;
+  const double started = Now();
+  ColumnEstimates estimates;
+  try {
+    double previous = 0;
+    for (int depth = 1; depth <= maxDepth; ++depth) {
+      // A depth costs several times the one before: do not begin one that
+      // would end far past the time.
+      const double spent = Now() - started;
+      if (limits.seconds > 0 && depth > 1 && spent + 4 * (spent - previous) > limits.seconds) break;
+      previous = spent;
+      ColumnEstimates deeper;
+      if (!EstimateAtDepth(depth, limits, started, deeper)) break;
+      deeper.depth = depth;
+      estimates = deeper;
+    }
+  } catch (...) {
+    UndoTrials();
+    throw;
+  }
+  estimates.stopped = limits.stop && limits.stop->load();
+  return estimates;
+}
+
+bool MoveSearch::EstimateAtDepth(int depth, const SearchLimits& limits, double started, ColumnEstimates& estimates) {
+  constexpr int kWide = 1000;  // beyond any point difference
+  for (const Move& move : LegalMoves(*grid)) {
+    if (LimitReached(limits, started)) return false;
+    PushTrial(*grid);
+    grid->DropCounter(move.type, static_cast<std::uint8_t>(move.column));
+    const auto v = static_cast<float>(AlphaBeta(static_cast<unsigned>(depth), -kWide, kWide));
+    PopTrial(*grid);
+    auto& score = estimates.scores[static_cast<std::size_t>(move.column)];
+    if (!score || v > *score) score = v;
+  }
+  return true;
 }
 
 bool MoveSearch::LimitReached(const SearchLimits& limits, double started) const {

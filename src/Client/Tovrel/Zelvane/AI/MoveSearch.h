@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <span>
 
@@ -78,6 +79,20 @@ struct SearchResult {
 SearchResult ChooseMove(Connect4Grid::IGrid& position, const SearchSettings& settings, const SearchLimits& limits,
                         SearchRandom random);
 
+// Each column's estimate for the player to move: the best score (as above) of
+// the counters it may drop there, by searches of growing depth, each over all
+// columns, until `maxDepth` or a limit (read between depths and columns; a
+// depth is not begun when it would likely overrun the time). The scores are
+// those of the deepest depth done for every column; `depth` is 0 when none
+// was. The position is left as it was.
+struct ColumnEstimates {
+  std::array<std::optional<float>, 10> scores;  // empty: a column nothing can be dropped in
+  int depth = 0;
+  bool stopped = false;  // the stop flag was seen
+};
+ColumnEstimates EstimateColumns(Connect4Grid::IGrid& position, const SearchSettings& settings,
+                                const SearchLimits& limits, int maxDepth = 12);
+
 // The search state of one choice, over a borrowed position. Its passes are
 // public for tests and tools; ChooseMove is the way to choose.
 class MoveSearch {
@@ -93,6 +108,8 @@ class MoveSearch {
 
   // The whole choice (see ChooseMove).
   SearchResult Choose(const SearchLimits& limits);
+  // See EstimateColumns.
+  ColumnEstimates Estimate(const SearchLimits& limits, int maxDepth);
 
   // The passes' evaluations of the position after a root move.
   int AlphaBeta(unsigned depth, int alpha, int beta);
@@ -150,6 +167,8 @@ class MoveSearch {
   // The steps of a choice (MoveSearch.cpp).
   bool LimitReached(const SearchLimits& limits, double started) const;
   SearchResult RunPasses(const SearchLimits& limits);
+  // The best score of each column at `depth`; false when a limit ended it.
+  bool EstimateAtDepth(int depth, const SearchLimits& limits, double started, ColumnEstimates& estimates);
   bool RunPass(int pass, RootChoice& choice, const SearchLimits& limits, double started, float& end);
   float Evaluate(int pass, float best, const float (&scores)[4][10], int column);
 

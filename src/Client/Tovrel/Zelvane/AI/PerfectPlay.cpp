@@ -69,12 +69,18 @@ PerfectPlayer::~PerfectPlayer() {
 void PerfectPlayer::ServeAsAdviser() {
   variantSeconds = kAdviserSeconds;
   limits.exactNodes = limits.bookedExactNodes = kAdviserNodes;
+  limits.totalNodes = kAdviserTotalNodes;
 }
 
 float PerfectPlayer::ChooseAsExpert(CounterType* type, int* column, std::atomic<bool>* stop) {
   SearchLimits searchLimits;
   searchLimits.seconds = variantSeconds;
   searchLimits.stop = stop;
+  if (estimateColumns) {
+    SearchLimits halves = searchLimits;
+    halves.seconds = searchLimits.seconds = variantSeconds / 2;
+    advice.estimates = AI::EstimateColumns(*GetGrid(), {GetRules(), Difficulty::Expert, &GetBook()}, halves);
+  }
   const SearchResult result =
       ChooseMove(*GetGrid(), {GetRules(), Difficulty::Expert, &GetBook()}, searchLimits, ProcessRandom());
   if (result.column >= 0 && !(stop && stop->load())) {
@@ -87,6 +93,8 @@ float PerfectPlayer::ChooseAsExpert(CounterType* type, int* column, std::atomic<
 float PerfectPlayer::ChoosePerfectly(CounterType* type, int* column, std::atomic<bool>* stop) {
   const auto& grid = GetGrid();
   if (!grid) throw std::logic_error("A.I. Player: Cannot play without grid.");
+  advice = Advice{};
+  advice.counters = grid->GetCount();
   if (GetRules().gameRule != GameRule::Classic) return ChooseAsExpert(type, column, stop);
   // Without the book the first moves would take the solver minutes.
   if (grid->GetCount() < Solver::ClassicBook::kCounters && SharedSolverBook()->Empty())
@@ -98,6 +106,7 @@ float PerfectPlayer::ChoosePerfectly(CounterType* type, int* column, std::atomic
   if (!analysis) return ChooseAsExpert(type, column, stop);
   const int best = Solver::BestColumn(*analysis);
   if (analysis->stopped || best < 0) return 0;
+  advice.exact = analysis;
   *type = grid->IsWhitesTurn() ? CounterType::White : CounterType::Black;
   *column = best;
   return 0;

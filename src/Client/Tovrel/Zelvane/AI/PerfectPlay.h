@@ -17,6 +17,7 @@
 #include "Solver/ColumnAnalysis.h"
 #include "Solver/Position.h"
 #include "Solver/TranspositionTable.h"
+#include "Tovrel/Zelvane/AI/MoveSearch.h"
 #include "Tovrel/Zelvane/AI/MultithreadAiPlayer.h"
 #include "Tovrel/Zelvane/Connect4Grid/IGrid.h"
 
@@ -39,6 +40,15 @@ std::optional<Solver::ColumnAnalysis> AnalyseClassicGrid(const Connect4Grid::IGr
                                                          Solver::TranspositionTable& table,
                                                          const Solver::AnalysisLimits& limits);
 
+// What an adviser's last choice found of every column, for the player to
+// move: the classic analysis, or in the other variants (when asked for) the
+// Expert search's estimates. `counters` is the grid's count then.
+struct Advice {
+  std::optional<Solver::ColumnAnalysis> exact;
+  std::optional<ColumnEstimates> estimates;
+  int counters = 0;
+};
+
 class PerfectPlayer : public MultithreadAiPlayer {
  public:
   PerfectPlayer();
@@ -55,16 +65,28 @@ class PerfectPlayer : public MultithreadAiPlayer {
   // Makes this player an adviser, whose choice must come within about a
   // second: the Expert search stops after kAdviserSeconds, and on the classic
   // grid a column whose exact score takes more than kAdviserNodes is judged
-  // by its outcome alone. Not while a choice runs.
+  // by its outcome alone, and the whole analysis stops after
+  // kAdviserTotalNodes (under a second on one core), each column keeping
+  // what was proven of it. Not while a choice runs.
   void ServeAsAdviser();
   static constexpr double kAdviserSeconds = 1.0;
   static constexpr std::uint64_t kAdviserNodes = 1'000'000;
+  static constexpr std::uint64_t kAdviserTotalNodes = 8'000'000;
+  // Also estimate every column in the other variants (half the adviser's
+  // time), for LastAdvice. Not while a choice runs.
+  void EstimateColumns(bool on) { estimateColumns = on; }
+  // What the choice last delivered by GetPlayed found (empty before one, and
+  // after a choice that was stopped). Main thread, between choices.
+  const Advice& LastAdvice() const { return advice; }
 
  private:
   // Kept from move to move: the positions of one game share much.
   std::unique_ptr<Solver::TranspositionTable> table;
   double variantSeconds = 0;  // 0: no limit
   Solver::AnalysisLimits limits;
+  bool estimateColumns = false;
+  // Written by the worker, read once GetPlayed has delivered its choice.
+  Advice advice;
   // Writes the Expert's choice.
   float ChooseAsExpert(Connect4Grid::CounterType* type, int* column, std::atomic<bool>* stop);
 };

@@ -1,5 +1,6 @@
 #include "Tovrel/Server/Internal/PostgresStorage.h"
 
+#include <fmt/format.h>
 #include <libpq-fe.h>
 
 #include <charconv>
@@ -49,6 +50,12 @@ class Result {
     std::from_chars(text, text + PQgetlength(result_, row, column), value);
     return value;
   }
+  double Real(int row, int column) const {
+    double value = 0;
+    const char* text = PQgetvalue(result_, row, column);
+    std::from_chars(text, text + PQgetlength(result_, row, column), value);
+    return value;
+  }
   PGresult* Get() const { return result_; }
   // Rows that an INSERT, UPDATE or DELETE changed.
   long long Changed() const {
@@ -61,6 +68,37 @@ class Result {
  private:
   PGresult* result_;
 };
+
+constexpr const char* kGameColumns =
+    "SELECT id, variant, white_key, white, black_key, black, result, rated, finished, record FROM games ";
+
+std::vector<StoredGame> Games(const Result& found) {
+  std::vector<StoredGame> games;
+  for (int row = 0; row < found.Rows(); ++row) {
+    games.push_back({found.Number(row, 0), found.Text(row, 1), found.Text(row, 2), found.Text(row, 3),
+                     found.Text(row, 4), found.Text(row, 5), found.Text(row, 6), found.Text(row, 7) == "t",
+                     found.Number(row, 8), found.Text(row, 9)});
+  }
+  return games;
+}
+
+// Columns key, variant, rating, deviation, volatility, games, updated from `first`.
+StoredRating RatingAt(const Result& found, int row, int first) {
+  StoredRating rating;
+  rating.key = found.Text(row, first);
+  rating.variant = found.Text(row, first + 1);
+  rating.rating = found.Real(row, first + 2);
+  rating.deviation = found.Real(row, first + 3);
+  rating.volatility = found.Real(row, first + 4);
+  rating.games = found.Number(row, first + 5);
+  rating.updated = found.Number(row, first + 6);
+  return rating;
+}
+
+// The shortest text that reads back as the same double.
+std::string Exact(double value) {
+  return fmt::format("{}", value);
+}
 
 class PostgresStorage final : public IStorage {
  public:
@@ -110,6 +148,74 @@ class PostgresStorage final : public IStorage {
     return notices;
   }
   long long LastNoticeId() override { return Run("SELECT COALESCE(MAX(id), 0) FROM notices", {}).Number(0, 0); }
+  AddedGame AddGame(const StoredGame& game, const RatingUpdate& rate) override {
+    const std::lock_guard lock(mutex_);
+    if (!connection_) Connect();
+    Exec("BEGIN", {});
+    try {
+      AddedGame added;
+      if (game.rated) {
+        added.ratings = rate(LockedRating(game.white_key, game.variant), LockedRating(game.black_key, game.variant));
+        Save(added.ratings->first);
+        Save(added.ratings->second);
+      }
+      const std::string finished = std::to_string(game.finished);
+      added.id = Exec(
+                     "INSERT INTO games (variant, white_key, white, black_key, black, result, rated, finished, record) "
+                     "VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9) RETURNING id",
+                     {game.variant, game.white_key, game.white, game.black_key, game.black, game.result,
+                      game.rated ? "true" : "false", finished, game.record})
+                     .Number(0, 0);
+      Exec("COMMIT", {});
+      return added;
+    } catch (...) {
+      PQclear(PQexec(connection_, "ROLLBACK"));
+      // A lost connection is made again by the next call.
+      if (PQstatus(connection_) != CONNECTION_OK) PQfinish(std::exchange(connection_, nullptr));
+      throw;
+    }
+  }
+  std::vector<StoredRating> RatingsOf(std::string_view key) override {
+    const Result found =
+        Run("SELECT key, variant, rating, deviation, volatility, games, updated FROM ratings WHERE key = $1 "
+            "ORDER BY variant",
+            {key});
+    std::vector<StoredRating> ratings;
+    for (int row = 0; row < found.Rows(); ++row) ratings.push_back(RatingAt(found, row, 0));
+    return ratings;
+  }
+  std::vector<StoredRating> TopRatings(std::string_view variant, int limit) override {
+    const std::string limit_text = std::to_string(limit);
+    const Result found =
+        Run("SELECT a.name, r.key, r.variant, r.rating, r.deviation, r.volatility, r.games, r.updated "
+            "FROM ratings r JOIN accounts a ON a.key = r.key WHERE r.variant = $1 "
+            "ORDER BY r.rating DESC, r.key LIMIT $2",
+            {variant, limit_text});
+    std::vector<StoredRating> ratings;
+    for (int row = 0; row < found.Rows(); ++row) {
+      ratings.push_back(RatingAt(found, row, 1));
+      ratings.back().name = found.Text(row, 0);
+    }
+    return ratings;
+  }
+  std::vector<StoredGame> GamesOf(std::string_view key, int limit) override {
+    const std::string limit_text = std::to_string(limit);
+    const std::string sql =
+        std::string(kGameColumns) + "WHERE white_key = $1 OR black_key = $1 ORDER BY id DESC LIMIT $2";
+    return Games(Run(sql.c_str(), {key, limit_text}));
+  }
+  std::optional<StoredGame> FindGame(long long id) override {
+    const std::string id_text = std::to_string(id);
+    const std::string sql = std::string(kGameColumns) + "WHERE id = $1";
+    auto games = Games(Run(sql.c_str(), {id_text}));
+    if (games.empty()) return std::nullopt;
+    return std::move(games.front());
+  }
+  std::vector<StoredGame> GamesAfter(long long after, int limit) override {
+    const std::string after_text = std::to_string(after), limit_text = std::to_string(limit);
+    const std::string sql = std::string(kGameColumns) + "WHERE id > $1 ORDER BY id LIMIT $2";
+    return Games(Run(sql.c_str(), {after_text, limit_text}));
+  }
   int SchemaVersion() override {
     return static_cast<int>(Run("SELECT COALESCE(MAX(version), 0) FROM schema_version", {}).Number(0, 0));
   }
@@ -155,6 +261,28 @@ class PostgresStorage final : public IStorage {
     }
     Connect();
     return Exec(sql, parameters);
+  }
+
+  // The stored rating, locked until the transaction ends, or a newcomer's.
+  StoredRating LockedRating(const std::string& key, const std::string& variant) {
+    const Result found = Exec(
+        "SELECT key, variant, rating, deviation, volatility, games, updated FROM ratings "
+        "WHERE key = $1 AND variant = $2 FOR UPDATE",
+        {key, variant});
+    if (found.Rows() > 0) return RatingAt(found, 0, 0);
+    StoredRating fresh;
+    fresh.key = key;
+    fresh.variant = variant;
+    return fresh;
+  }
+  void Save(const StoredRating& rating) {
+    Exec(
+        "INSERT INTO ratings (key, variant, rating, deviation, volatility, games, updated) "
+        "VALUES ($1, $2, $3, $4, $5, $6, $7) ON CONFLICT (key, variant) DO UPDATE SET rating = EXCLUDED.rating, "
+        "deviation = EXCLUDED.deviation, volatility = EXCLUDED.volatility, games = EXCLUDED.games, "
+        "updated = EXCLUDED.updated",
+        {rating.key, rating.variant, Exact(rating.rating), Exact(rating.deviation), Exact(rating.volatility),
+         std::to_string(rating.games), std::to_string(rating.updated)});
   }
 
   void Migrate() {

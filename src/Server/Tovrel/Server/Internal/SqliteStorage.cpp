@@ -31,6 +31,10 @@ class Statement {
     sqlite3_bind_int64(statement_, index, number);
     return *this;
   }
+  Statement& Bind(int index, double number) {
+    sqlite3_bind_double(statement_, index, number);
+    return *this;
+  }
   bool Step() {
     const int result = sqlite3_step(statement_);
     if (result != SQLITE_ROW && result != SQLITE_DONE) {
@@ -48,11 +52,39 @@ class Statement {
     return text ? reinterpret_cast<const char*>(text) : "";
   }
   long long Number(int index) const { return sqlite3_column_int64(statement_, index); }
+  double Real(int index) const { return sqlite3_column_double(statement_, index); }
 
  private:
   sqlite3* db_;
   sqlite3_stmt* statement_ = nullptr;
 };
+
+constexpr const char* kGameColumns =
+    "SELECT id, variant, white_key, white, black_key, black, result, rated, finished, record FROM games ";
+
+StoredGame GameAt(const Statement& row) {
+  return {row.Number(0), row.Text(1), row.Text(2),        row.Text(3),   row.Text(4),
+          row.Text(5),   row.Text(6), row.Number(7) != 0, row.Number(8), row.Text(9)};
+}
+
+std::vector<StoredGame> Games(Statement& select) {
+  std::vector<StoredGame> games;
+  while (select.Step()) games.push_back(GameAt(select));
+  return games;
+}
+
+// Columns key, variant, rating, deviation, volatility, games, updated from `first`.
+StoredRating RatingAt(const Statement& row, int first) {
+  StoredRating rating;
+  rating.key = row.Text(first);
+  rating.variant = row.Text(first + 1);
+  rating.rating = row.Real(first + 2);
+  rating.deviation = row.Real(first + 3);
+  rating.volatility = row.Real(first + 4);
+  rating.games = row.Number(first + 5);
+  rating.updated = row.Number(first + 6);
+  return rating;
+}
 
 void Execute(sqlite3* db, const char* sql) {
   char* error = nullptr;
@@ -131,6 +163,75 @@ class SqliteStorage final : public IStorage {
     Statement last(db_, "SELECT COALESCE(MAX(id), 0) FROM notices");
     return last.Step() ? last.Number(0) : 0;
   }
+  AddedGame AddGame(const StoredGame& game, const RatingUpdate& rate) override {
+    const std::lock_guard lock(mutex_);
+    // Immediate: the ratings read below cannot change before they are written.
+    Execute(db_, "BEGIN IMMEDIATE");
+    try {
+      AddedGame added;
+      if (game.rated) {
+        added.ratings = rate(Rating(game.white_key, game.variant), Rating(game.black_key, game.variant));
+        Save(added.ratings->first);
+        Save(added.ratings->second);
+      }
+      Statement insert(db_,
+                       "INSERT INTO games (variant, white_key, white, black_key, black, result, rated, finished, "
+                       "record) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+      insert.Bind(1, game.variant).Bind(2, game.white_key).Bind(3, game.white).Bind(4, game.black_key);
+      insert.Bind(5, game.black).Bind(6, game.result).Bind(7, game.rated ? 1LL : 0LL).Bind(8, game.finished);
+      insert.Bind(9, game.record).Step();
+      added.id = sqlite3_last_insert_rowid(db_);
+      Execute(db_, "COMMIT");
+      return added;
+    } catch (...) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
+  }
+  std::vector<StoredRating> RatingsOf(std::string_view key) override {
+    const std::lock_guard lock(mutex_);
+    Statement select(db_,
+                     "SELECT key, variant, rating, deviation, volatility, games, updated FROM ratings WHERE key = ? "
+                     "ORDER BY variant");
+    select.Bind(1, key);
+    std::vector<StoredRating> ratings;
+    while (select.Step()) ratings.push_back(RatingAt(select, 0));
+    return ratings;
+  }
+  std::vector<StoredRating> TopRatings(std::string_view variant, int limit) override {
+    const std::lock_guard lock(mutex_);
+    Statement select(db_,
+                     "SELECT a.name, r.key, r.variant, r.rating, r.deviation, r.volatility, r.games, r.updated "
+                     "FROM ratings r JOIN accounts a ON a.key = r.key WHERE r.variant = ? "
+                     "ORDER BY r.rating DESC, r.key LIMIT ?");
+    select.Bind(1, variant).Bind(2, static_cast<long long>(limit));
+    std::vector<StoredRating> ratings;
+    while (select.Step()) {
+      ratings.push_back(RatingAt(select, 1));
+      ratings.back().name = select.Text(0);
+    }
+    return ratings;
+  }
+  std::vector<StoredGame> GamesOf(std::string_view key, int limit) override {
+    const std::lock_guard lock(mutex_);
+    Statement select(
+        db_, (std::string(kGameColumns) + "WHERE white_key = ? OR black_key = ? ORDER BY id DESC LIMIT ?").c_str());
+    select.Bind(1, key).Bind(2, key).Bind(3, static_cast<long long>(limit));
+    return Games(select);
+  }
+  std::optional<StoredGame> FindGame(long long id) override {
+    const std::lock_guard lock(mutex_);
+    Statement select(db_, (std::string(kGameColumns) + "WHERE id = ?").c_str());
+    select.Bind(1, id);
+    if (!select.Step()) return std::nullopt;
+    return GameAt(select);
+  }
+  std::vector<StoredGame> GamesAfter(long long after, int limit) override {
+    const std::lock_guard lock(mutex_);
+    Statement select(db_, (std::string(kGameColumns) + "WHERE id > ? ORDER BY id LIMIT ?").c_str());
+    select.Bind(1, after).Bind(2, static_cast<long long>(limit));
+    return Games(select);
+  }
   int SchemaVersion() override {
     const std::lock_guard lock(mutex_);
     return Version();
@@ -140,6 +241,26 @@ class SqliteStorage final : public IStorage {
   int Version() {
     Statement version(db_, "SELECT COALESCE(MAX(version), 0) FROM schema_version");
     return version.Step() ? static_cast<int>(version.Number(0)) : 0;
+  }
+
+  // The stored rating, or a newcomer's.
+  StoredRating Rating(const std::string& key, const std::string& variant) {
+    Statement select(db_,
+                     "SELECT key, variant, rating, deviation, volatility, games, updated FROM ratings "
+                     "WHERE key = ? AND variant = ?");
+    select.Bind(1, key).Bind(2, variant);
+    if (select.Step()) return RatingAt(select, 0);
+    StoredRating fresh;
+    fresh.key = key;
+    fresh.variant = variant;
+    return fresh;
+  }
+  void Save(const StoredRating& rating) {
+    Statement save(db_,
+                   "INSERT OR REPLACE INTO ratings (key, variant, rating, deviation, volatility, games, updated) "
+                   "VALUES (?, ?, ?, ?, ?, ?, ?)");
+    save.Bind(1, rating.key).Bind(2, rating.variant).Bind(3, rating.rating).Bind(4, rating.deviation);
+    save.Bind(5, rating.volatility).Bind(6, rating.games).Bind(7, rating.updated).Step();
   }
 
   // Under an immediate transaction: a second process opening the same file

@@ -378,6 +378,7 @@ void InGameGlass::SetPlayerLabels(std::string white, std::string black) {
 void InGameGlass::SetResult(Result result) {
   result_ = result;
   notice_.clear();
+  if (result == Result::None) review_lines_.clear();
 }
 
 std::string InGameGlass::GetStatusText() const {
@@ -421,6 +422,36 @@ void InGameGlass::RenderStatus() const {
   const float width = std::min(TextWidth(text, kScale), kRoom);
   const glm::vec3 colour = result_ == Result::None ? glm::vec3(1.0f) : glm::vec3(1.0f, 0.85f, 0.3f);
   RenderTextInWidth(text, kCentre - width / 2.0f, y, kScale, kRoom, colour);
+}
+
+void InGameGlass::SetColumnNotes(std::vector<ColumnNote> notes, std::string legend) {
+  notes_ = std::move(notes);
+  legend_ = std::move(legend);
+}
+
+void InGameGlass::RenderNotes() const {
+  constexpr float kReviewScale = 0.8f, kReviewRoom = 500.0f;
+  for (std::size_t i = 0; i < review_lines_.size(); ++i) {
+    const float width = std::min(TextWidth(review_lines_[i], kReviewScale), kReviewRoom);
+    RenderTextInWidth(review_lines_[i], 400.0f - width / 2.0f, 522.0f + 19.0f * static_cast<float>(i), kReviewScale,
+                      kReviewRoom, glm::vec3(1.0f, 0.85f, 0.3f));
+  }
+  if (notes_.empty()) return;
+  constexpr float kScale = 0.9f, kY = 128.0f;
+  const int columns = grid_->GetColumns();
+  const float spacing = LightsWidth(columns) / static_cast<float>(columns - 1);
+  for (std::size_t i = 0; i < notes_.size() && i < static_cast<std::size_t>(columns); ++i) {
+    const std::string& text = notes_[i].text;
+    if (text.empty()) continue;
+    const float room = spacing - 4.0f;
+    const float width = std::min(TextWidth(text, kScale), room);
+    const float centre = static_cast<float>(i) * spacing + LightsLeft(columns);
+    RenderTextInWidth(text, centre - width / 2.0f, kY, kScale, room, notes_[i].colour);
+  }
+  if (legend_.empty()) return;
+  constexpr float kLegendScale = 0.75f, kRoom = 500.0f;
+  const float width = std::min(TextWidth(legend_, kLegendScale), kRoom);
+  RenderTextInWidth(legend_, 400.0f - width / 2.0f, 530.0f, kLegendScale, kRoom, glm::vec3(0.85f));
 }
 
 void InGameGlass::Render() const {

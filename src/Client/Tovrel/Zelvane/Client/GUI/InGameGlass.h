@@ -14,8 +14,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <glm/vec3.hpp>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Tovrel/Event/ActionEmitter.h"
 #include "Tovrel/Game/Scene/IObject.h"
@@ -27,6 +29,7 @@
 #include "Tovrel/Zelvane/PlayerColour.h"
 
 struct SDL_MouseButtonEvent;
+union SDL_Event;
 
 namespace Tovrel::Game::Res {
 class SoundSample;
@@ -105,6 +108,23 @@ class InGameGlass : public Tovrel::Game::Scene::IObject,
   // status until the next SetCurrentPlayer or SetResult.
   void SetNotice(std::string text) { notice_ = std::move(text); }
   Result GetResult() const { return result_; }
+  // The coach's notes: a short text (translated) in its colour under each
+  // column's light (empty texts leave a column bare), and a legend line above
+  // the status line. An empty list hides them.
+  struct ColumnNote {
+    std::string text;
+    glm::vec3 colour{1.0f};
+  };
+  void SetColumnNotes(std::vector<ColumnNote> notes, std::string legend);
+  const std::vector<ColumnNote>& GetColumnNotes() const { return notes_; }
+  const std::string& GetNotesLegend() const { return legend_; }
+  // Lines (translated) shown over the lower part of the grid until the next
+  // round or an empty list: the review of a game.
+  void SetReviewLines(std::vector<std::string> lines) { review_lines_ = std::move(lines); }
+  // The object that draws the notes and review lines: added to the scene
+  // after the grid's object, so that they show over the grid's top row
+  // (where a column with a note is always empty).
+  Tovrel::Game::Scene::IObject& GetNotesLayer() { return notes_layer_; }
   // The status line, translated: "White to play: <label>" (or Black), or at
   // the end of a round "White wins: <label>" (or Black), or "Draw".
   std::string GetStatusText() const;
@@ -135,6 +155,7 @@ class InGameGlass : public Tovrel::Game::Scene::IObject,
   std::shared_ptr<Tovrel::Game::Res::Texture> MakeGameGlassTexture() const;
   void AddSpotLights();
   void RenderStatus() const;
+  void RenderNotes() const;
 
   std::shared_ptr<Connect4Grid::IGrid> grid_;
   GameRules rules_;
@@ -153,6 +174,22 @@ class InGameGlass : public Tovrel::Game::Scene::IObject,
   std::array<std::string, 2> labels_;
   Result result_ = Result::None;
   bool status_above_chat_ = false;
+  std::vector<ColumnNote> notes_;
+  std::string legend_;
+  std::vector<std::string> review_lines_;
+  class NotesLayer : public Tovrel::Game::Scene::IObject {
+   public:
+    explicit NotesLayer(const InGameGlass& glass) : glass_(glass) {}
+    bool Initialize() override { return true; }
+    void Destroy() override {}
+    void Update(float) override {}
+    void Render() const override { glass_.RenderNotes(); }
+    void OnEvent(SDL_Event*) override {}
+
+   private:
+    const InGameGlass& glass_;
+  };
+  NotesLayer notes_layer_{*this};
   int watchers_ = -1;
   bool watching_ = false;
   std::array<std::shared_ptr<Tovrel::Game::Res::SoundSample>, 4> sounds_;

@@ -117,7 +117,8 @@ void PlayingState::RestorePoint(const TurnPoint& point) {
     slots_[i].score = point.scores[i];
   }
   if (adviser_) follow(*adviser_, true);
-  hint_asked_ = false;
+  DropReview();
+  FollowPosition();
   mover_ = GetCurrentPlayer();
   delay_ = 0;
   round_timed_out_ = distant_time_out_ = false;

@@ -52,6 +52,7 @@ std::shared_ptr<IPlayerInput> PlayingState::GetPlayerInput() const {
 }
 
 PlayingState::~PlayingState() {
+  DropReview();  // its worker reads the stop flag
   // The HUD and the grid object must go while the scene that lists them lives.
   own_scene_->RemoveAllObjects();
   Destroy();
@@ -134,7 +135,7 @@ bool PlayingState::PreInitialize() {
     LOGE("Unable to load score object.");
     return false;
   }
-  if (!own_scene_->AddObject(grid_object_.get())) {
+  if (!own_scene_->AddObject(grid_object_.get()) || !own_scene_->AddObject(&hud_->GetNotesLayer())) {
     Destroy();
     LOGE("Not enough memory to add an object to the scene manager.");
     return false;
@@ -198,6 +199,11 @@ void PlayingState::AddGridCommands() {
   config_.GetRoot()->AddCommand(drop_command_);
   hint_command_ = std::make_shared<Console::Commands::Hint>([this] { return AskHint(); });
   config_.GetRoot()->AddCommand(hint_command_);
+  analysis_command_ = std::make_shared<Console::Commands::Analysis>([this] { return analysis_on_; },
+                                                                    [this](bool on) { return SetAnalysis(on); });
+  config_.GetRoot()->AddCommand(analysis_command_);
+  review_command_ = std::make_shared<Console::Commands::Review>([this] { return StartReview(); });
+  config_.GetRoot()->AddCommand(review_command_);
 }
 
 void PlayingState::RemoveGridCommands() {
@@ -208,7 +214,11 @@ void PlayingState::RemoveGridCommands() {
   config_.GetRoot()->RemoveCommand("Board");
   config_.GetRoot()->RemoveCommand("Drop");
   config_.GetRoot()->RemoveCommand("Hint");
+  config_.GetRoot()->RemoveCommand("Analysis");
+  config_.GetRoot()->RemoveCommand("Review");
   hint_command_.reset();
+  analysis_command_.reset();
+  review_command_.reset();
   check_command_.reset();
   dump_command_.reset();
   board_command_.reset();
@@ -237,8 +247,9 @@ void PlayingState::OnEntry() {
   if (!net_) {
     adviser_ = std::make_shared<AI::PerfectPlayer>();
     adviser_->ServeAsAdviser();
+    adviser_->EstimateColumns(analysis_on_);
   }
-  hint_asked_ = false;
+  hint_asked_ = advice_pending_ = false;
   last_hint_ = -1;
   delay_ = 0;
   last_dropper_ = -1;
@@ -295,37 +306,14 @@ void PlayingState::StartRound() {
     adviser_->SetGameRules(rules_, true);
     adviser_->StartRound();
   }
-  hint_asked_ = false;
-}
-
-bool PlayingState::AskHint() {
-  if (!adviser_ || !grid_ || grid_->IsGameOver()) return false;
-  adviser_->OnPlay();
-  hint_asked_ = true;
-  return true;
-}
-
-void PlayingState::CollectHint() {
-  CounterType type = CounterType::None;
-  int column = -1;
-  try {
-    if (!adviser_->GetPlayed(type, column, false, false)) return;
-  } catch (const std::exception& error) {
-    LOGE("In-Game: No hint: {}", error.what());
-    hint_asked_ = false;
-    return;
-  }
-  hint_asked_ = false;
-  if (column < 0) return;
-  last_hint_ = column;
-  LOGI("In-Game: Hint: column {}.", column + 1);
-  hud_->SetCurrentColumn(column);
-  services_.Speak(fmt::format(fmt::runtime(Tovrel::Game::Res::Translate("Hint: column {}")), column + 1));
+  DropReview();
+  FollowPosition();
 }
 
 void PlayingState::OnExit() {
   RemoveGridCommands();
   adviser_.reset();  // stops its search
+  DropReview();
   scene_.RemoveObject(this);
   Destroy();
 }
@@ -386,7 +374,8 @@ void PlayingState::Update(float delta_time) {
     }
   }
   if (resign_button_) resign_button_->SetShown(IsPlayable());
-  if (hint_asked_ && adviser_ && hud_) CollectHint();
+  if (advice_pending_ && adviser_ && hud_) CollectAdvice();
+  if (review_.valid()) CollectReview();
   own_scene_->UpdateObjects(delta_time);
 }
 
@@ -468,7 +457,7 @@ bool PlayingState::DropCounter(int column, CounterType type) {
   slots_[0].player->OnDropCounter(type, column);
   slots_[1].player->OnDropCounter(type, column);
   if (adviser_) adviser_->OnDropCounter(type, column);
-  hint_asked_ = false;
+  FollowPosition();
   hud_->AskPlayerInput(false);
   if (services_.flash_window) services_.flash_window();
   delay_ = kDropPause;
@@ -479,6 +468,7 @@ bool PlayingState::DropCounter(int column, CounterType type) {
     if (net_) SendScore();
     delay_ = kRoundOverPause;
     history_.NoteTurn(CurrentPoint(true));
+    if (analysis_on_ && !net_ && rules_.gameRule == GameRule::Classic) StartReview();
   }
   return true;
 }
@@ -572,10 +562,16 @@ void PlayingState::Render() const {
 }
 
 void PlayingState::OnEvent(SDL_Event* event) {
-  // H asks for a hint (Ctrl+H comes through the frame's own keys).
-  if (event->type == SDL_KEYDOWN && event->key.keysym.sym == SDLK_h && event->key.repeat == 0 &&
-      (event->key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT | KMOD_GUI)) == 0) {
+  // H asks for a hint (Ctrl+H comes through the frame's own keys), A
+  // switches the analysis.
+  const bool plain_key = event->type == SDL_KEYDOWN && event->key.repeat == 0 &&
+                         (event->key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT | KMOD_GUI)) == 0;
+  if (plain_key && event->key.keysym.sym == SDLK_h) {
     AskHint();
+    return;
+  }
+  if (plain_key && event->key.keysym.sym == SDLK_a && !net_) {
+    SetAnalysis(!analysis_on_);
     return;
   }
   // A network game's Ctrl+V belongs to the chat.

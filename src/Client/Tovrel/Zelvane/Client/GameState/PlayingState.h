@@ -19,13 +19,17 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <random>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "Solver/GameReview.h"
 #include "Tovrel/Game/Scene/SceneManager.h"
 #include "Tovrel/Net/ClientSessionManager.h"
 #include "Tovrel/Zelvane/Client/Console/Config.h"
@@ -58,7 +62,9 @@ namespace Tovrel::Zelvane::Client::Console::Commands {
 class CheckGrid;
 class DropCounter;
 class DumpGrid;
+class Analysis;
 class Hint;
+class Review;
 class ShowBoard;
 }  // namespace Tovrel::Zelvane::Client::Console::Commands
 
@@ -146,6 +152,24 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   bool AskHint();
   // The column of the last hint given, -1 before any.
   int GetLastHint() const { return last_hint_; }
+  // The analysis overlay (off at first; the console's "Analysis", A): above
+  // each column the value of playing there for the player to move, worked
+  // out by the adviser's worker after every drop, undo, redo and round start
+  // (a search under way is dropped), and shown when found. Empty text when
+  // done, else why not (AI::kNoAnalysisInNetworkGames, shown on the HUD).
+  std::string SetAnalysis(bool on);
+  bool IsAnalysisOn() const { return analysis_on_; }
+  // The review of a finished classic local round (the console's "Review";
+  // started by itself at the round's end while the analysis is on): each
+  // player's first move that changed the game's value, worked out on a
+  // worker, then logged and shown on the HUD. Empty text when started, else
+  // why not (shown on the HUD). A new round, undo or leaving drops it.
+  std::string StartReview();
+  static constexpr const char* kNoReview = "Only a finished classic local game can be reviewed.";
+  // Every text of the review, for the translations.
+  static std::span<const char* const> ReviewTexts();
+  // The review's lines once found (translated), empty before.
+  const std::vector<std::string>& GetReviewLines() const { return review_lines_; }
   // The record of the round on the grid (undone moves left out).
   GameRecord GetRecord() const { return history_.Current(); }
   // The game as it would be saved: record, scores, clocks and players.
@@ -235,11 +259,26 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   std::shared_ptr<Console::Commands::ShowBoard> board_command_;
   std::shared_ptr<Console::Commands::DropCounter> drop_command_;
   std::shared_ptr<Console::Commands::Hint> hint_command_;
+  std::shared_ptr<Console::Commands::Analysis> analysis_command_;
+  std::shared_ptr<Console::Commands::Review> review_command_;
   // Follows local games to give hints; null in network games.
   std::shared_ptr<AI::PerfectPlayer> adviser_;
-  bool hint_asked_ = false;
+  bool hint_asked_ = false;      // light the adviser's column when it comes
+  bool advice_pending_ = false;  // the adviser is working on the position shown
+  bool analysis_on_ = false;
   int last_hint_ = -1;
-  void CollectHint();
+  void AskAdvice();
+  // Drops the advice of the position left (the notes, a hint on its way).
+  void ForgetAdvice();
+  // After the position changed: forgets, and asks again for the overlay.
+  void FollowPosition();
+  void CollectAdvice();
+  std::future<Solver::GameReview> review_;
+  std::atomic<bool> review_stop_{false};
+  bool review_first_white_ = true;  // White made the round's first move
+  std::vector<std::string> review_lines_;
+  void DropReview();
+  void CollectReview();
   bool round_limited_ = false, turn_limited_ = false;
   // The server declared the distant player's round time out; applied as soon
   // as that player is to move, whatever our own clock of it says (clocks

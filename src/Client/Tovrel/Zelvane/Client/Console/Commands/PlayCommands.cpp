@@ -84,4 +84,31 @@ int Hint::Execute(int, char**, Tovrel::Console::ITerminal& terminal) {
   return 0;
 }
 
+int Analysis::Execute(int argc, char** argv, Tovrel::Console::ITerminal& terminal) {
+  bool on = !is_on_();
+  if (argc >= 2) {
+    const std::string_view word = argv[1];
+    if (word != "on" && word != "off") {
+      terminal.PrintError("Usage: Analysis [on|off]", ErrorLevel::Warning);
+      return kRefused;
+    }
+    on = word == "on";
+  }
+  if (const std::string refusal = set_(on); !refusal.empty()) {
+    terminal.PrintError(refusal, ErrorLevel::Warning);
+    return kRefused;
+  }
+  terminal.Print(on ? "Analysis on." : "Analysis off.");
+  return 0;
+}
+
+int Review::Execute(int, char**, Tovrel::Console::ITerminal& terminal) {
+  if (const std::string refusal = start_(); !refusal.empty()) {
+    terminal.PrintError(refusal, ErrorLevel::Warning);
+    return kRefused;
+  }
+  terminal.Print("Reviewing the game...");
+  return 0;
+}
+
 }  // namespace Tovrel::Zelvane::Client::Console::Commands

@@ -79,4 +79,52 @@ class Hint : public Tovrel::Console::ICommand {
   std::function<bool()> ask_;
 };
 
+// Analysis [on|off]: shows or hides the value of each column for the player
+// to move above the grid (without an argument: switches it; the A key does
+// the same).
+class Analysis : public Tovrel::Console::ICommand {
+ public:
+  static constexpr int kRefused = 25;
+
+  // `is_on` tells whether it is shown; `set` shows or hides it, giving an
+  // empty text or why not.
+  Analysis(std::function<bool()> is_on, std::function<std::string(bool)> set)
+      : is_on_(std::move(is_on)), set_(std::move(set)) {}
+  const char* GetName() const override { return "Analysis"; }
+  const char* GetDescription() const override { return "Show or hide the value of each column."; }
+  const char* GetHelp() override {
+    return "Usage: Analysis [on|off]\nShows (or hides) above each column the value of playing there for the player "
+           "to move: exact on the classic grid (win or loss in N moves, or draw), the expert computer's estimate in "
+           "the other variants. Without an argument it switches. Not in network games.";
+  }
+  // 0 when done; 25 when refused (network game) or for a bad argument.
+  int Execute(int argc, char** argv, Tovrel::Console::ITerminal& terminal) override;
+
+ private:
+  std::function<bool()> is_on_;
+  std::function<std::string(bool)> set_;
+};
+
+// Review: at the end of a classic game, each player's first move that
+// changed the game's value, and a column that would have kept it (worked out
+// in the background, then written to the console and shown on the HUD).
+class Review : public Tovrel::Console::ICommand {
+ public:
+  static constexpr int kRefused = 26;
+
+  // `start` starts the review, giving an empty text or why not.
+  explicit Review(std::function<std::string()> start) : start_(std::move(start)) {}
+  const char* GetName() const override { return "Review"; }
+  const char* GetDescription() const override { return "Review a finished classic game."; }
+  const char* GetHelp() override {
+    return "Usage: Review\nAt the end of a classic local game, tells each player's first move that changed the "
+           "game's value (won -> drawn, won -> lost, drawn -> lost) and a column that would have kept it.";
+  }
+  // 0 when the review is on its way; 26 when refused.
+  int Execute(int argc, char** argv, Tovrel::Console::ITerminal& terminal) override;
+
+ private:
+  std::function<std::string()> start_;
+};
+
 }  // namespace Tovrel::Zelvane::Client::Console::Commands
