@@ -1,11 +1,14 @@
 // Start-up of the screens (the state machine made, the main menu entered and
-// its first frame drawn) and the frame time of a 2D game screen at 800 by 600.
+// its first frame drawn) and the frame time of a 2D game screen at 800 by 600,
+// without and with the analysis overlay (argument 1: on, its notes shown).
 // Run from the folder that holds "media" (build/bin), with an X display.
 #include <GL/glew.h>
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "GUI/GuiTestSupport.h"
 #include "GlTestContext.h"
@@ -80,11 +83,26 @@ void BM_GameScreenFrame(benchmark::State& state) {
     state.SkipWithError("the game did not start");
     return;
   }
+  if (state.range(0) == 1) {
+    frame.Key(SDLK_a);
+    // The notes come from a worker; on the empty grid the book answers at once.
+    for (int i = 0; i < 40; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(25));
+      frame.machine->Do();
+      frame.scene.UpdateObjects(0.025f);
+    }
+  }
   for (auto _ : state) frame.Draw();
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 // The software renderer draws on its own threads: CPU time counts the whole process.
-BENCHMARK(BM_GameScreenFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_GameScreenFrame)
+    ->ArgName("analysis")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 }  // namespace
 
