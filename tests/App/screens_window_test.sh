@@ -32,7 +32,11 @@ start_game() {  # start_game [config lines | keep]: a fresh run with that config
   rm -f "$log" "$game"/ScreenShot*.ppm
   (cd "$game" && exec ./zelvane >"$game/stdout.txt" 2>"$game/stderr.txt") &
   game_pid=$!
-  wait_for 30 has_window && wait_for 30 log_has "Initialization complete" || return 1
+  if ! { wait_for 30 has_window && wait_for 30 log_has "Initialization complete"; }; then
+    echo "    the game's last lines (window: $(window_id)):" >&2
+    tail -n 5 "$game/stdout.txt" "$game/stderr.txt" >&2
+    return 1
+  fi
   xdotool windowfocus --sync "$(window_id)" 2>/dev/null
   sleep 0.5
   console 'Bind F9 "ScreenShot"'
