@@ -154,8 +154,9 @@ Picture ReadyMark(const TextPainter& text, std::size_t language) {
 // A status icon: a coloured dot (and a second one for "playing").
 Picture StatusIcon(const Rgba& colour, bool two) {
   return Paint(32, 16, [&](double x, double y) {
-    Rgba c = Over(Rgba{}, colour, Coverage(std::hypot(x - 8, y - 8) - 5));
-    if (two) c = Over(c, colour, Coverage(std::hypot(x - 20, y - 8) - 5));
+    // Both dots end by x 21, clear of the name that the list starts beside the icon.
+    Rgba c = Over(Rgba{}, colour, Coverage(std::hypot(x - 6, y - 8) - 4.5));
+    if (two) c = Over(c, colour, Coverage(std::hypot(x - 16, y - 8) - 4.5));
     return c;
   });
 }

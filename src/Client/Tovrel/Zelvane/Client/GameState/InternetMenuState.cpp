@@ -523,7 +523,8 @@ void InternetMenuState::RenderUsers() const {
     const auto& icon = user.status == LobbyModel::Status::Playing   ? playing_
                        : user.status == LobbyModel::Status::Unknown ? nullptr
                                                                     : chatting_;
-    if (icon) outside_.RenderSprite(kUsersLeft + 2, y - 12, 32, 16, *icon);
+    // Sprites hang up from their y, text stands on it: the icon is centred on the name.
+    if (icon) outside_.RenderSprite(kUsersLeft + 2, y + 2, 32, 16, *icon);
     if (user.away && away_) outside_.RenderSprite(kUsersLeft + 4, y - 4, 16, 8, *away_);
     outside_.RenderText(std::string(GUI::LastCodePoints(name, 12)), kUsersLeft + 23, y, 1, glm::vec3(0));
   }
