@@ -437,16 +437,18 @@ class StillImage : public Grid3d {
   }
 
   // The frame drawn directly, then drawn twice more with the image (the
-  // first of which may make it); the last must come from the image unless
-  // `from_image` is false.
-  void ExpectImageDrawsWhatDrawingDoes(const std::string& what, bool from_image = true) {
+  // first of which may make it); the last must come from the image. With ZELVANE_SAVE_STILL_PAIR set to a folder, the
+  // two are saved there side by side as "<what>.png".
+  void ExpectImageDrawsWhatDrawingDoes(const std::string& what) {
     object_->SetStillImage(false);
     const Image direct = Frame();
     object_->SetStillImage(true);
     Frame();
     const Image cached = Frame();
-    EXPECT_EQ(object_->DrewFromStillImage(), from_image) << what;
+    EXPECT_TRUE(object_->DrewFromStillImage()) << what;
     EXPECT_LE(MaxDifference(direct, cached), 1) << what;
+    if (const char* folder = std::getenv("ZELVANE_SAVE_STILL_PAIR"))
+      SavePair(direct, cached, std::string(folder) + "/" + what + ".png");
   }
 
  public:
