@@ -174,6 +174,23 @@ std::unique_ptr<TestClient> RatedPlayer(int port, const std::string& name) {
   return client;
 }
 
+// StartGame for players of two nodes: the joiner's node knows the room once
+// its news has crossed the bus (a client joins what its list shows).
+std::string StartGameAcross(TestClient& white, TestClient& black, const std::string& rules = RulesText()) {
+  white.Send(Action::CreateRoom, {{"rules", rules}});
+  const auto room = white.WaitFor(Action::JoinRoom);
+  EXPECT_TRUE(room);
+  const std::string id = room ? room->at("id") : "";
+  EXPECT_TRUE(black.WaitFor(Action::Rooms, {{"action", "add"}, {"id", id}}));
+  black.Send(Action::JoinRoom, {{"id", id}});
+  EXPECT_TRUE(black.WaitFor(Action::JoinRoom, {{"id", id}}));
+  white.Send(Action::Ready, {{"value", "yes"}});
+  black.Send(Action::Ready, {{"value", "yes"}});
+  EXPECT_TRUE(white.WaitFor(Action::StartGame));
+  EXPECT_TRUE(black.WaitFor(Action::StartGame));
+  return id;
+}
+
 // How many times `text` is in `list`.
 std::size_t Count(const std::string& list, const std::string& text) {
   std::size_t count = 0;
@@ -242,7 +259,7 @@ TEST_F(ClusterTest, PlayersOnTwoNodesPlayAWholeGameInTheRoomOfOne) {
   EXPECT_EQ(Count(games->at("games"), ":Classic:ann:bob:white:"), 1u) << games->at("games");
 
   // A move out of turn from the remote player ends the next game there.
-  const std::string again = StartGame(*ann, *bob);
+  const std::string again = StartGameAcross(*ann, *bob);
   bob->Send(Action::DropCounter, {{"type", "1"}, {"column", "3"}});
   EXPECT_TRUE(bob->WaitFor(Action::Error, {{"errno", "305"}}));
   EXPECT_TRUE(ann->WaitFor(Action::LeaveGame));
@@ -262,9 +279,9 @@ TEST_F(ClusterTest, ANodeKilledEndsTheGamesAcrossIt) {
   ASSERT_TRUE(ann->WaitFor(Action::Users, {{"action", "add"}, {"user", "carl"}}));
   // Bob plays in dora's room on the node to be killed; carl of that node
   // plays in ann's room here.
-  StartGame(*dora, *bob);
+  StartGameAcross(*dora, *bob);
   Move(*dora, *bob, 3, "0");
-  const std::string here = StartGame(*ann, *carl);
+  StartGameAcross(*ann, *carl);
   Move(*ann, *carl, 2, "0");
 
   killed.reset();  // SIGKILL
@@ -293,7 +310,7 @@ TEST_F(ClusterTest, APostgresRestartUnderTheNodes) {
   auto ann = RatedPlayer(one.Port(), "ann");
   auto bob = RatedPlayer(two.Port(), "bob");
   ASSERT_TRUE(bob->WaitFor(Action::Users, {{"action", "add"}, {"user", "ann"}}));
-  StartGame(*ann, *bob);
+  StartGameAcross(*ann, *bob);
 
   postgres.Stop();
   for (const int port : {one.Port(), two.Port()}) {
