@@ -372,9 +372,8 @@ void InternetMenuState::OnKeyDown(const SDL_Keysym& key) {
       if (model_->QuickMatchState() != LobbyModel::QuickMatch::Off) model_->ToggleQuickMatch(ConsoleRules());
       return;
     case SDLK_TAB: {
-      static constexpr int kOrder[] = {kRoomList, kJoinReady, kCreateLeave, kInput, kSend, kBack, kQuickMatch};
-      // In a room there is no quick match to go to.
-      const int count = static_cast<int>(std::size(kOrder)) - (InRoom() ? 1 : 0);
+      static constexpr int kOrder[] = {kRoomList, kJoinReady, kCreateLeave, kInput, kSend, kBack};
+      const int count = static_cast<int>(std::size(kOrder));
       const int at = static_cast<int>(std::find(kOrder, kOrder + count, focus_) - kOrder);
       const int next = (key.mod & KMOD_SHIFT) ? (at + count - 1) % count : (at + 1) % count;
       return SetFocus(kOrder[at == count ? 0 : next]);
