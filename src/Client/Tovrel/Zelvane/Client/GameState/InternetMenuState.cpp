@@ -22,7 +22,7 @@ constexpr int kRowPixels = 16;
 // The lists' windows, glass units from the top.
 constexpr float kRoomsTop = 64, kRoomsBottom = 168, kRoomsLeft = 25, kRoomsRight = 630;
 constexpr float kUsersTop = 252, kUsersBottom = 420, kUsersLeft = 494, kUsersRight = 638;
-constexpr float kRatingScale = 0.7f;
+constexpr float kRatingScale = 0.8f;
 constexpr int kRoomsVisible = static_cast<int>(kRoomsBottom - kRoomsTop);
 constexpr int kUsersVisible = static_cast<int>(kUsersBottom - kUsersTop);
 constexpr std::size_t kChatRows = 11;
@@ -367,10 +367,6 @@ void InternetMenuState::OnKeyDown(const SDL_Keysym& key) {
       if (focus_ == kRoomList) return model_->MoveSelection(up ? -1 : 1);
       return edit([&] { up ? model_->HistoryOlder() : model_->HistoryNewer(); });
     }
-    case SDLK_ESCAPE:
-      // Escape stops a quick match's wait, and does nothing else here.
-      if (model_->QuickMatchState() != LobbyModel::QuickMatch::Off) model_->ToggleQuickMatch(ConsoleRules());
-      return;
     case SDLK_TAB: {
       static constexpr int kOrder[] = {kRoomList, kJoinReady, kCreateLeave, kInput, kSend, kBack};
       const int count = static_cast<int>(std::size(kOrder));
@@ -559,8 +555,8 @@ void InternetMenuState::RenderUsers() const {
     const std::string points = LobbyModel::RatingText(*rating);
     const float left = kUsersRight - 2 - GUI::Glass::TextWidth(points, kRatingScale);
     outside_.RenderTextInWidth(shown, kUsersLeft + 23, y, 1, left - 4 - (kUsersLeft + 23), glm::vec3(0));
-    const glm::vec3 colour = rating->provisional ? glm::vec3(0.3f, 0.3f, 0.38f) : glm::vec3(0.08f, 0.1f, 0.35f);
-    outside_.RenderText(points, left, y, kRatingScale, colour);
+    // Dark blue, apart from the names' black; the "?" marks a provisional one.
+    outside_.RenderText(points, left, y, kRatingScale, glm::vec3(0.02f, 0.06f, 0.3f));
   }
 }
 

@@ -15,7 +15,7 @@ using Tovrel::Game::Res::Translate;
 
 namespace {
 // How long the end of a watched game stays on the watching screen.
-constexpr std::chrono::seconds kWatchedEndPause{4};
+constexpr std::chrono::seconds kWatchedEndPause{6};
 }  // namespace
 
 void StateMachine::OnWatchMessage(Net::Action action, const Net::ActionArgs& args) {
@@ -30,8 +30,9 @@ void StateMachine::OnWatchMessage(Net::Action action, const Net::ActionArgs& arg
       if (!game) services_.ShowMessage(Translate("This game cannot be watched."));
       return;
     }
-    LOGI("Watching {} against {} in room {}: {} moves of the round so far, {} watching.", game->white, game->black,
-         game->id, game->game.record.moves.size(), game->watchers);
+    LOGI("Watching {} against {} in room {}: {} moves of the round so far, clocks {:.1f} s and {:.1f} s, {} watching.",
+         game->white, game->black, game->id, game->game.record.moves.size(), game->game.timeLeft[0],
+         game->game.timeLeft[1], game->watchers);
     watched_ = std::move(*game);
     OnActionPerformed("start");
     return;

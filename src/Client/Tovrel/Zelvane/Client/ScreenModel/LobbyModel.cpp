@@ -185,11 +185,13 @@ void LobbyModel::OnQuickMatch(const ActionArgs& args) {
   const std::string& value = Required(args, "value");
   if (value == "waiting") quick_match_ = QuickMatch::Waiting;
   if (value == "no") quick_match_ = QuickMatch::Off;
+  LOGI("Lobby: quick match {}.", value == "waiting" ? "waiting for an opponent" : value == "no" ? "stopped" : value);
 }
 
 void LobbyModel::ToggleQuickMatch(const GameRules& rules) {
   Play(LobbySound::Machine);
   if (quick_match_ != QuickMatch::Off) {
+    LOGI("Lobby: quick match cancelled.");
     quick_match_ = QuickMatch::Off;
     net_->Send(Action::QuickMatch, {{"value", "no"}});
     return;
@@ -224,7 +226,8 @@ void LobbyModel::OnUsers(const ActionArgs& args) {
   const bool rated = ratings_text != args.end();
   auto ratings = rated ? ParseRatings(ratings_text->second) : std::map<std::string, Rating>{};
   auto found = users_.find(name);
-  if (found == users_.end()) {
+  const bool known = found != users_.end();
+  if (!known) {
     if (name.empty()) throw std::invalid_argument("a user without a name");
     if (users_.size() >= kMaxLobbyUsers) {
       LOGW("Lobby: more than {} users announced; '{}' is not listed.", kMaxLobbyUsers, name);
@@ -238,6 +241,11 @@ void LobbyModel::OnUsers(const ActionArgs& args) {
   if (status == "playing") found->second.status = Status::Playing;
   found->second.away = away;
   found->second.rated = rated;
+  for (const auto& [variant, rating] : ratings) {
+    const auto before = found->second.ratings.find(variant);
+    if (known && (before == found->second.ratings.end() || before->second != rating))
+      LOGI("Lobby: {}'s rating in {} is now {}.", name, variant, RatingText(rating));
+  }
   found->second.ratings = std::move(ratings);
 }
 
