@@ -17,6 +17,7 @@
 #include "Support/GridMoves.h"
 #include "Support/LogCapture.h"
 #include "Support/TempFolder.h"
+#include "Tovrel/Game/QualityGovernor.h"
 #include "Tovrel/Game/Res/DiskFileSystem.h"
 #include "Tovrel/Game/Res/LegacyResourceManager.h"
 #include "Tovrel/Zelvane/Client/Console/Config.h"
@@ -349,6 +350,14 @@ TEST_F(Grid3d, ALineOfFourStartsTwoStreaksFromInsideAndOneFromAnEnd) {
     Settle();
     EXPECT_EQ(object_->CountActiveLineEffects(), c.streaks);
   }
+}
+
+TEST_F(Grid3d, ANewGridStartsAtTheBestLookWhateverSlowFramesCameBefore) {
+  auto& governor = Tovrel::Game::EffectsGovernor();
+  for (int frame = 0; frame < 120 && governor.Level() == 0; ++frame) governor.AddFrame(40.0f);  // a slow menu
+  ASSERT_GT(governor.Level(), 0);
+  Start();
+  EXPECT_EQ(governor.Level(), 0);
 }
 
 TEST_F(Grid3d, WithoutParticlesALineStartsNoEffect) {
