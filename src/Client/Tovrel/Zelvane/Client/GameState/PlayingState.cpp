@@ -546,7 +546,7 @@ void PlayingState::ShowWatchers(const Net::ActionArgs& args) {
 }
 
 bool PlayingState::ClocksStopped() const {
-  return net_ && (opponent_away_ || net_->IsClosed());
+  return net_ && (game_ended_ || opponent_away_ || net_->IsClosed());
 }
 
 void PlayingState::SetReconnecting(bool reconnecting) {

@@ -129,6 +129,8 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   // False once the opponent of a network game has left or the connection is
   // lost: no more moves are asked for.
   bool IsPlayable() const;
+  // True in a network game that is over (left, or a watched game's end, kept
+  // on screen a few seconds), or while the opponent or the connection is away.
   bool ClocksStopped() const;
   // "watchers": how many watch, on the HUD.
   void ShowWatchers(const Net::ActionArgs& args);
