@@ -1,6 +1,7 @@
 // Simulated players for load runs: N clients on one Asio thread that log in,
 // chat, make rooms in pairs and play whole games of legal moves, measuring
-// how long each move takes from its sender to its opponent.
+// how long each move takes from its sender to its opponent. Some may instead
+// find their games through the quick-match queue, or watch others' games.
 #pragma once
 
 #include <chrono>
@@ -30,8 +31,16 @@ struct Plan {
   int source_addresses = 0;
   // Clients only log in and stay (no rooms, no chat, no games).
   bool idle = false;
-  // Called once play_time is over, before anyone leaves (to sample the
-  // server while every client is still in).
+  // Of the clients, this many (even) find their opponents through the quick
+  // match queue: each plays one round, leaves and asks again.
+  int quick_match = 0;
+  // Of the clients, this many watch the games of the pairs that made rooms,
+  // spread evenly over them; a watcher whose game ends picks another.
+  int watchers = 0;
+  int arrivals_per_second = 2000;  // new connections the tool starts
+  // Called once every client is in and once play_time is over, before anyone
+  // leaves (to sample the server while every client is still in).
+  std::function<void()> all_in;
   std::function<void()> before_leaving;
 };
 
@@ -53,6 +62,12 @@ struct Figures {
   int resumed = 0;
   std::uint64_t refused = 0;  // moves that do not fit the game (doubled, out of order)
   std::vector<double> resume_ms, first_move_ms;
+  // Moves from their sender to a watcher of the game; watches begun; quick
+  // matches made, and the most clients waiting in the queue at once.
+  std::vector<double> watched_ms;
+  int watches = 0;
+  int matches = 0;
+  int peak_waiting = 0;
   double Percentile(double p) const;
 };
 
