@@ -67,6 +67,7 @@ struct Shared {
   int fixed_players = 0;
   int waiting = 0;
   int settled = 0;
+  Clock::time_point second_half = Clock::time_point::max();
   bool stopping = false;
   std::vector<Pair>* pairs = nullptr;        // the fixed pairs, for watchers to pick from
   std::map<std::string, Pair> quick_tables;  // by room id
@@ -456,6 +457,7 @@ class Client : public std::enable_shared_from_this<Client> {
     const double latency = std::chrono::duration<double, std::milli>(Clock::now() - pair_->move_sent).count();
     shared_.figures.latencies_ms.push_back(latency);
     if (2 * shared_.games >= shared_.fixed_players) shared_.figures.all_playing_ms.push_back(latency);
+    if (Clock::now() >= shared_.second_half) shared_.figures.second_half_ms.push_back(latency);
     Client& mover = Opponent();
     if (std::exchange(mover.first_move_pending_, false)) {
       shared_.figures.first_move_ms.push_back(
@@ -558,6 +560,7 @@ Figures Run(const Plan& plan) {
   shared.figures.latencies_ms.clear();
   shared.figures.all_playing_ms.clear();
   shared.figures.watched_ms.clear();
+  shared.second_half = Clock::now() + plan.play_time / 2;
   if (plan.all_in) plan.all_in();
   for (auto& client : clients) client->PlayStarted(Clock::now());
   io.run_for(plan.play_time);

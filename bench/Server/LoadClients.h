@@ -54,6 +54,9 @@ struct Figures {
   std::vector<double> latencies_ms;  // one per move received after every client logged in
   // The same, once every pair plays: the lobby's start-up traffic is over.
   std::vector<double> all_playing_ms;
+  // The same, over the second half of the play (when not every pair got to
+  // play, the start-up traffic of the last ones is over by then).
+  std::vector<double> second_half_ms;
   // Cuts: made, resumed (the game given back and joined with the tool's
   // own), and the times from the new connection's start to the game given
   // back and to the first move of the player who came back reaching its

@@ -125,6 +125,8 @@ struct PlaySample {
     state.counters["p99_ms"] = LoadRun::Percentile(figures.all_playing_ms, 99);
     state.counters["max_ms"] = LoadRun::Percentile(figures.all_playing_ms, 100);
     state.counters["p99_from_login_ms"] = figures.Percentile(99);
+    state.counters["p50_second_half_ms"] = LoadRun::Percentile(figures.second_half_ms, 50);
+    state.counters["p99_second_half_ms"] = LoadRun::Percentile(figures.second_half_ms, 99);
     state.counters["server_play_cpu_pct"] = 100 * cpu_share_;
     state.counters["tool_play_cpu_pct"] = 100 * tool_share_;
     state.counters["server_in_MB"] = in_mb_;
@@ -183,6 +185,9 @@ void BM_ServerWatchAndMatch(benchmark::State& state) {
     plan.clients = static_cast<int>(state.range(0));
     plan.watchers = plan.clients / 10;
     plan.quick_match = plan.clients / 5;
+    // New accounts are made at login: faster arrivals overflow the password
+    // check queue (256 waiting) and are refused as "busy".
+    plan.arrivals_per_second = 200;
     plan.source_addresses = plan.clients / 3 + 1;
     plan.play_time = std::chrono::seconds(state.range(1));
     plan.all_in = [&] { sample.AllIn(); };
@@ -205,6 +210,7 @@ BENCHMARK(BM_ServerIdle)->Arg(1000)->Arg(10000)->Iterations(1)->UseManualTime()-
 // (clients, seconds of play, think ms, arrivals a second)
 BENCHMARK(BM_ServerScale)
     ->Args({100, 5, 2000, 200})
+    ->Args({4000, 60, 2000, 200})
     ->Args({10000, 60, 2000, 200})
     ->Iterations(1)
     ->UseManualTime()
