@@ -53,7 +53,9 @@ struct Pair {
   // The round (from 1) and its moves as delivered, to join a resumed game with.
   int round = 1;
   std::vector<NetMove> history;
-  bool quick = false;  // the pair leaves after its first round
+  bool quick = false;   // the pair leaves after its first round
+  bool across = false;  // white and black on different nodes
+  std::uint64_t sent = 0, received = 0;
 };
 
 enum class Role { Player, QuickMatch, Watcher };
@@ -112,7 +114,7 @@ class Client : public std::enable_shared_from_this<Client> {
       if (error) return Fail();
     }
     beast::get_lowest_layer(*ws_).async_connect(
-        {asio::ip::make_address(shared_.plan.host), static_cast<unsigned short>(shared_.plan.port)},
+        {asio::ip::make_address(shared_.plan.host), static_cast<unsigned short>(Port())},
         [self, login](const auto& error) {
           if (error) return self->Fail();
           // As the server does: a move is one small write that must not wait
@@ -137,7 +139,13 @@ class Client : public std::enable_shared_from_this<Client> {
   const std::string& Name() const { return name_; }
 
  private:
-  bool IsWhite() const { return pair_->white == this; }
+  bool IsWhite() const { return pair_ && pair_->white == this; }
+  int Port() const {
+    const auto& nodes = shared_.plan.node_ports;
+    if (nodes.empty()) return shared_.plan.port;
+    const std::size_t pair = static_cast<std::size_t>(number_ / 2);
+    return nodes[(pair + (IsWhite() ? 0 : pair % 2)) % nodes.size()];
+  }
   Client& Opponent() const { return IsWhite() ? *pair_->black : *pair_->white; }
   const char* Extensions() const {
     return role_ == Role::Player ? "resume" : role_ == Role::QuickMatch ? "resume,ratings" : "resume,watch";
@@ -252,6 +260,7 @@ class Client : public std::enable_shared_from_this<Client> {
           pair_->room = args.at("id");
           if (Opponent().open_) Opponent().Send(Action::JoinRoom, {{"id", pair_->room}});
         } else {
+          joined_ = true;
           Send(Action::Ready, {{"value", "yes"}});
         }
         break;
@@ -287,6 +296,9 @@ class Client : public std::enable_shared_from_this<Client> {
         WatchSoon();
         break;
       case Action::Error:
+        // A room of another node is known here once its news has crossed
+        // the bus; the tool passed its id on sooner.
+        if (pair_ && pair_->across && !IsWhite() && !joined_ && args.at("errno") == "300") return JoinLater();
         ++shared_.figures.errors;
         if (!open_) Settle();
         if (role_ == Role::Watcher && !watched_) WatchSoon();
@@ -300,6 +312,13 @@ class Client : public std::enable_shared_from_this<Client> {
       default:
         break;
     }
+  }
+
+  void JoinLater() {
+    think_.expires_after(std::chrono::milliseconds(20));
+    think_.async_wait([self = shared_from_this()](const auto& error) {
+      if (!error && !self->shared_.stopping) self->Send(Action::JoinRoom, {{"id", self->pair_->room}});
+    });
   }
 
   void StartPlaying() {
@@ -445,6 +464,7 @@ class Client : public std::enable_shared_from_this<Client> {
       ++pair_->move_number;
       pair_->move_sent = Clock::now();
       ++shared_.figures.moves_sent;
+      ++pair_->sent;
       Send(Action::DropCounter,
            {{"type", std::to_string(static_cast<int>(colour))}, {"column", std::to_string(column)}});
       return;
@@ -454,8 +474,10 @@ class Client : public std::enable_shared_from_this<Client> {
   void OnOpponentMove(const ActionArgs& args) {
     if (!pair_ || !pair_->playing) return;
     ++shared_.figures.moves_received;
+    ++pair_->received;
     const double latency = std::chrono::duration<double, std::milli>(Clock::now() - pair_->move_sent).count();
     shared_.figures.latencies_ms.push_back(latency);
+    if (pair_->across) shared_.figures.cross_ms.push_back(latency);
     if (2 * shared_.games >= shared_.fixed_players) shared_.figures.all_playing_ms.push_back(latency);
     if (Clock::now() >= shared_.second_half) shared_.figures.second_half_ms.push_back(latency);
     Client& mover = Opponent();
@@ -490,6 +512,7 @@ class Client : public std::enable_shared_from_this<Client> {
   std::optional<Clock::duration> cut_after_;
   std::optional<Clock::time_point> cut_at_;
   bool resuming_ = false, first_move_pending_ = false;
+  bool joined_ = false;
   Clock::time_point reconnect_start_;
 };
 
@@ -523,6 +546,7 @@ Figures Run(const Plan& plan) {
     auto black = std::make_shared<Client>(io, shared, &pairs[i], static_cast<int>(2 * i + 1), Role::Player);
     pairs[i].white = white.get();
     pairs[i].black = black.get();
+    pairs[i].across = plan.node_ports.size() > 1 && i % 2 == 1;
     clients.push_back(white);
     clients.push_back(black);
   }
@@ -542,9 +566,9 @@ Figures Run(const Plan& plan) {
   // Connections start a few at a time, as real players arrive.
   asio::steady_timer arrivals(io);
   std::size_t next = 0;
-  const int per_tick = std::max(1, plan.arrivals_per_second / 100);
   std::function<void()> arrive = [&] {
-    for (int i = 0; i < per_tick && next < clients.size(); ++i) clients[next++]->Start();
+    const int at_once = std::max(1, plan.arrivals_per_second / 100);
+    for (int i = 0; i < at_once && next < clients.size(); ++i) clients[next++]->Start();
     if (next == clients.size()) return;
     arrivals.expires_after(std::chrono::milliseconds(10));
     arrivals.async_wait([&](const auto&) { arrive(); });
@@ -560,6 +584,7 @@ Figures Run(const Plan& plan) {
   shared.figures.latencies_ms.clear();
   shared.figures.all_playing_ms.clear();
   shared.figures.watched_ms.clear();
+  shared.figures.cross_ms.clear();
   shared.second_half = Clock::now() + plan.play_time / 2;
   if (plan.all_in) plan.all_in();
   for (auto& client : clients) client->PlayStarted(Clock::now());
@@ -574,6 +599,10 @@ Figures Run(const Plan& plan) {
   for (auto& client : clients) client->Leave();
   io.run_for(std::chrono::seconds(1));
   io.stop();
+  for (const Pair& pair : pairs) {
+    shared.figures.lost += pair.sent > pair.received ? pair.sent - pair.received : 0;
+    shared.figures.doubled += pair.received > pair.sent ? pair.received - pair.sent : 0;
+  }
   return shared.figures;
 }
 
