@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Tovrel/Zelvane/AI/AdviceLabels.h"
+#include "Tovrel/Zelvane/GameReplay.h"
 #include "Tovrel/Zelvane/GameRules.h"
 
 namespace {
@@ -51,6 +52,13 @@ TEST(LocaleFileTest, EveryRuleNameAndHelpTextIsTranslated) {
 TEST(LocaleFileTest, EveryCoachTextIsTranslated) {
   const nlohmann::json locale = ReadLocale();
   for (const char* text : Tovrel::Zelvane::AI::AdviceTexts()) EXPECT_TRUE(locale.contains(text)) << text;
+}
+
+// The lobby's list of games and the replay show their texts through the
+// translations.
+TEST(LocaleFileTest, EveryReplayTextIsTranslated) {
+  const nlohmann::json locale = ReadLocale();
+  for (const char* text : Tovrel::Zelvane::ReplayTexts()) EXPECT_TRUE(locale.contains(text)) << text;
 }
 
 }  // namespace
