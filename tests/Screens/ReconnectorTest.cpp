@@ -29,7 +29,7 @@ class ReconnectorTest : public ::testing::Test {
       reconnector_->OnReceiveMessage(action, args);
     });
     const ActionArgs login{{"version", "1.0000"}, {"versionName", "test"}, {"user", "ann"},
-                           {"pwd", "pw"},         {"uuid", "0"},           {"ext", "resume,resign,watch"}};
+                           {"pwd", "pw"},         {"uuid", "0"},           {"ext", "resume,resign,watch,ratings"}};
     ASSERT_EQ(client_->LoginWith("ann", "pw", login), "ann");
     reconnector_->Remember({"localhost", server.Port(), login, false}, "ann");
     ASSERT_TRUE(client_->WaitFor(Action::ResumeToken));

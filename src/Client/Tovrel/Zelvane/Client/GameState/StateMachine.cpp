@@ -164,6 +164,7 @@ void StateMachine::OnReceiveMessage(Net::Action action, const Net::ActionArgs& a
   reconnector_.OnReceiveMessage(action, args);
   OnExtensionMessage(action, args);
   OnWatchMessage(action, args);
+  OnReplayMessage(action, args);
   if (action != Net::Action::Message) return;
   const std::string& text = args.at("message");
   if (!text.empty()) services_.ShowMessage(text);
@@ -191,7 +192,7 @@ void StateMachine::CreateNetworkPlayers() {
 
 void StateMachine::BackToLobby() {
   lobby_->SetInGame(false);
-  if (StopWatching()) return;
+  if (StopWatching() || StopReplay()) return;
   net_->Send(Net::Action::LeaveGame, {});
 }
 
@@ -231,7 +232,7 @@ void StateMachine::Prepare(GameState previous, GameState target) {
     playing_->SetGameRules(rules_menu_->GetGameRules());
     loading_->SetGameState(playing_);
   } else if (previous == GameState::InternetMenu && target == GameState::LoadingNet) {
-    watched_ ? CreateWatchers() : CreateNetworkPlayers();
+    replayed_ ? CreateReplayers() : watched_ ? CreateWatchers() : CreateNetworkPlayers();
   }
 }
 

@@ -30,6 +30,7 @@
 #include "Tovrel/Zelvane/Client/GameState/Transitions.h"
 #include "Tovrel/Zelvane/Client/IPlayerInput.h"
 #include "Tovrel/Zelvane/Client/ScreenModel/Reconnector.h"
+#include "Tovrel/Zelvane/GameReplay.h"
 #include "Tovrel/Zelvane/Player.h"
 #include "Tovrel/Zelvane/SavedGame.h"
 #include "Tovrel/Zelvane/WatchedGame.h"
@@ -126,6 +127,11 @@ class StateMachine : private Tovrel::Event::IActionListener {
   void CreateWatchers();
   // Leaving a watched game: true when one was watched.
   bool StopWatching();
+  // Replaying a kept game (StateMachineReplay.cpp): the server's "record".
+  void OnReplayMessage(Net::Action action, const Net::ActionArgs& args);
+  void CreateReplayers();
+  // Leaving a replay: true when one was shown.
+  bool StopReplay();
   void MakeGameCommands();
   void DropGameCommands();
   // Quitting during a local game whose round goes on: the game is kept.
@@ -162,6 +168,8 @@ class StateMachine : private Tovrel::Event::IActionListener {
   std::optional<SavedGame> pending_game_;
   std::shared_ptr<WatchFeed> watch_feed_;
   std::optional<WatchedGame> watched_;  // while a game is watched
+  std::optional<ReplayedGame> replayed_;  // the game to replay, until its screen is made
+  bool replaying_ = false;
 };
 
 }  // namespace Tovrel::Zelvane::Client::GameState

@@ -21,7 +21,7 @@
 namespace Tovrel::Zelvane::Client::ScreenModel {
 
 // The extensions this client announces at login ("ext").
-inline constexpr const char* kLoginExtensions = "resume,resign,watch";
+inline constexpr const char* kLoginExtensions = "resume,resign,watch,ratings";
 
 class Reconnector {
  public:
