@@ -4,7 +4,7 @@
 // (first argument 1) and off (0), the glows at each quality step. Run from the folder that holds "media"
 // (build/bin), with an X display; LIBGL_ALWAYS_SOFTWARE=1 for Mesa's
 // software renderer. With GRID3D_BENCH_PNG_DIR set, each case's last frame
-// is saved there as "<effects>_<divisor>_<stride>.png".
+// is saved there as "<effects>_<divisor>_<stride>_<still_image>.png".
 #include <GL/glew.h>
 #include <benchmark/benchmark.h>
 
@@ -84,6 +84,8 @@ struct Scene {
     if (!FillWithoutLine(*search, moves)) return false;
     for (const int column : moves) {
       while (object->IsAnimating()) object->Update(kStep);
+      // As the game does when the other player moves: only the mover's last counter glows.
+      object->ClearHightlight();
       grid->DropCounter(TestSupport::Mover(*grid), static_cast<std::uint8_t>(column));
     }
     for (int i = 0; i < 1000 && object->IsAnimating(); ++i) object->Update(kStep);
@@ -112,6 +114,7 @@ struct Scene {
 void BM_FullGridFrame(benchmark::State& state) {
   Scene scene(state.range(0) != 0);
   scene.object->SetEffectQuality({static_cast<int>(state.range(1)), static_cast<int>(state.range(2))});
+  scene.object->SetStillImage(state.range(3) != 0);
   if (!scene.initialized || !scene.Fill()) {
     state.SkipWithError("the 3D grid could not be set up");
     return;
@@ -123,23 +126,28 @@ void BM_FullGridFrame(benchmark::State& state) {
   state.counters["process_cpu_ms"] =
       (ProcessCpuSeconds() - cpu_before) * 1000.0 / static_cast<double>(state.iterations());
   state.counters["streaks"] = scene.object->CountActiveLineEffects();
+  state.counters["from_image"] = scene.object->DrewFromStillImage();
   // For comparing pictures between builds: the last frame of each case.
   if (const char* folder = std::getenv("GRID3D_BENCH_PNG_DIR"))
     scene.context.SavePng(std::string(folder) + "/" + std::to_string(state.range(0)) + "_" +
-                          std::to_string(state.range(1)) + "_" + std::to_string(state.range(2)) + ".png");
+                          std::to_string(state.range(1)) + "_" + std::to_string(state.range(2)) + "_" +
+                          std::to_string(state.range(3)) + ".png");
 }
 // 120 frames are two seconds of effects, all of which last longer.
 // The glows at full, half and quarter resolution, and thinned to every
-// second particle at quarter resolution (the governor's steps).
+// second particle at quarter resolution (the governor's steps); the grid and
+// its counters at rest from their image, and drawn directly (still_image 0).
 BENCHMARK(BM_FullGridFrame)
-    ->ArgNames({"effects", "glow_divisor", "particle_stride"})
-    ->Args({1, 1, 1})
-    ->Args({1, 2, 1})
-    ->Args({1, 4, 1})
-    ->Args({1, 4, 2})
-    ->Args({1, 8, 1})
-    ->Args({1, 4, 8})
-    ->Args({0, 2, 1})
+    ->ArgNames({"effects", "glow_divisor", "particle_stride", "still_image"})
+    ->Args({1, 1, 1, 1})
+    ->Args({1, 2, 1, 1})
+    ->Args({1, 4, 1, 1})
+    ->Args({1, 4, 2, 1})
+    ->Args({1, 8, 1, 1})
+    ->Args({1, 4, 8, 1})
+    ->Args({1, 4, 8, 0})
+    ->Args({0, 2, 1, 1})
+    ->Args({0, 2, 1, 0})
     ->Iterations(120)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();

@@ -7,6 +7,8 @@
 # time a frame.
 # Usage: play_fps_bench.sh <zelvane binary> [width height [seconds [extra config lines]]]
 # ZELVANE_BENCH_DISPLAYS ("first last", default "171 199") chooses the display.
+# ZELVANE_BENCH_SWEEP=0 leaves the pointer still (the grid then holds still
+# between moves) instead of sweeping it over the window.
 set -uo pipefail
 binary=$1 width=${2:-800} height=${3:-600} seconds=${4:-20} extra=${5:-}
 source "$(dirname "$0")/../../tests/App/window_test_lib.sh"
@@ -35,13 +37,16 @@ key shift+Tab Return && wait_for 20 entered RulesMenu || exit 1
 key shift+Tab Return && wait_for 30 entered PlayingLocal || exit 1
 # The pointer sweeps over the window so that the grid tilts, as in play.
 sleep 2
-(while true; do
-  for x in $(seq 0 97 "$width"); do
-    xdotool mousemove --window "$(window_id)" "$x" $((height / 3)) 2>/dev/null
-    sleep 0.2
-  done
-done) &
-sweep_pid=$!
+sweep_pid=
+if [[ ${ZELVANE_BENCH_SWEEP:-1} != 0 ]]; then
+  (while true; do
+    for x in $(seq 0 97 "$width"); do
+      xdotool mousemove --window "$(window_id)" "$x" $((height / 3)) 2>/dev/null
+      sleep 0.2
+    done
+  done) &
+  sweep_pid=$!
+fi
 # Every second: the frames Gallium counted and the process time spent.
 python3 - "$hud/fps" "/proc/$game_pid/stat" "$seconds" "$(getconf CLK_TCK)" <<'PY'
 import sys, time
@@ -71,4 +76,4 @@ print(f"wall: median {p(rates, 0.5):.1f} fps, p10 {p(rates, 0.1):.1f} fps ({len(
       f"process cpu a frame: median {p(costs, 0.5):.2f} ms, p90 {p(costs, 0.9):.2f} ms "
       f"(p10 frame rate on a free core: {1000.0 / p(costs, 0.9):.0f} fps)")
 PY
-kill "$sweep_pid" 2>/dev/null
+if [[ -n $sweep_pid ]]; then kill "$sweep_pid" 2>/dev/null; fi

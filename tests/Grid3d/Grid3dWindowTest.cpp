@@ -1,6 +1,7 @@
 // The 3D grid drawn in a real GL context at 800 by 600 with the generated
 // media and read back: counters land in their cells on the expected step,
-// the light, the reflection, the particles, the tilt and the 10 by 10 offset.
+// the light, the reflection, the particles, the tilt and the 10 by 10 offset,
+// and the image of the still part draws what drawing everything draws.
 // A fixed time step of 1/60 s throughout.
 #include <gtest/gtest.h>
 
@@ -144,6 +145,15 @@ class Grid3d : public testing::Test {
 
   void Step(int steps) {
     for (int i = 0; i < steps; ++i) object_->Update(kStep);
+  }
+
+  // The pointer moves to (x, y), window pixels from the top left.
+  void MovePointer(int x, int y) {
+    SDL_Event motion{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.x = x;
+    motion.motion.y = y;
+    object_->OnEvent(&motion);
   }
 
   // Steps until every queued drop has landed.
@@ -352,11 +362,7 @@ TEST_F(Grid3d, WithoutParticlesALineStartsNoEffect) {
 TEST_F(Grid3d, PointerOnTheLeftTiltsTheGridAndSteadyStopsIt) {
   Start(GameRule::Classic, false);
   const int right_before = Drawn(Frame()).right;
-  SDL_Event motion{};
-  motion.type = SDL_MOUSEMOTION;
-  motion.motion.x = 0;
-  motion.motion.y = kHeight / 2;
-  object_->OnEvent(&motion);
+  MovePointer(0, kHeight / 2);
   Step(60);
   EXPECT_FLOAT_EQ(object_->GetYaw(), 15.0f);
   const int right_tilted = Drawn(Frame()).right;
@@ -364,8 +370,7 @@ TEST_F(Grid3d, PointerOnTheLeftTiltsTheGridAndSteadyStopsIt) {
   // A steady view neither follows the pointer nor shows the old tilt.
   *config_.Steady = true;
   const Image steady = Frame();
-  motion.motion.x = kWidth;
-  object_->OnEvent(&motion);
+  MovePointer(kWidth, kHeight / 2);
   Step(60);
   EXPECT_FLOAT_EQ(object_->GetYaw(), 15.0f);
   Start(GameRule::Classic, true);
@@ -374,11 +379,7 @@ TEST_F(Grid3d, PointerOnTheLeftTiltsTheGridAndSteadyStopsIt) {
 
 TEST_F(Grid3d, PointerOverTheLetterboxTiltsNoFurtherThanFifteenDegrees) {
   Start(GameRule::Classic, false);
-  SDL_Event motion{};
-  motion.type = SDL_MOUSEMOTION;
-  motion.motion.x = -400;
-  motion.motion.y = kHeight + 300;
-  object_->OnEvent(&motion);
+  MovePointer(-400, kHeight + 300);
   Step(120);
   EXPECT_FLOAT_EQ(object_->GetYaw(), 15.0f);
   EXPECT_FLOAT_EQ(object_->GetPitch(), -15.0f);
@@ -417,6 +418,92 @@ TEST_F(Grid3d, BottomLineDropWithNothingShownEnds) {
   object_->OnDropFirstLine();
   Step(2);
   EXPECT_FALSE(object_->IsAnimating());
+}
+
+// The largest difference of any colour channel between two whole frames.
+int MaxDifference(const Image& a, const Image& b) {
+  int largest = 0;
+  for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+    if (i % 4 != 3) largest = std::max(largest, std::abs(static_cast<int>(a[i]) - static_cast<int>(b[i])));
+  return largest;
+}
+
+// The grid and its counters at rest come from an image while they hold still.
+class StillImage : public Grid3d {
+ protected:
+  void SetUp() override {
+    Grid3d::SetUp();
+    *config_.Particles = false;  // random: two frames of sparks never agree
+  }
+
+  // The frame drawn directly, then drawn twice more with the image (the
+  // first of which may make it); the last must come from the image unless
+  // `from_image` is false.
+  void ExpectImageDrawsWhatDrawingDoes(const std::string& what, bool from_image = true) {
+    object_->SetStillImage(false);
+    const Image direct = Frame();
+    object_->SetStillImage(true);
+    Frame();
+    const Image cached = Frame();
+    EXPECT_EQ(object_->DrewFromStillImage(), from_image) << what;
+    EXPECT_LE(MaxDifference(direct, cached), 1) << what;
+  }
+
+ public:
+  // The changes after which the image must be made again.
+  void LandACounter() {
+    Play({1});
+    Settle();
+    Step(300);
+  }
+  void TiltTheView() {
+    MovePointer(0, kHeight / 2);
+    Step(60);
+  }
+  void ReflectionsOff() { *config_.Reflect = false; }
+  void ShrinkTheWindow() { glViewport(0, 0, kWidth / 2, kHeight / 2); }
+};
+
+TEST_F(StillImage, DrawsWhatDrawingEverythingDrawsWithACounterFalling) {
+  Start(GameRule::Classic, false);
+  Play({3, 3, 2, 4, 2});
+  Settle();
+  Step(300);  // every glow at rest
+  ExpectImageDrawsWhatDrawingDoes("at rest");
+  Play({5});
+  Step(12);  // half way down, in front of the grid's upper rows
+  ASSERT_TRUE(object_->IsAnimating());
+  ExpectImageDrawsWhatDrawingDoes("falling");
+}
+
+TEST_F(StillImage, IsMadeAgainWhenACounterLandsTheViewTiltsTheViewportOrReflectionsChange) {
+  struct Case {
+    const char* change;
+    void (StillImage::*make)();
+  };
+  const Case cases[] = {{"a counter lands", &StillImage::LandACounter},
+                        {"the view tilts", &StillImage::TiltTheView},
+                        {"reflections go off", &StillImage::ReflectionsOff},
+                        {"the window shrinks", &StillImage::ShrinkTheWindow}};
+  for (const Case& c : cases) {
+    *config_.Reflect = true;
+    Start(GameRule::Classic, false);
+    Play({3, 4});
+    Settle();
+    Step(300);
+    ExpectImageDrawsWhatDrawingDoes(std::string("before ") + c.change);
+    const Image before = Frame();
+    (this->*c.make)();
+    object_->SetStillImage(false);
+    const Image direct = Frame();
+    object_->SetStillImage(true);
+    EXPECT_GT(CountDifferences(before, direct, 0, 0, kWidth, kHeight), 100) << c.change << " shows";
+    // Every frame from the change on, not only once the image is made again.
+    for (int frame = 0; frame < 3; ++frame)
+      EXPECT_LE(MaxDifference(direct, Frame()), 1) << c.change << ", frame " << frame;
+    EXPECT_TRUE(object_->DrewFromStillImage()) << c.change;
+    glViewport(0, 0, kWidth, kHeight);
+  }
 }
 
 }  // namespace

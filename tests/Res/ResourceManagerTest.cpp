@@ -207,6 +207,36 @@ TEST(ResourceManager, ImageWithoutRowsIsRefused) {
   }
 }
 
+TEST(ResourceManager, PngWhoseChunksOverrunTheFileIsRefusedBeforeDecoding) {
+  // Signature and a 3 by 2 grey header, then the chunk under test.
+  const std::string head = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x03\0\0\0\x02\x08\0\0\0\0\xb8\x1f\x38\xc6", 33);
+  const struct {
+    const char* name;
+    std::string tail;
+    const char* reason;
+  } cases[] = {
+      // Found by fuzzing: the decoder reserved the declared 1.9 GB for this chunk.
+      {"HugeData", std::string("\x70\x9b\x00\x10IDATx\xda" "c\x10P5`p\x00IEND\xae\x42\x60\x82", 24),
+       "PNG chunk runs past the end of the file"},
+      {"TopBitLength", std::string("\x80\0\0\0IDAT\0\0\0\0", 12), "PNG chunk declares an impossible length"},
+      {"CutInsideFrame", std::string("\0\0\0\0IE", 6), "PNG file ends inside a chunk"},
+      {"NoEndChunk", "", "PNG file ends inside a chunk"},
+  };
+  TempFolder media;
+  media.Write("locale.json", "{}");
+  for (const auto& c : cases) media.Write(std::string("Textures/") + c.name + ".png", head + c.tail);
+  auto manager = MakeManager(media, "");
+  for (const auto& c : cases) {
+    const std::string name = std::string("Textures/") + c.name + ".png";
+    try {
+      manager->LoadImage(name);
+      ADD_FAILURE() << c.name << ": no exception";
+    } catch (const ResourceManager::LoadResourceException& error) {
+      EXPECT_EQ(std::string(error.what()), "Failed to load image '" + name + "': " + c.reason) << c.name;
+    }
+  }
+}
+
 TEST(ResourceManager, ImagesKeepTheirChannelCount) {
   TempFolder media;
   media.Write("locale.json", "{}");

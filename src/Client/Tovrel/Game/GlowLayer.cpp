@@ -3,24 +3,15 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Tovrel/Game/RenderTexture.h"
 #include "Tovrel/Game/Res/Shader.h"
 #include "Tovrel/Game/ScopedGl.h"
+#include "Tovrel/Game/ViewportTriangle.h"
 #include "Tovrel/Log/Log.h"
 
 namespace Tovrel::Game {
 
 namespace {
-
-// One triangle that covers the viewport, made from the vertex index alone.
-constexpr const char* kVertexSource = R"(
-#version 330 core
-out vec2 v_texCoord;
-void main() {
-  vec2 corner = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1)) - 1.0;
-  v_texCoord = corner * 0.5 + 0.5;
-  gl_Position = vec4(corner, 0.0, 1.0);
-}
-)";
 
 constexpr const char* kFragmentSource = R"(
 #version 330 core
@@ -61,7 +52,7 @@ void GlowLayer::Release() {
 
 bool GlowLayer::MakeProgram() {
   if (program_ != 0) return true;
-  program_ = Res::Shader::CreateShaderProgram(kVertexSource, kFragmentSource);
+  program_ = Res::Shader::CreateShaderProgram(kViewportTriangleVertexSource, kFragmentSource);
   if (program_ == 0) return false;
   glGenVertexArrays(1, &vertex_array_);
   return true;
@@ -71,14 +62,7 @@ bool GlowLayer::Resize(int width, int height) {
   Release();
   if (!GLEW_VERSION_3_0 && !GLEW_ARB_framebuffer_object) return false;
   glGenTextures(1, &texture_);
-  {
-    const ScopedTexture2dBinding binding(texture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  }
+  AllocateRenderTexture(texture_, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_LINEAR, width, height);
   glGenFramebuffers(1, &framebuffer_);
   GLint previous = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "Tovrel/Game/RenderTexture.h"
 #include "Tovrel/Game/ScopedGl.h"
 #include "Tovrel/Log/Log.h"
 
@@ -49,14 +50,7 @@ bool CachedLayer::Resize(int width, int height) {
   Release();
   if (!GLEW_VERSION_3_0 && !GLEW_ARB_framebuffer_object) return false;
   glGenTextures(1, &texture_);
-  {
-    const Tovrel::Game::ScopedTexture2dBinding binding(texture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  }
+  Tovrel::Game::AllocateRenderTexture(texture_, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, GL_NEAREST, width, height);
   glGenFramebuffers(1, &framebuffer_);
   GLint previous = 0;
   glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);

@@ -106,6 +106,9 @@ bool C3DGridObject::Initialize() {
     system->Initialize(1);
   }
   sparks_alive_ = false;
+  // New meshes and textures may reuse the names of the old ones.
+  still_image_.Invalidate();
+  last_still_key_.clear();
   if (!sprite_shader_) sprite_shader_ = std::make_unique<Tovrel::Game::Res::SpriteShader>();
   auto& resources = LegacyResourceManager::GetInstance();
   grid_texture_ = resources.LoadTexture("Textures/InGame/Grid/3D/Grid.png", true);
@@ -152,6 +155,7 @@ void C3DGridObject::Destroy() {
   sprite_shader_.reset();
   lit_shader_.reset();
   lit_shader_ready_ = false;
+  still_image_.Release();
   DestroyMeshes();
 }
 

@@ -23,6 +23,7 @@
 
 #include "Tovrel/Game/GlowLayer.h"
 #include "Tovrel/Game/ParticleSystem.h"
+#include "Tovrel/Game/SceneImageCache.h"
 #include "Tovrel/Math/LinearFunction.h"
 #include "Tovrel/Zelvane/Client/GameObject/GridMeshes.h"
 #include "Tovrel/Zelvane/Client/GameObject/GridObject.h"
@@ -113,6 +114,12 @@ class C3DGridObject : public GridObject {
   // half-height from its centre (the largest flares, at their peak, are cut).
   static constexpr float kMaxGlowExtent = 1.0f;
 
+  // Whether the grid and its counters at rest are drawn from an image made
+  // while they hold still (the default), or drawn directly every frame.
+  void SetStillImage(bool on) { still_image_on_ = on; }
+  // Whether the last Render drew the still part from its image.
+  bool DrewFromStillImage() const { return drew_from_image_; }
+
   // Current tilt in degrees, about the vertical and the horizontal axis.
   float GetYaw() const { return yaw_; }
   float GetPitch() const { return pitch_; }
@@ -158,8 +165,14 @@ class C3DGridObject : public GridObject {
   void LoadSounds();
 
   glm::mat4 Projection() const;
+  // The grid and the counters, the still part from its image when it holds
+  // the scene as it is now.
+  void RenderGridAndCounters(const glm::mat4& view, const glm::mat4& projection, const glm::mat4& model) const;
+  // Every number the still part's look depends on, into still_key_.
+  void MakeStillKey(const glm::mat4& view_projection_model) const;
   void RenderGridMesh(const glm::mat4& view, const glm::mat4& projection, const glm::mat4& model) const;
-  void RenderCounters(const glm::mat4& view, const glm::mat4& projection, const glm::mat4& model) const;
+  enum class Which : std::uint8_t { All, AtRest, Moving };
+  void RenderCounters(const glm::mat4& view, const glm::mat4& projection, const glm::mat4& model, Which which) const;
   void RenderParticles(const glm::mat4& view_projection) const;
   void RenderGlows(const glm::mat4& view_projection) const;
   // A bright spark over each counter of a line of four (with or without particles).
@@ -189,6 +202,11 @@ class C3DGridObject : public GridObject {
   mutable Tovrel::Game::GlowLayer glow_layer_;
   // Reused every frame so that drawing allocates nothing once warmed up.
   mutable std::array<std::vector<Tovrel::Game::Res::SpriteShader::Particle>, 2> glow_batches_;
+  bool still_image_on_ = true;
+  mutable Tovrel::Game::SceneImageCache still_image_;
+  // The key of the last frame's still part, and the one being made.
+  mutable Tovrel::Game::SceneImageCache::Key last_still_key_, still_key_;
+  mutable bool drew_from_image_ = false;
 };
 
 }  // namespace Tovrel::Zelvane::Client::GameObject

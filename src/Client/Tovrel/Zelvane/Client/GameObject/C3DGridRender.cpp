@@ -1,6 +1,7 @@
 // Drawing the 3D grid: the counters in two instanced calls (steady and
 // moving), the lit grid mesh (one instance) and the particles, all with one
-// model transform.
+// model transform. While the view and the counters at rest hold still, the
+// grid and those counters come from an image of them made offscreen.
 #include <algorithm>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
@@ -60,14 +61,56 @@ void C3DGridObject::Render() const {
   const glm::mat4 model = GridTransform();
   {
     ScopedCapability depth(GL_DEPTH_TEST, true);
-    // Counters first: the depth test then spares shading the grid behind them.
-    RenderCounters(view, projection, model);
-    RenderGridMesh(view, projection, model);
+    RenderGridAndCounters(view, projection, model);
   }
   if (ParticlesOn()) RenderParticles(projection * view * model);
   if (HasShapes()) RenderShapes(projection * view * model);
   RenderMarks(projection * view * model);
   glActiveTexture(GL_TEXTURE0);
+}
+
+void C3DGridObject::MakeStillKey(const glm::mat4& view_projection_model) const {
+  auto& key = still_key_;
+  key.clear();
+  for (int column = 0; column < 4; ++column)
+    for (int row = 0; row < 4; ++row) key.push_back(view_projection_model[column][row]);
+  key.push_back(*config_.Reflect ? 1.0f : 0.0f);
+  key.push_back(procedural_counters_ ? 1.0f : 0.0f);
+  key.push_back(static_cast<float>(Rows()));
+  key.push_back(static_cast<float>(Columns()));
+  for (std::size_t type = 0; type < GetCounters().size(); ++type)
+    for (const Counter& counter : GetCounters()[type]) {
+      if (!IsAtRest(counter)) continue;
+      const glm::vec3 colour = GetCountersColor(static_cast<int>(type)) + counter.glow;
+      key.insert(key.end(), {static_cast<float>(type), counter.x, counter.y, colour.r, colour.g, colour.b});
+    }
+}
+
+void C3DGridObject::RenderGridAndCounters(const glm::mat4& view, const glm::mat4& projection,
+                                          const glm::mat4& model) const {
+  drew_from_image_ = false;
+  if (still_image_on_ && lit_shader_ready_ && !grid_mesh_.IsEmpty()) {
+    MakeStillKey(projection * view * model);
+    bool ready = still_image_.Holds(still_key_);
+    // A scene that changed since the last frame (the view tilting) is likely
+    // to change again: the image is made once it has held still a frame.
+    if (!ready && still_key_ == last_still_key_ && still_image_.Begin(still_key_)) {
+      RenderCounters(view, projection, model, Which::AtRest);
+      RenderGridMesh(view, projection, model);
+      still_image_.End();
+      ready = true;
+    }
+    std::swap(last_still_key_, still_key_);
+    if (ready) {
+      still_image_.Composite();
+      RenderCounters(view, projection, model, Which::Moving);
+      drew_from_image_ = true;
+      return;
+    }
+  }
+  // Counters first: the depth test then spares shading the grid behind them.
+  RenderCounters(view, projection, model, Which::All);
+  RenderGridMesh(view, projection, model);
 }
 
 void C3DGridObject::RenderGridMesh(const glm::mat4& view, const glm::mat4& projection, const glm::mat4& model) const {
@@ -84,7 +127,8 @@ void C3DGridObject::RenderGridMesh(const glm::mat4& view, const glm::mat4& proje
   lit_shader_->RenderInstanced(view, projection, lighting, grid_mesh_.vertexArray, grid_mesh_.vertexCount, {&grid, 1});
 }
 
-void C3DGridObject::RenderCounters(const glm::mat4& view, const glm::mat4& projection, const glm::mat4& model) const {
+void C3DGridObject::RenderCounters(const glm::mat4& view, const glm::mat4& projection, const glm::mat4& model,
+                                   Which which) const {
   if (!lit_shader_ready_ || (steady_counter_mesh_.IsEmpty() && moving_counter_mesh_.IsEmpty())) return;
   ScopedCapability no_blending(GL_BLEND, false);
   BindTexture(GL_TEXTURE1, nullptr);
@@ -97,6 +141,7 @@ void C3DGridObject::RenderCounters(const glm::mat4& view, const glm::mat4& proje
   std::vector<CounterInstance> steady, moving;
   for (std::size_t type = 0; type < GetCounters().size(); ++type)
     for (const Counter& counter : GetCounters()[type]) {
+      if (which != Which::All && IsAtRest(counter) != (which == Which::AtRest)) continue;
       const bool is_moving = std::abs(counter.y - counter.targetY) > row_spacing / 10.0f;
       glm::mat4 instance = glm::translate(model, glm::vec3(counter.x, counter.y, 0.0f)) * kModelUpright;
       if (procedural_counters_)

@@ -6,6 +6,13 @@ namespace Tovrel::Zelvane::Client::GameObject {
 
 using Connect4Grid::CounterType;
 
+namespace {
+
+// A highlighted counter's glow grows to this and stays.
+constexpr float kHighlightGlow = 0.4f;
+
+}  // namespace
+
 GridObject::GridObject()
     : colours_{glm::vec3(0.8f, 0.6f, 0.1f), glm::vec3(0.8f, 0.1f, 0.1f), glm::vec3(0.1f, 0.8f, 0.1f),
                glm::vec3(0.6f, 0.6f, 0.6f)} {}
@@ -153,10 +160,14 @@ void GridObject::OnCounterDropped(int type, Counter& counter) {
   RemoveDeletedCounter(counter);
 }
 
+bool GridObject::IsAtRest(const Counter& counter) {
+  return counter.y == counter.targetY && counter.glow == (counter.highlighted ? kHighlightGlow : 0.0f);
+}
+
 bool GridObject::UpdateCounters(float delta_time) {
   for (std::size_t type = 0; type < counters_.size(); ++type)
     for (Counter& counter : counters_[type]) {
-      counter.glow = counter.highlighted ? std::min(counter.glow + 0.1f * delta_time, 0.4f)
+      counter.glow = counter.highlighted ? std::min(counter.glow + 0.1f * delta_time, kHighlightGlow)
                                          : std::max(counter.glow - 0.5f * delta_time, 0.0f);
       if (counter.targetY < counter.y) {
         counter.speed += FallAcceleration() * delta_time;

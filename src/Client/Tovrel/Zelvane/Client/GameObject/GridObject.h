@@ -69,6 +69,9 @@ class GridObject : public Connect4Grid::IRenderGrid,
   // grid is next cleared or shifted; the concrete object draws the marks.
   void MarkCells(std::vector<Connect4Grid::GridCell> cells) { marked_ = std::move(cells); }
   const std::vector<Connect4Grid::GridCell>& GetMarkedCells() const { return marked_; }
+  // Whether `counter` stays as it is until the next action: landed on its
+  // target and its glow full (highlighted) or out.
+  static bool IsAtRest(const Counter& counter);
   // Whether `counter` has landed on a marked cell.
   bool IsMarked(const Counter& counter) const;
   // Draws a ring on white counters and a cross on black ones, so that the
