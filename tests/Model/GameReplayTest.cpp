@@ -18,7 +18,8 @@ using Step = ReplayCursor::Step;
 // A record line as the server writes it: the record with the game's facts.
 std::string ServerLine(const GameRecord& record, int round) {
   std::string line = RecordToJson(record);
-  return "{\"black\":\"Bob\",\"clocks\":[1.5,2.25],\"finished\":1765750000,\"game\":7," + line.substr(1, line.size() - 2) +
+  return "{\"black\":\"Bob\",\"clocks\":[1.5,2.25],\"finished\":1765750000,\"game\":7," +
+         line.substr(1, line.size() - 2) +
          ",\"rated\":true,\"reason\":\"left\",\"result\":\"white\",\"round\":" + std::to_string(round) +
          ",\"white\":\"Ann\"}";
 }
@@ -46,14 +47,10 @@ TEST(GameReplayTest, AGameListIsReadAndBadListsAreRefused) {
     const char* text;
     const char* reason;
   } kBad[] = {
-      {"12:Classic:Ann:Bob:white", "not six fields"},
-      {"12:Classic:Ann:Bob:white:1:x", "not six fields"},
-      {"x:Classic:Ann:Bob:white:1", "not a number"},
-      {"0:Classic:Ann:Bob:white:1", "not a number"},
-      {"-4:Classic:Ann:Bob:white:1", "not a number"},
-      {"1:Classic:Ann:Bob:white:", "not a number"},
-      {"1:Classic:Ann:Bob:lost:1", "unknown result"},
-      {"1::Ann:Bob:white:1", "missing"},
+      {"12:Classic:Ann:Bob:white", "not six fields"},   {"12:Classic:Ann:Bob:white:1:x", "not six fields"},
+      {"x:Classic:Ann:Bob:white:1", "not a number"},    {"0:Classic:Ann:Bob:white:1", "not a number"},
+      {"-4:Classic:Ann:Bob:white:1", "not a number"},   {"1:Classic:Ann:Bob:white:", "not a number"},
+      {"1:Classic:Ann:Bob:lost:1", "unknown result"},   {"1::Ann:Bob:white:1", "missing"},
       {"1:Classic:Ann:Bob:white:1;", "not six fields"},
   };
   for (const auto& bad : kBad) {
@@ -118,24 +115,24 @@ TEST(GameReplayTest, TheCursorStaysWithinTheRoundsAndTheirMoves) {
     std::size_t round, move;
     bool moved;
   } kSteps[] = {
-      {Step::Back, 0, 0, false},          // back past the start
-      {Step::Start, 0, 0, false},         //
-      {Step::Forward, 0, 1, true},        //
-      {Step::Forward, 0, 2, true},        //
-      {Step::Back, 0, 1, true},           //
-      {Step::End, 0, 3, true},            //
-      {Step::Forward, 0, 3, false},       // forward past the end
-      {Step::End, 0, 3, false},           //
-      {Step::PreviousRound, 0, 3, false}, // before the first round
-      {Step::NextRound, 1, 0, true},      // an empty round
-      {Step::Forward, 1, 0, false},       //
-      {Step::End, 1, 0, false},           //
-      {Step::NextRound, 2, 0, true},      //
-      {Step::End, 2, 2, true},            //
-      {Step::NextRound, 2, 2, false},     // after the last round
-      {Step::Start, 2, 0, true},          //
-      {Step::PreviousRound, 1, 0, true},  //
-      {Step::PreviousRound, 0, 0, true},  // a round begins at its start
+      {Step::Back, 0, 0, false},           // back past the start
+      {Step::Start, 0, 0, false},          //
+      {Step::Forward, 0, 1, true},         //
+      {Step::Forward, 0, 2, true},         //
+      {Step::Back, 0, 1, true},            //
+      {Step::End, 0, 3, true},             //
+      {Step::Forward, 0, 3, false},        // forward past the end
+      {Step::End, 0, 3, false},            //
+      {Step::PreviousRound, 0, 3, false},  // before the first round
+      {Step::NextRound, 1, 0, true},       // an empty round
+      {Step::Forward, 1, 0, false},        //
+      {Step::End, 1, 0, false},            //
+      {Step::NextRound, 2, 0, true},       //
+      {Step::End, 2, 2, true},             //
+      {Step::NextRound, 2, 2, false},      // after the last round
+      {Step::Start, 2, 0, true},           //
+      {Step::PreviousRound, 1, 0, true},   //
+      {Step::PreviousRound, 0, 0, true},   // a round begins at its start
   };
   ReplayCursor cursor({3, 0, 2});
   EXPECT_EQ(cursor.Rounds(), 3u);

@@ -7,10 +7,9 @@
 namespace Tovrel::Zelvane {
 namespace {
 
-constexpr const char* kTexts[] = {kReplayMove, kReplayRoundMove, kReplayWon,    kReplayDraw,  kGamesOf,
-                                  kNoGamesOf,  kGamesAsked,      kGameWon,      kGameLost,    kReplayButton,
-                                  kCloseButton, kNoSuchGame,     kTooManyRequests, kNoGamesKept, kBadGameList,
-                                  kBadRecord};
+constexpr const char* kTexts[] = {
+    kReplayMove, kReplayRoundMove, kReplayWon,   kReplayDraw, kGamesOf,         kNoGamesOf,   kGamesAsked,  kGameWon,
+    kGameLost,   kReplayButton,    kCloseButton, kNoSuchGame, kTooManyRequests, kNoGamesKept, kBadGameList, kBadRecord};
 
 // The parts of `text` between `separator`s (one empty part for "").
 std::vector<std::string_view> Split(std::string_view text, char separator) {

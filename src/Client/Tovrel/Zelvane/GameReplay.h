@@ -25,7 +25,7 @@ namespace Tovrel::Zelvane {
 struct ListedGame {
   long long id = 0;
   std::string variant, white, black;
-  std::string result;     // "white", "black" or "draw"
+  std::string result;      // "white", "black" or "draw"
   long long finished = 0;  // Unix seconds
   bool operator==(const ListedGame&) const = default;
 };

@@ -41,8 +41,9 @@ const char* const kSoundNames[6] = {"Sounds/GUI/Internet Menu/New Message.wav",
 
 // Names are told apart without regard to ASCII case, as the server does.
 bool SameText(const std::string& a, const std::string& b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
-                    [](char x, char y) { return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y)); });
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
 }
 
 // The shown name of the rules a list of games names by their system name.

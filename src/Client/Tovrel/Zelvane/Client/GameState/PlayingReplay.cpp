@@ -40,8 +40,9 @@ bool PlayingState::OnReplayKey(int sym, int mod, bool repeat) {
     return true;
   }
   static constexpr std::pair<SDL_Keycode, Step> kKeys[] = {
-      {SDLK_RIGHT, Step::Forward},       {SDLK_LEFT, Step::Back},          {SDLK_HOME, Step::Start},
-      {SDLK_END, Step::End},             {SDLK_PAGEUP, Step::PreviousRound}, {SDLK_PAGEDOWN, Step::NextRound},
+      {SDLK_RIGHT, Step::Forward},        {SDLK_LEFT, Step::Back},
+      {SDLK_HOME, Step::Start},           {SDLK_END, Step::End},
+      {SDLK_PAGEUP, Step::PreviousRound}, {SDLK_PAGEDOWN, Step::NextRound},
   };
   for (const auto& [key, step] : kKeys) {
     if (key != sym) continue;
@@ -72,14 +73,13 @@ void PlayingState::ShowReplayMove() {
   }
   if (point) RestorePoint(*point);
   const GameRecord& round = replay_->rounds[cursor_->Round()];
-  const std::string where =
-      cursor_->Rounds() > 1
-          ? fmt::format(fmt::runtime(Translate(kReplayRoundMove)), cursor_->Round() + 1, cursor_->Rounds(), target,
-                        cursor_->Moves())
-          : fmt::format(fmt::runtime(Translate(kReplayMove)), target, cursor_->Moves());
+  const std::string where = cursor_->Rounds() > 1
+                                ? fmt::format(fmt::runtime(Translate(kReplayRoundMove)), cursor_->Round() + 1,
+                                              cursor_->Rounds(), target, cursor_->Moves())
+                                : fmt::format(fmt::runtime(Translate(kReplayMove)), target, cursor_->Moves());
   const std::string& winner = replay_->result == "white" ? replay_->white : replay_->black;
-  const std::string result = replay_->result == "draw" ? Translate(kReplayDraw)
-                                                       : fmt::format(fmt::runtime(Translate(kReplayWon)), winner);
+  const std::string result =
+      replay_->result == "draw" ? Translate(kReplayDraw) : fmt::format(fmt::runtime(Translate(kReplayWon)), winner);
   hud_->SetNotice(where + " - " + result);
   services_.Speak(hud_->GetStatusText());
   if (target == 0) {

@@ -167,7 +167,7 @@ class StateMachine : private Tovrel::Event::IActionListener {
   std::vector<std::shared_ptr<GameCommand>> game_commands_;
   std::optional<SavedGame> pending_game_;
   std::shared_ptr<WatchFeed> watch_feed_;
-  std::optional<WatchedGame> watched_;  // while a game is watched
+  std::optional<WatchedGame> watched_;    // while a game is watched
   std::optional<ReplayedGame> replayed_;  // the game to replay, until its screen is made
   bool replaying_ = false;
 };

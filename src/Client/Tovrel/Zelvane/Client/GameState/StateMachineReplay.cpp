@@ -36,8 +36,8 @@ void StateMachine::OnReplayMessage(Net::Action action, const Net::ActionArgs& ar
   }
   std::size_t moves = 0;
   for (const GameRecord& round : game->rounds) moves += round.moves.size();
-  LOGI("Replaying {} against {}: {} rounds, {} moves, result {}.", game->white, game->black, game->rounds.size(),
-       moves, game->result);
+  LOGI("Replaying {} against {}: {} rounds, {} moves, result {}.", game->white, game->black, game->rounds.size(), moves,
+       game->result);
   replayed_ = std::move(*game);
   OnActionPerformed("start");
 }

@@ -63,8 +63,7 @@ bool GamesBrowser::OnMessage(Net::Action action, const Net::ActionArgs& args) {
     if (!notice) return false;
     const Request refused = unanswered_.front();
     unanswered_.pop_front();
-    LOGW("Lobby: the server refused the {}: error {}.", refused == Request::Record ? "record" : "list of games",
-         *code);
+    LOGW("Lobby: the server refused the {}: error {}.", refused == Request::Record ? "record" : "list of games", *code);
     notice_ = notice;
     if (*code == "100") {
       games_.clear();
