@@ -44,13 +44,13 @@ TEST_F(GamesBrowserTest, TheServerListsNoGamesAndRefusesTooManyRequests) {
       [&](Tovrel::Net::Session*, Action action, const ActionArgs& args) { games.OnMessage(action, args); });
   games.Show("ann");
   EXPECT_STREQ(games.Notice(), Z::kGamesAsked);
-  ASSERT_TRUE(PumpUntil({&ann}, [&] { return games.Notice() != Z::kGamesAsked; }));
+  ASSERT_TRUE(PumpUntil({&ann}, [&] { return std::string(games.Notice()) != Z::kGamesAsked; }));
   EXPECT_STREQ(games.Notice(), Z::kNoGamesOf);
   EXPECT_TRUE(games.Games().empty());
   EXPECT_FALSE(games.OpenSelected());
   // A burst of five, then refused: the last answer is the refusal.
   for (int i = 0; i < 7; ++i) games.Show("ann");
-  ASSERT_TRUE(PumpUntil({&ann}, [&] { return games.Notice() == Z::kTooManyRequests; }));
+  ASSERT_TRUE(PumpUntil({&ann}, [&] { return std::string(games.Notice()) == Z::kTooManyRequests; }));
   ann.Net().RemoveMessagesHandler(handler);
 }
 
