@@ -1,13 +1,15 @@
 // Nodes joined by a real Redis on loopback, sharing one accounts database
 // (the fixture's PostgreSQL when the tests run there), with real clients:
 // users and rooms seen across nodes, chat across nodes, the later login of
-// a name winning, a node killed with SIGKILL vanishing, the bus going away
-// and coming back.
+// a name winning, games across nodes, a node killed with SIGKILL vanishing
+// (and the games across it ending), the bus going away and coming back, the
+// database restarting.
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "PostgresTestSupport.h"
 #include "ServerTestSupport.h"
 
 namespace ServerTest {
@@ -163,6 +165,176 @@ TEST_F(ClusterTest, TheBusLostWhileRunningAndBack) {
   EXPECT_TRUE(bob.WaitFor(Action::Users, {{"action", "add"}, {"user", "dora"}}, 10s));
   bob.Send(Action::Chat, {{"message", "back"}});
   EXPECT_TRUE(dora.WaitFor(Action::Chat, {{"message", "back"}, {"from", "bob"}}));
+}
+
+// Logged in on the server at `port` with the extensions of rated games.
+std::unique_ptr<TestClient> RatedPlayer(int port, const std::string& name) {
+  auto client = std::make_unique<TestClient>(port);
+  EXPECT_EQ(client->LoginWith(name, "pw-" + name, {{"ext", "ratings,resign"}}), name);
+  return client;
+}
+
+// StartGame for players of two nodes: the joiner's node knows the room once
+// its news has crossed the bus (a client joins what its list shows).
+std::string StartGameAcross(TestClient& white, TestClient& black, const std::string& rules = RulesText()) {
+  white.Send(Action::CreateRoom, {{"rules", rules}});
+  const auto room = white.WaitFor(Action::JoinRoom);
+  EXPECT_TRUE(room);
+  const std::string id = room ? room->at("id") : "";
+  EXPECT_TRUE(black.WaitFor(Action::Rooms, {{"action", "add"}, {"id", id}}));
+  black.Send(Action::JoinRoom, {{"id", id}});
+  EXPECT_TRUE(black.WaitFor(Action::JoinRoom, {{"id", id}}));
+  white.Send(Action::Ready, {{"value", "yes"}});
+  black.Send(Action::Ready, {{"value", "yes"}});
+  EXPECT_TRUE(white.WaitFor(Action::StartGame));
+  EXPECT_TRUE(black.WaitFor(Action::StartGame));
+  return id;
+}
+
+// How many times `text` is in `list`.
+std::size_t Count(const std::string& list, const std::string& text) {
+  std::size_t count = 0;
+  for (std::size_t at = list.find(text); at != std::string::npos; at = list.find(text, at + 1)) ++count;
+  return count;
+}
+
+TEST_F(ClusterTest, PlayersOnTwoNodesPlayAWholeGameInTheRoomOfOne) {
+  TestServer one(database_, NodeSettings(bus_port_));
+  TestServer two(database_, NodeSettings(bus_port_));
+  auto ann = RatedPlayer(one.Port(), "ann");
+  auto bob = RatedPlayer(two.Port(), "bob");
+  auto carl = RatedPlayer(two.Port(), "carl");
+  ASSERT_TRUE(bob->WaitFor(Action::Users, {{"action", "add"}, {"user", "ann"}}));
+
+  // Ann's room lives on node one; bob of node two joins and plays there.
+  ann->Send(Action::CreateRoom, {{"rules", RulesText([](auto& rules) { rules.roundTimeLimit = 60; })}});
+  const auto room = ann->WaitFor(Action::JoinRoom);
+  ASSERT_TRUE(room);
+  ASSERT_TRUE(bob->WaitFor(Action::Rooms, {{"action", "add"}, {"id", room->at("id")}}));
+  bob->Send(Action::JoinRoom, {{"id", room->at("id")}});
+  ASSERT_TRUE(bob->WaitFor(Action::JoinRoom, {{"id", room->at("id")}}));
+  EXPECT_TRUE(bob->WaitFor(Action::Ready, {{"user", "bob"}, {"value", "no"}}));
+  ann->Send(Action::Ready, {{"value", "yes"}});
+  bob->Send(Action::Ready, {{"value", "yes"}});
+  ASSERT_TRUE(ann->WaitFor(Action::StartGame));
+  ASSERT_TRUE(bob->WaitFor(Action::StartGame));
+  EXPECT_TRUE(carl->WaitFor(Action::Users, {{"user", "bob"}, {"status", "playing"}}));
+  EXPECT_TRUE(carl->WaitFor(Action::Rooms, {{"id", room->at("id")}, {"white", "ann"}, {"black", "bob"}}));
+
+  // The room's node checks the remote player's moves, score and clock.
+  bob->Send(Action::RoundTimeOut, {});
+  EXPECT_TRUE(bob->WaitFor(Action::Error, {{"errno", "310"}}));
+  bob->Send(Action::Chat, {{"message", "good luck"}});
+  EXPECT_TRUE(ann->WaitFor(Action::Chat, {{"message", "good luck"}, {"from", "bob"}}));
+  for (int turn = 0; turn < 3; ++turn) {
+    Move(*ann, *bob, 0, "0");
+    Move(*bob, *ann, 1, "1");
+  }
+  Move(*ann, *bob, 0, "0");  // four in column 0: white wins the round
+  ann->Send(Action::Score, {{"whites", "1"}, {"blacks", "0"}});
+  bob->Send(Action::Score, {{"whites", "0"}, {"blacks", "1"}});
+  EXPECT_TRUE(bob->WaitFor(Action::Error, {{"errno", "309"}}));
+  // Bob leaves between rounds: the game ends as the score stands.
+  bob->Send(Action::LeaveGame, {});
+  EXPECT_TRUE(ann->WaitFor(Action::LeaveGame));
+  EXPECT_TRUE(bob->WaitFor(Action::LeaveRoom));
+  EXPECT_TRUE(carl->WaitFor(Action::Users, {{"user", "bob"}, {"status", "chatting"}}));
+  // Each player's node hears its new rating; the game is stored once.
+  const auto rated = [](TestClient& client, const std::string& user) {
+    for (int tries = 0; tries < 20; ++tries) {
+      const auto set = client.WaitFor(Action::Users, {{"user", user}}, 500ms);
+      if (set && set->contains("rating") && set->at("rating") != "1500") return set;
+    }
+    return std::optional<ActionArgs>{};
+  };
+  const auto winner = rated(*ann, "ann");
+  ASSERT_TRUE(winner);
+  EXPECT_GT(std::stoi(winner->at("rating")), 1500);
+  const auto loser = rated(*bob, "bob");
+  ASSERT_TRUE(loser);
+  EXPECT_LT(std::stoi(loser->at("rating")), 1500);
+  bob->Send(Action::Games, {{"user", "bob"}});
+  const auto games = bob->WaitFor(Action::Games);
+  ASSERT_TRUE(games);
+  EXPECT_EQ(Count(games->at("games"), ":Classic:ann:bob:white:"), 1u) << games->at("games");
+
+  // A move out of turn from the remote player ends the next game there.
+  const std::string again = StartGameAcross(*ann, *bob);
+  bob->Send(Action::DropCounter, {{"type", "1"}, {"column", "3"}});
+  EXPECT_TRUE(bob->WaitFor(Action::Error, {{"errno", "305"}}));
+  EXPECT_TRUE(ann->WaitFor(Action::LeaveGame));
+  EXPECT_TRUE(bob->WaitFor(Action::LeaveRoom));
+  EXPECT_TRUE(carl->WaitFor(Action::Rooms, {{"action", "remove"}, {"id", again}}));
+}
+
+TEST_F(ClusterTest, ANodeKilledEndsTheGamesAcrossIt) {
+  TestServer one(database_, NodeSettings(bus_port_));
+  auto killed = std::make_unique<NodeProcess>(database_, bus_port_);
+  const auto port = killed->Listening();
+  ASSERT_TRUE(port) << killed->Output();
+  auto ann = RatedPlayer(one.Port(), "ann");
+  auto bob = RatedPlayer(one.Port(), "bob");
+  auto dora = RatedPlayer(*port, "dora");
+  auto carl = RatedPlayer(*port, "carl");
+  ASSERT_TRUE(ann->WaitFor(Action::Users, {{"action", "add"}, {"user", "carl"}}));
+  // Bob plays in dora's room on the node to be killed; carl of that node
+  // plays in ann's room here.
+  StartGameAcross(*dora, *bob);
+  Move(*dora, *bob, 3, "0");
+  StartGameAcross(*ann, *carl);
+  Move(*ann, *carl, 2, "0");
+
+  killed.reset();  // SIGKILL
+  const auto error = bob->WaitFor(Action::Error, {{"errno", "330"}}, 10s);
+  ASSERT_TRUE(error);
+  EXPECT_EQ(error->at("msg"), "The server of your room stopped; the room and its game are gone.");
+  EXPECT_TRUE(bob->WaitFor(Action::LeaveGame));
+  EXPECT_TRUE(bob->WaitFor(Action::LeaveRoom));
+  // Carl's seat here goes as a lost connection.
+  EXPECT_TRUE(ann->WaitFor(Action::Users, {{"user", "bob"}, {"status", "chatting"}}));
+  EXPECT_TRUE(ann->WaitFor(Action::LeaveGame));
+  EXPECT_TRUE(ann->WaitFor(Action::LeaveRoom));
+  // Both play on here.
+  StartGame(*ann, *bob);
+  Move(*ann, *bob, 3, "0");
+}
+
+// The test's own PostgreSQL stopped and started under two nodes: logins fail
+// with a clear error meanwhile while a game across the nodes goes on; then
+// they work again, every account kept, and the game's end is stored.
+TEST_F(ClusterTest, APostgresRestartUnderTheNodes) {
+  PostgresCluster postgres;
+  const std::string database = NewPostgresDatabase(postgres.Url());
+  TestServer one(database, NodeSettings(bus_port_));
+  TestServer two(database, NodeSettings(bus_port_));
+  auto ann = RatedPlayer(one.Port(), "ann");
+  auto bob = RatedPlayer(two.Port(), "bob");
+  ASSERT_TRUE(bob->WaitFor(Action::Users, {{"action", "add"}, {"user", "ann"}}));
+  StartGameAcross(*ann, *bob);
+
+  postgres.Stop();
+  for (const int port : {one.Port(), two.Port()}) {
+    TestClient carl(port);
+    EXPECT_FALSE(carl.Login("carl", "pw-carl"));
+    const auto error = carl.WaitFor(Action::Error, {{"errno", "204"}}, 0ms);
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->at("msg"), "The accounts database cannot be reached; please try again in a moment.");
+  }
+  Move(*ann, *bob, 3, "0");
+  Move(*bob, *ann, 3, "1");
+
+  postgres.Resume();
+  bob->Send(Action::LeaveGame, {});
+  EXPECT_TRUE(ann->WaitFor(Action::LeaveGame));
+  for (const int port : {one.Port(), two.Port()}) {
+    TestClient wrong(port);
+    EXPECT_FALSE(wrong.Login("ann", "not-anns")) << "ann's account and password are kept";
+  }
+  auto carl = RatedPlayer(two.Port(), "carl");
+  carl->Send(Action::Games, {{"user", "ann"}});
+  const auto games = carl->WaitFor(Action::Games);
+  ASSERT_TRUE(games);
+  EXPECT_EQ(Count(games->at("games"), ":Classic:ann:bob:white:"), 1u) << games->at("games");
 }
 
 TEST_F(ClusterTest, ABusUnreachableAtStartIsAClearErrorAndTheNodeStops) {

@@ -7,12 +7,16 @@ namespace {
 
 using Kind = ClusterMessage::Kind;
 
-constexpr std::array<std::pair<Kind, std::string_view>, 5> kKinds{{
+constexpr std::array<std::pair<Kind, std::string_view>, 9> kKinds{{
     {Kind::News, "news"},
     {Kind::Hello, "hello"},
     {Kind::State, "state"},
     {Kind::Deliver, "deliver"},
     {Kind::Bye, "bye"},
+    {Kind::Play, "play"},
+    {Kind::Seat, "seat"},
+    {Kind::Gone, "gone"},
+    {Kind::Rated, "rated"},
 }};
 
 // The text up to the next newline, taken off `text`; nothing without one.

@@ -16,6 +16,11 @@ struct ClusterMessage {
     State,    // body: the sender's whole state, for the node that said Hello
     Deliver,  // body: one packet for `user` (a name key) of the receiving node
     Bye,      // the sender stops: its users and rooms are gone
+    // Playing in a room of another node (LobbyRemotePlay.cpp):
+    Play,   // body: one action of `user` (a player of the sender) for the room it sits in on the receiver
+    Seat,   // body: the status of the sender's stand-in for `user` ("inRoom", "playing", "chatting")
+    Gone,   // `user` left the sender (logged out, dropped, put out): its seat on the receiver goes
+    Rated,  // body: `user`'s new rating after a game stored by the sender (see RatingText)
   };
   Kind kind = Kind::News;
   std::string from;  // the sender's node name (no newline)

@@ -31,6 +31,7 @@ enum class ErrorCode : int {
   UnknownVariant = 312,   // "leaderboard" of a variant the game does not have
   QueueFull = 313,        // "quickMatch" while the configured number of players wait
   WatchersFull = 320,     // "watch" of a game that has as many watchers as allowed
+  RoomServerGone = 330,   // the cluster node of one's room stopped: the room and its game are gone
   Flooding = 400,         // too many actions or chat lines too fast
   TooManyRequests = 401,  // "leaderboard", "games" or "record" too often (the connection stays)
 };

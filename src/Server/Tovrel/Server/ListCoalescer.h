@@ -38,8 +38,9 @@ class ListCoalescer : public IOutbox {
   void Close(ClientId client) override;
   // Straight through: list changes for other nodes are not held here.
   void Share(const SharedPacket& packet) override { outbox_.Share(packet); }
-  void SendToNode(const std::string& node, const std::string& user_key, const SharedPacket& packet) override {
-    outbox_.SendToNode(node, user_key, packet);
+  void SendToNode(const std::string& node, const std::string& user_key, const SharedPacket& packet,
+                  ClusterMessage::Kind kind = ClusterMessage::Kind::Deliver) override {
+    outbox_.SendToNode(node, user_key, packet, kind);
   }
   // The connection is gone: what was held for it is dropped.
   void Drop(ClientId client);

@@ -23,7 +23,8 @@ using Net::ActionArgs;
 Lobby::Lobby(LobbySettings settings, Accounts& accounts, IOutbox& outbox, Offload offload)
     : settings_(std::move(settings)),
       accounts_(accounts),
-      outbox_(outbox, settings_.list_window > Clock::duration::zero()),
+      seats_(outbox),
+      outbox_(seats_, settings_.list_window > Clock::duration::zero()),
       offload_(std::move(offload)),
       checks_(settings_.checks),
       login_guard_(settings_.login_guard) {
@@ -38,17 +39,22 @@ Lobby::Lobby(LobbySettings settings, Accounts& accounts, IOutbox& outbox, Offloa
   }
 }
 
+Lobby::Client Lobby::NewClient(Clock::time_point now, std::string address) const {
+  Client client{now,
+                {},
+                false,
+                0,
+                RateLimiter(settings_.action_burst, settings_.actions_per_second),
+                RateLimiter(settings_.chat_burst, settings_.chat_lines_per_second),
+                RateLimiter(settings_.flood_strikes, settings_.flood_strikes_forgiven_per_second),
+                false,
+                std::move(address)};
+  client.requests = RateLimiter(settings_.request_burst, settings_.requests_per_second);
+  return client;
+}
+
 void Lobby::Connect(ClientId id, Clock::time_point now, std::string address) {
-  clients_.try_emplace(id, Client{now,
-                                  {},
-                                  false,
-                                  0,
-                                  RateLimiter(settings_.action_burst, settings_.actions_per_second),
-                                  RateLimiter(settings_.chat_burst, settings_.chat_lines_per_second),
-                                  RateLimiter(settings_.flood_strikes, settings_.flood_strikes_forgiven_per_second),
-                                  false,
-                                  std::move(address)});
-  clients_.at(id).requests = RateLimiter(settings_.request_burst, settings_.requests_per_second);
+  clients_.try_emplace(id, NewClient(now, std::move(address)));
   pending_.insert(id);
 }
 
@@ -95,6 +101,7 @@ void Lobby::Dispatch(ClientId id, const ReceivedAction& received, Clock::time_po
     SendError(id, ErrorCode::Malformed, "Unknown action \"" + CleanChatText(received.name, 32) + "\".");
     return;
   }
+  if (ForwardToRoom(client, received)) return;
   (this->*handler)(id, client, received.args, now);
 }
 
@@ -191,6 +198,7 @@ void Lobby::Tick(Clock::time_point now) {
   for (ClientId id : late) Refuse(id, ErrorCode::TimeLimit, "No login in time.");
   ForfeitExpiredHolds(now);
   PairWaiting(now);
+  DropIdleStandIns();
 
   std::vector<std::pair<int, ClientId>> silent;
   for (auto& [room_id, room] : rooms_) {
@@ -293,6 +301,7 @@ void Lobby::Forget(ClientId id, Clock::time_point) {
   held_.erase(id);
   checks_.Drop(id);
   StopWatching(id, client);
+  LeaveRemoteRoom(client);
   if (Room* room = RoomOf(client)) {
     if (room->game) {
       EndGame(*room, id, false, client.away_until ? "lostConnection" : "left");
@@ -300,7 +309,11 @@ void Lobby::Forget(ClientId id, Clock::time_point) {
       LeaveRoom(*room, id, false);
     }
   }
-  if (!client.name.empty()) {
+  if (!client.home.empty()) {
+    // A stand-in: its player stays listed by its own node.
+    stand_ins_.erase({client.home, NameKey(client.name)});
+    seats_.Remove(id);
+  } else if (!client.name.empty()) {
     tokens_.Revoke(NameKey(client.name));
     users_.erase(NameKey(client.name));
     users_by_address_.Remove(client.address);
@@ -315,6 +328,7 @@ void Lobby::Forget(ClientId id, Clock::time_point) {
 
 const char* Lobby::Status(const Client& client) const {
   if (client.room == 0) return "chatting";
+  if (!client.room_node.empty()) return client.remote_playing ? "playing" : "inRoom";
   const auto room = rooms_.find(client.room);
   return room != rooms_.end() && room->second.game ? "playing" : "inRoom";
 }
@@ -646,6 +660,11 @@ void Lobby::OnChat(ClientId id, Client& client, const ActionArgs& args, Clock::t
   ChatHere(packet, id);
   // Players in a game hear no public chat but their opponent's.
   if (const ClientId opponent = OpponentOf(id, client)) outbox_.Send(opponent, packet);
+  if (client.remote_playing) {
+    outbox_.SendToNode(client.room_node, NameKey(client.name),
+                       std::make_shared<const std::string>(EncodePacket(Action::Chat, {{"message", text}})),
+                       ClusterMessage::Kind::Play);
+  }
   outbox_.Share(packet);
 }
 

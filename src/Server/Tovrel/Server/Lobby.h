@@ -34,6 +34,7 @@
 #include "Tovrel/Server/RateLimiter.h"
 #include "Tovrel/Server/Rating.h"
 #include "Tovrel/Server/ResumeTokens.h"
+#include "Tovrel/Server/SeatRouter.h"
 #include "Tovrel/Server/Storage.h"
 
 namespace Tovrel::Server {
@@ -135,6 +136,26 @@ class Lobby {
   void ClusterNodeGone(const std::string& node);
   // This node's own users and rooms as "add" packets joined by NULs.
   std::string ClusterSnapshot();
+  // The node (re)joined the cluster: it knows of no seats between us any
+  // more. Ours in its rooms lose their game, its players in ours leave.
+  void ClusterNodeJoined(const std::string& node);
+
+  // Playing in a room of another node (LobbyRemotePlay.cpp). The room, its
+  // game and clocks stay on the room's node; a player of another node sits
+  // in it as a stand-in. Room's node: one packet (one action) of that
+  // node's user `user_key` for its room here ("joinRoom" carries the
+  // player's "user" and "ext").
+  void ClusterPlay(const std::string& node, const std::string& user_key, std::string_view packet,
+                   Clock::time_point now);
+  // Room's node: that node's user left it; its seat here goes, as at a lost
+  // connection.
+  void ClusterGone(const std::string& node, const std::string& user_key);
+  // Player's node: the status of this node's user `user_key` in its room on
+  // `node`: "inRoom", "playing" or "chatting" (out of it), a colon and the
+  // room's id.
+  void ClusterSeat(const std::string& node, const std::string& user_key, std::string_view status);
+  // Player's node: the user's new rating after a game stored elsewhere.
+  void ClusterRated(const std::string& user_key, std::string_view rating);
 
   std::size_t UserCount() const { return users_.size(); }
   std::size_t RoomCount() const { return rooms_.size(); }
@@ -156,6 +177,13 @@ class Lobby {
     int watching = 0;                               // the room whose game it watches; 0: none
     RateLimiter requests{0, 0};                     // leaderboards, game lists, records
     std::map<std::string, StoredRating> ratings{};  // by variant; none: a newcomer's
+    // A stand-in: the node where its player is connected ("": a client here).
+    std::string home{};
+    int seat_room = 0;  // a stand-in: the room it came to sit in (it sits in no other)
+    // A client here in a room of another node: that node ("": none); `room`
+    // is then that room's id.
+    std::string room_node{};
+    bool remote_playing = false;  // in that room's game
   };
   struct Waiting {
     ClientId id = 0;
@@ -184,6 +212,8 @@ class Lobby {
   };
   using Handler = void (Lobby::*)(ClientId, Client&, const Net::ActionArgs&, Clock::time_point);
 
+  Client NewClient(Clock::time_point now, std::string address) const;
+
   void Dispatch(ClientId id, const ReceivedAction& action, Clock::time_point now);
   // Takes a token of the client's action budget; without one the client is
   // put out and false returned.
@@ -209,6 +239,8 @@ class Lobby {
   // `extended` goes to the clients that announced "ratings" instead of `args`.
   void Broadcast(Net::Action action, const Net::ActionArgs& args, const Net::ActionArgs& extended, ClientId except = 0);
   void BroadcastUser(const Client& client) {
+    // A stand-in's player is listed by its own node, which hears the status.
+    if (!client.home.empty()) return TellSeat(client);
     Broadcast(Net::Action::Users, UserArgs("set", client), UserArgs("set", client, true));
   }
   void BroadcastRoom(const Room& room) {
@@ -315,6 +347,27 @@ class Lobby {
   // A public chat line to every user here not playing but `except`.
   void ChatHere(const SharedPacket& packet, ClientId except = 0);
 
+  // Playing across nodes (LobbyRemotePlay.cpp).
+  // Player's node: `client` joins the room `room_id` of `node`.
+  void JoinRemoteRoom(ClientId id, Client& client, int room_id, const std::string& node);
+  // Player's node: a room action of a client in a room elsewhere goes there;
+  // false when it is not for the room.
+  bool ForwardToRoom(Client& client, const ReceivedAction& received);
+  // Player's node: the client leaves its room elsewhere (gone, put out).
+  void LeaveRemoteRoom(Client& client);
+  // Both: the seats between this node and `node` end (it is gone or rejoined).
+  void EndRemoteSeats(const std::string& node);
+  // Room's node.
+  ClientId StandIn(const std::string& node, const std::string& user_key, const ReceivedAction& received,
+                   Clock::time_point now);
+  void TellSeat(const Client& stand_in);
+  // The stand-in's player's public chat line: to its opponent here.
+  void StandInChat(ClientId id, Client& stand_in, const Net::ActionArgs& args);
+  // Takes stand-ins out of the lobby that sit in no room any more.
+  void DropIdleStandIns();
+  // The new rating of a player of another node: to that node.
+  void TellRating(const StoredRating& rating);
+
   // Rooms and games.
   Room* RoomOf(const Client& client);
   Room* GameOf(ClientId id, const Client& client);
@@ -335,6 +388,7 @@ class Lobby {
 
   LobbySettings settings_;
   Accounts& accounts_;
+  SeatRouter seats_;  // beneath outbox_
   ListCoalescer outbox_;
   Offload offload_;
   SharedPacket user_list_, room_list_;  // null: to be made
@@ -348,6 +402,10 @@ class Lobby {
   std::unordered_set<ClientId> held_;           // dropped, seat kept
   std::map<std::string, Remote> remote_users_;  // name key -> another node's user
   std::map<int, Remote> remote_rooms_;          // id -> another node's room
+  // (node, name key) -> the stand-in of another node's player in a room here.
+  std::map<std::pair<std::string, std::string>, ClientId> stand_ins_;
+  // Stand-ins' ids lie far above the connections'.
+  ClientId next_stand_in_ = ClientId{1} << 62;
   int next_room_id_ = 1;
   unsigned guest_seed_ = 0x5eed;
   CheckQueue checks_;

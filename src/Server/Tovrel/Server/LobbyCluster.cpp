@@ -80,7 +80,12 @@ void Lobby::ClusterState(const std::string& node, std::string_view packets) {
 }
 
 void Lobby::ClusterNodeGone(const std::string& node) {
+  EndRemoteSeats(node);
   ClusterState(node, {});
+}
+
+void Lobby::ClusterNodeJoined(const std::string& node) {
+  EndRemoteSeats(node);
 }
 
 std::string Lobby::ClusterSnapshot() {

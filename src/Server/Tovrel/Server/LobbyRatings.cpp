@@ -118,7 +118,10 @@ void Lobby::KeepGame(const Room& room, ClientId loser, const char* reason) {
 void Lobby::RatingsStored(const std::pair<StoredRating, StoredRating>& ratings) {
   for (const StoredRating* rating : {&ratings.first, &ratings.second}) {
     const auto user = users_.find(rating->key);
-    if (user == users_.end()) continue;
+    if (user == users_.end()) {
+      TellRating(*rating);
+      continue;
+    }
     Client& client = clients_.at(user->second);
     client.ratings[rating->variant] = *rating;
     BroadcastUser(client);

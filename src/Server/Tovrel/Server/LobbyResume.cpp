@@ -87,6 +87,11 @@ void Lobby::Hold(ClientId id, Client& client, Clock::time_point now) {
   held_.insert(id);
   StopWaiting(id);
   tokens_.Expire(NameKey(client.name), *client.away_until);
+  // A seat in another node's room is not kept: that node ends its game.
+  if (!client.room_node.empty()) {
+    LeaveRemoteRoom(client);
+    BroadcastUser(client);
+  }
   Room* room = RoomOf(client);
   if (room && !room->game) {
     LeaveRoom(*room, id, false);
@@ -123,6 +128,7 @@ void Lobby::Resume(ClientId old, ClientId id, Clock::time_point now) {
     Client& before = clients_.at(old);
     const bool dropped = before.away_until.has_value();
     StopWatching(old, before);
+    LeaveRemoteRoom(before);
     if (Room* room = RoomOf(before); room && !room->game) LeaveRoom(*room, old, false);
     client.name = std::move(before.name);
     client.afk = before.afk;

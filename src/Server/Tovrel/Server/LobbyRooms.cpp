@@ -81,9 +81,10 @@ void Lobby::OnJoinRoom(ClientId id, Client& client, const ActionArgs& args, Cloc
   const std::string* id_text = Arg(args, "id");
   const auto room_id = id_text ? ToNumber<int>(*id_text) : std::nullopt;
   const auto found = room_id ? rooms_.find(*room_id) : rooms_.end();
-  if (found == rooms_.end() && room_id && remote_rooms_.contains(*room_id)) {
-    return SendError(id, ErrorCode::NoSuchRoom,
-                     "This room is on another server of the cluster; only its own server's players can join it.");
+  // A stand-in joins only rooms here: its node saw this one elsewhere.
+  if (const auto remote = room_id ? remote_rooms_.find(*room_id) : remote_rooms_.end();
+      found == rooms_.end() && remote != remote_rooms_.end() && client.home.empty()) {
+    return JoinRemoteRoom(id, client, *room_id, remote->second.node);
   }
   if (found == rooms_.end()) return SendError(id, ErrorCode::NoSuchRoom, "This room does not exist any more.");
   Room& room = found->second;

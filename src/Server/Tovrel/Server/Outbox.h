@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "Tovrel/Server/ClusterMessage.h"
+
 namespace Tovrel::Server {
 
 using ClientId = std::uint64_t;
@@ -25,10 +27,13 @@ class IOutbox {
   // "rooms" changes) and its public chat lines, for the users of the other
   // nodes (the packet as this node's users got it). Alone: nothing.
   virtual void Share(const SharedPacket& packet) { (void)packet; }
-  // In a cluster: one packet for the user `user_key` (its name key) of the
-  // node `node`. Alone: nothing.
-  virtual void SendToNode(const std::string& node, const std::string& user_key, const SharedPacket& packet) {
-    (void)node, (void)user_key, (void)packet;
+  // In a cluster: a message about the user `user_key` (its name key) for the
+  // node `node`: by default one packet for that user there; the other kinds
+  // are the seats of players in rooms of another node (ClusterMessage.h).
+  // Messages to one node arrive in the order sent. Alone: nothing.
+  virtual void SendToNode(const std::string& node, const std::string& user_key, const SharedPacket& packet,
+                          ClusterMessage::Kind kind = ClusterMessage::Kind::Deliver) {
+    (void)node, (void)user_key, (void)packet, (void)kind;
   }
 };
 

@@ -139,9 +139,9 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
   void Share(const SharedPacket& packet) override {
     if (bus_) bus_->Publish(EncodeClusterMessage({ClusterMessage::Kind::News, bus_->Node(), {}, *packet}));
   }
-  void SendToNode(const std::string& node, const std::string& user_key, const SharedPacket& packet) override {
-    if (bus_)
-      bus_->PublishTo(node, EncodeClusterMessage({ClusterMessage::Kind::Deliver, bus_->Node(), user_key, *packet}));
+  void SendToNode(const std::string& node, const std::string& user_key, const SharedPacket& packet,
+                  ClusterMessage::Kind kind = ClusterMessage::Kind::Deliver) override {
+    if (bus_) bus_->PublishTo(node, EncodeClusterMessage({kind, bus_->Node(), user_key, *packet}));
   }
 
   // IConnectionEvents
@@ -222,6 +222,8 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
       case Kind::News:
         return lobby_.ClusterNews(message->from, message->body);
       case Kind::Hello:
+        // A node (re)joining knows nothing of the seats between us.
+        lobby_.ClusterNodeJoined(message->from);
         lobby_.ClusterState(message->from, message->body);
         return bus_->PublishTo(message->from,
                                EncodeClusterMessage({Kind::State, bus_->Node(), {}, lobby_.ClusterSnapshot()}));
@@ -229,6 +231,14 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
         return lobby_.ClusterState(message->from, message->body);
       case Kind::Deliver:
         return lobby_.ClusterDeliver(message->user, message->body);
+      case Kind::Play:
+        return lobby_.ClusterPlay(message->from, message->user, message->body, Clock::now());
+      case Kind::Seat:
+        return lobby_.ClusterSeat(message->from, message->user, message->body);
+      case Kind::Gone:
+        return lobby_.ClusterGone(message->from, message->user);
+      case Kind::Rated:
+        return lobby_.ClusterRated(message->user, message->body);
       case Kind::Bye:
         break;
     }
