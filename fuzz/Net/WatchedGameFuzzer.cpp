@@ -1,6 +1,7 @@
-// ParseWatchedGame on any "watch" answer: lines of name=value become its
-// arguments. It never throws or crashes; what it accepts replays whole into
-// a grid, and a refusal always says why.
+// ParseWatchedGame on any "watch" answer, and DescribeWatchEnd on the same
+// arguments as an "unwatch": lines of name=value become its arguments.
+// Neither throws or crashes; what is accepted replays whole into a grid with
+// clocks that are never negative, and a refusal always says why.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (equals != std::string_view::npos) args[std::string(line.substr(0, equals))] = line.substr(equals + 1);
     input = end == std::string_view::npos ? std::string_view{} : input.substr(end + 1);
   }
+  DescribeWatchEnd(args, "ann", "bob", [](const std::string& text) { return text; });
   std::string error;
   const auto watched = ParseWatchedGame(args, &error);
   if (!watched) {
@@ -27,5 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     return 0;
   }
   if (!GridFactory::MakeGridFromRecord(watched->game.record)) std::abort();
+  for (float left : watched->game.timeLeft) {
+    if (!(left >= 0)) std::abort();
+  }
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "Support/GridMoves.h"
 #include "Support/LogCapture.h"
 #include "Support/TempFolder.h"
+#include "Tovrel/Game/QualityGovernor.h"
 #include "Tovrel/Game/Res/DiskFileSystem.h"
 #include "Tovrel/Game/Res/LegacyResourceManager.h"
 #include "Tovrel/Zelvane/Client/Console/Config.h"
@@ -351,6 +352,14 @@ TEST_F(Grid3d, ALineOfFourStartsTwoStreaksFromInsideAndOneFromAnEnd) {
   }
 }
 
+TEST_F(Grid3d, ANewGridStartsAtTheBestLookWhateverSlowFramesCameBefore) {
+  auto& governor = Tovrel::Game::EffectsGovernor();
+  for (int frame = 0; frame < 120 && governor.Level() == 0; ++frame) governor.AddFrame(40.0f);  // a slow menu
+  ASSERT_GT(governor.Level(), 0);
+  Start();
+  EXPECT_EQ(governor.Level(), 0);
+}
+
 TEST_F(Grid3d, WithoutParticlesALineStartsNoEffect) {
   *config_.Particles = false;
   Start();
@@ -437,16 +446,18 @@ class StillImage : public Grid3d {
   }
 
   // The frame drawn directly, then drawn twice more with the image (the
-  // first of which may make it); the last must come from the image unless
-  // `from_image` is false.
-  void ExpectImageDrawsWhatDrawingDoes(const std::string& what, bool from_image = true) {
+  // first of which may make it); the last must come from the image. With ZELVANE_SAVE_STILL_PAIR set to a folder, the
+  // two are saved there side by side as "<what>.png".
+  void ExpectImageDrawsWhatDrawingDoes(const std::string& what) {
     object_->SetStillImage(false);
     const Image direct = Frame();
     object_->SetStillImage(true);
     Frame();
     const Image cached = Frame();
-    EXPECT_EQ(object_->DrewFromStillImage(), from_image) << what;
+    EXPECT_TRUE(object_->DrewFromStillImage()) << what;
     EXPECT_LE(MaxDifference(direct, cached), 1) << what;
+    if (const char* folder = std::getenv("ZELVANE_SAVE_STILL_PAIR"))
+      SavePair(direct, cached, std::string(folder) + "/" + what + ".png");
   }
 
  public:

@@ -115,6 +115,53 @@ TEST_F(Lobby, FloodingIsRefusedUntilTheLevelFalls) {
   EXPECT_TRUE(ann.lobby->FloodGuard());
 }
 
+// With the "ratings" extension: accounts are listed with their rating
+// (provisional at first), guests without; two quick matches of the same
+// rules become a game, started as a joined room's is; a wait can be stopped.
+TEST_F(Lobby, RatingsAreListedAndQuickMatchesStartGames) {
+  using Tovrel::Zelvane::GameRule;
+  Player ann(server_.Port(), keyring_), bob(server_.Port(), keyring_), guest(server_.Port(), keyring_);
+  ASSERT_TRUE(ann.LogIn("ann", "secret1"));
+  ASSERT_TRUE(bob.LogIn("bob", "secret2"));
+  ASSERT_TRUE(guest.LogInAsGuest());
+  const std::string guest_name = guest.login->LoggedInName();
+  std::vector<Player*> all{&ann, &bob, &guest};
+  ASSERT_TRUE(PumpUntil(all, [&] { return ann.lobby->Users().size() == 3; }));
+  const auto& users = ann.lobby->Users();
+  const LobbyModel::Rating newcomer{Tovrel::Zelvane::Client::ScreenModel::kStartRating, true};
+  EXPECT_EQ(LobbyModel::RatingFor(users.at("bob"), GameRule::Classic), newcomer);
+  EXPECT_EQ(LobbyModel::RatingFor(users.at("bob"), GameRule::Grid10x10C), newcomer);
+  EXPECT_FALSE(LobbyModel::RatingFor(users.at(guest_name), GameRule::Classic)) << "guests are not rated";
+  EXPECT_EQ(LobbyModel::RatingText(newcomer), "1500?");
+  EXPECT_EQ(LobbyModel::RatingText({1623, false}), "1623");
+
+  // A wait stopped before anyone came.
+  guest.lobby->ToggleQuickMatch({});
+  EXPECT_EQ(guest.lobby->QuickMatchState(), LobbyModel::QuickMatch::Asked);
+  ASSERT_TRUE(PumpUntil(all, [&] { return guest.lobby->QuickMatchState() == LobbyModel::QuickMatch::Waiting; }));
+  guest.lobby->ToggleQuickMatch({});
+  EXPECT_EQ(guest.lobby->QuickMatchState(), LobbyModel::QuickMatch::Off);
+
+  Tovrel::Zelvane::GameRules rules;
+  rules.gameRule = GameRule::Grid10x10C;
+  rules.roundTimeLimit = 120;
+  ann.lobby->ToggleQuickMatch(rules);
+  ASSERT_TRUE(PumpUntil(all, [&] { return ann.lobby->QuickMatchState() == LobbyModel::QuickMatch::Waiting; }));
+  bob.lobby->ToggleQuickMatch(rules);
+  ASSERT_TRUE(PumpUntil(all, [&] {
+    return std::count(ann.out.fired.begin(), ann.out.fired.end(), "start") == 1 &&
+           std::count(bob.out.fired.begin(), bob.out.fired.end(), "start") == 1;
+  }));
+  for (Player* player : {&ann, &bob}) {
+    EXPECT_EQ(player->lobby->QuickMatchState(), LobbyModel::QuickMatch::Off);
+    EXPECT_EQ(player->lobby->StartedRoom().rules, rules);
+    EXPECT_EQ(player->lobby->StartedRoom().white, "ann") << "the longer waiter plays White";
+    EXPECT_EQ(player->lobby->StartedRoom().black, "bob");
+  }
+  EXPECT_EQ(std::count(guest.out.fired.begin(), guest.out.fired.end(), "start"), 0) << "the stopped wait paired nobody";
+  EXPECT_EQ(guest.lobby->QuickMatchState(), LobbyModel::QuickMatch::Off);
+}
+
 // The hostile and malformed messages need no server: a manager never
 // connected drops what the lobby sends.
 class Hostile : public ::testing::Test {
@@ -390,6 +437,46 @@ TEST_F(Hostile, AwayAfterFiveMinutesOnAMonotonicClock) {
   lobby_->NoteActivity(start + std::chrono::seconds(302));
   lobby_->Tick(start + std::chrono::seconds(302), 0);
   EXPECT_FALSE(lobby_->IsAway());
+}
+
+TEST_F(Hostile, MalformedRatingsThrowAndChangeNothing) {
+  const ActionArgs user{{"action", "add"}, {"user", "u"}, {"status", "chatting"}, {"afk", "no"}};
+  for (const char* ratings : {"Classic", "Classic:1500", "Classic:15x0:no", "Classic:1500:maybe", ":1500:no",
+                              "Classic::no", "Classic:1500:no,", "Classic:99999999999:no"}) {
+    ActionArgs args = user;
+    args["ratings"] = ratings;
+    EXPECT_ANY_THROW(Receive(Action::Users, args)) << ratings;
+  }
+  EXPECT_TRUE(lobby_->Users().empty());
+  ActionArgs good = user;
+  good["ratings"] = "Classic:1612:no,Grid10x10C:1480:yes";
+  Receive(Action::Users, good);
+  const auto& listed = lobby_->Users().at("u");
+  EXPECT_EQ(LobbyModel::RatingFor(listed, Tovrel::Zelvane::GameRule::Classic), (LobbyModel::Rating{1612, false}));
+  // Without "ratings" (a plain server) the user is shown unrated.
+  Receive(Action::Users, {{"action", "set"}, {"user", "u"}, {"status", "chatting"}, {"afk", "no"}});
+  EXPECT_FALSE(LobbyModel::RatingFor(lobby_->Users().at("u"), Tovrel::Zelvane::GameRule::Classic));
+}
+
+// A refused quick match ends the wait with a clear message; a full queue's
+// in the player's language. Errors of other requests leave a wait alone.
+TEST_F(Hostile, ARefusedQuickMatchEndsTheWaitWithAMessage) {
+  lobby_->ToggleQuickMatch({});
+  Receive(Action::Error, {{"errno", "313"}, {"msg", "Too many players are waiting; please try again later."}});
+  EXPECT_EQ(lobby_->QuickMatchState(), LobbyModel::QuickMatch::Off);
+  EXPECT_TRUE(player_.out.Shown("Too many players are waiting for a quick match; please try again later."));
+  lobby_->Tick(std::chrono::steady_clock::now(), 2);
+  lobby_->ToggleQuickMatch({});
+  Receive(Action::Error, {{"errno", "303"}, {"msg", "These game rules are not valid."}});
+  EXPECT_EQ(lobby_->QuickMatchState(), LobbyModel::QuickMatch::Off);
+  EXPECT_TRUE(player_.out.Shown("These game rules are not valid."));
+  lobby_->Tick(std::chrono::steady_clock::now(), 2);
+  lobby_->ToggleQuickMatch({});
+  Receive(Action::QuickMatch, {{"value", "waiting"}});
+  Receive(Action::Error, {{"errno", "305"}, {"msg", "You are not in a room."}});
+  EXPECT_EQ(lobby_->QuickMatchState(), LobbyModel::QuickMatch::Waiting);
+  Receive(Action::Logout, {});
+  EXPECT_EQ(lobby_->QuickMatchState(), LobbyModel::QuickMatch::Off);
 }
 
 TEST_F(Hostile, LogoutLeavesTheLobby) {

@@ -132,6 +132,14 @@ TEST_F(RatingsTest, GamesWithAGuestOrInAnUnratedRoomAreKeptButNotRated) {
       EXPECT_EQ(received.args.at("rating"), "1500") << "not rated";
     }
   }
+  // A guest has no rating to show: its entry carries none.
+  TestClient guest(server_->Port());
+  const auto guest_name = guest.LoginWith("guest", "tawny", kRatings);
+  ASSERT_TRUE(guest_name);
+  const auto added = bob->WaitFor(Action::Users, {{"action", "add"}, {"user", *guest_name}});
+  ASSERT_TRUE(added);
+  for (const char* field : {"rating", "provisional", "ratings"}) EXPECT_FALSE(added->contains(field)) << field;
+  EXPECT_TRUE(guest.WaitFor(Action::Users, {{"action", "add"}, {"user", "bob"}, {"provisional", "yes"}}));
 }
 
 // How a game ends decides its result: leaving during a round, a refused move

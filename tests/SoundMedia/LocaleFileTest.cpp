@@ -54,6 +54,19 @@ TEST(LocaleFileTest, EveryCoachTextIsTranslated) {
   for (const char* text : Tovrel::Zelvane::AI::AdviceTexts()) EXPECT_TRUE(locale.contains(text)) << text;
 }
 
+// The lobby's quick match and the end of a watched game, in every language.
+TEST(LocaleFileTest, QuickMatchAndWatchedEndTextsAreTranslated) {
+  const nlohmann::json locale = ReadLocale();
+  for (const char* text :
+       {"Quick match", "Waiting for an opponent",
+        "Too many players are waiting for a quick match; please try again later.", "White wins: {}", "Black wins: {}",
+        "Draw", "{} left the game.", "{} resigned.", "{} ran out of time.", "{} lost the connection.",
+        "{} made a move that is not allowed.", "The game ended between two rounds; the score decides."}) {
+    ASSERT_TRUE(locale.contains(text)) << text;
+    for (const char* language : kLanguages) EXPECT_FALSE(locale[text].value(language, "").empty()) << text;
+  }
+}
+
 // The lobby's list of games and the replay show their texts through the
 // translations.
 TEST(LocaleFileTest, EveryReplayTextIsTranslated) {

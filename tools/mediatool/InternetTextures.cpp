@@ -112,12 +112,13 @@ const std::vector<Control> kLobbyControls = {
     {4, {514, 174, 660, 204}},  {5, {25, 246, 468, 386}},   {5, {25, 392, 364, 422}},   {6, {470, 246, 490, 314}},
     {7, {470, 318, 490, 386}},  {8, {368, 392, 468, 422}},  {9, {494, 246, 638, 422}},  {10, {642, 246, 664, 332}},
     {11, {642, 336, 664, 422}}, {12, {155, 450, 305, 502}}, {13, {520, 440, 666, 464}}, {14, {4, 492, 300, 511}},
+    {15, {226, 174, 366, 204}},  // quick match, beside Join; outside a room only
 };
 
 Picture LobbyGlass(bool in_room, const TextPainter& text, std::size_t language) {
   std::vector<Box> windows;
   for (const Control& control : kLobbyControls)
-    if (control.id != 13 && control.id != 14) windows.push_back(control.box);
+    if (control.id != 13 && control.id != 14 && !(in_room && control.id == 15)) windows.push_back(control.box);
   std::vector<Label> labels = {
       {{"Chat", "Chat", "Chat", "Discussion", "Chat", "Chat"}, 30, 238, 16},
       {{"Players", "Spieler", "Jugadores", "Joueurs", "Giocatori", "Spelers"}, 496, 238, 16, 140}};

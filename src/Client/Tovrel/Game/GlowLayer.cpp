@@ -23,18 +23,6 @@ void main() {
 }
 )";
 
-// Keeps the scissor box as it was.
-class ScopedScissorBox {
- public:
-  ScopedScissorBox() { glGetIntegerv(GL_SCISSOR_BOX, box_); }
-  ~ScopedScissorBox() { glScissor(box_[0], box_[1], box_[2], box_[3]); }
-  ScopedScissorBox(const ScopedScissorBox&) = delete;
-  ScopedScissorBox& operator=(const ScopedScissorBox&) = delete;
-
- private:
-  GLint box_[4] = {};
-};
-
 }  // namespace
 
 GlowLayer::~GlowLayer() {
@@ -80,15 +68,6 @@ bool GlowLayer::Resize(int width, int height) {
   return true;
 }
 
-void GlowLayer::Scissor(int x, int y, int width, int height) const {
-  const glm::vec4 unit = glm::clamp(bounds_ * 0.5f + 0.5f, 0.0f, 1.0f);
-  const auto w = static_cast<float>(width), h = static_cast<float>(height);
-  // Whole pixels outwards, one more for the linear filter's reach.
-  const int left = static_cast<int>(std::floor(unit.x * w)) - 1, bottom = static_cast<int>(std::floor(unit.y * h)) - 1;
-  const int right = static_cast<int>(std::ceil(unit.z * w)) + 1, top = static_cast<int>(std::ceil(unit.w * h)) + 1;
-  glScissor(x + left, y + bottom, std::max(right - left, 0), std::max(top - bottom, 0));
-}
-
 bool GlowLayer::Begin(int divisor, const glm::vec4& bounds) {
   GLint viewport[4] = {};
   glGetIntegerv(GL_VIEWPORT, viewport);
@@ -102,7 +81,7 @@ bool GlowLayer::Begin(int divisor, const glm::vec4& bounds) {
   bounds_ = bounds;
   const ScopedScissorBox keep_box;
   const ScopedCapability scissor(GL_SCISSOR_TEST, true);
-  Scissor(0, 0, width_, height_);
+  ScissorToBounds(bounds_, 0, 0, width_, height_);
   GLfloat clear[4] = {};
   glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
   glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
@@ -125,7 +104,7 @@ void GlowLayer::Composite() const {
   const ScopedDepthMask no_depth_writes(false);
   const ScopedScissorBox keep_box;
   const ScopedCapability scissor(GL_SCISSOR_TEST, true);
-  Scissor(previous_viewport_[0], previous_viewport_[1], previous_viewport_[2], previous_viewport_[3]);
+  ScissorToBounds(bounds_, previous_viewport_[0], previous_viewport_[1], previous_viewport_[2], previous_viewport_[3]);
   const ScopedVertexArrayBinding vertex_array(vertex_array_);
   glUseProgram(program_);
   glUniform1i(glGetUniformLocation(program_, "u_texture"), 0);

@@ -40,8 +40,6 @@ class GlowLayer {
 
  private:
   bool Resize(int width, int height);
-  // Sets the scissor box to `bounds` in a target of that size.
-  void Scissor(int x, int y, int width, int height) const;
   bool MakeProgram();
   void Release();
 

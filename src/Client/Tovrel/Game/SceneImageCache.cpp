@@ -104,7 +104,7 @@ bool SceneImageCache::Holds(const Key& key) const {
   return viewport[2] == width_ && viewport[3] == height_ && key == key_;
 }
 
-bool SceneImageCache::Begin(const Key& key) {
+bool SceneImageCache::Begin(const Key& key, const glm::vec4& bounds) {
   valid_ = false;
   if (unavailable_) return false;
   GLint viewport[4] = {};
@@ -131,6 +131,7 @@ bool SceneImageCache::Begin(const Key& key) {
   glClearColor(clear_colour[0], clear_colour[1], clear_colour[2], clear_colour[3]);
   glClearDepth(clear_depth);
   key_ = key;
+  bounds_ = bounds;
   return true;
 }
 
@@ -148,7 +149,10 @@ void SceneImageCache::Composite() const {
   const ScopedDepthMask depth_writes(true);
   const ScopedCapability no_blending(GL_BLEND, false);
   const ScopedCapability no_culling(GL_CULL_FACE, false);
-  const ScopedCapability no_scissor(GL_SCISSOR_TEST, false);
+  // Only where the scene was drawn: the rest of the pass would be discarded.
+  const ScopedScissorBox keep_box;
+  const ScopedCapability scissor(GL_SCISSOR_TEST, true);
+  ScissorToBounds(bounds_, viewport[0], viewport[1], viewport[2], viewport[3]);
   const ScopedVertexArrayBinding vertex_array(vertex_array_);
   glUseProgram(program_);
   glUniform2i(glGetUniformLocation(program_, "u_origin"), viewport[0], viewport[1]);

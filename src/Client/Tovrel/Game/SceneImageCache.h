@@ -17,6 +17,7 @@
 
 #include <GL/glew.h>
 
+#include <glm/glm.hpp>
 #include <vector>
 
 namespace Tovrel::Game {
@@ -34,18 +35,19 @@ class SceneImageCache {
   bool Holds(const Key& key) const;
   // Binds an offscreen target the size of the current viewport, with the
   // bound target's depth precision, cleared to colour 0 and depth 1; what
-  // is drawn until End is the image of `key`. False, with the target left
+  // is drawn until End is the image of `key`, all of it within `bounds`
+  // (the least and greatest corner, in normalised device coordinates). False, with the target left
   // alone and the image dropped, when no offscreen target can be made or
   // the bound target has no depth buffer: the caller then draws directly.
   // Once a target could not be made, Begin is false until Release.
   // A true Begin needs its End.
-  bool Begin(const Key& key);
+  bool Begin(const Key& key, const glm::vec4& bounds);
   // Puts back the framebuffer and viewport that were bound at Begin.
   void End();
   // Lays the image onto the current viewport: where anything was drawn into
-  // it, its colour and depth are written as a draw with the current depth
+  // it (within its bounds), its colour and depth are written as a draw with the current depth
   // test would write them (blending, culling and scissor are off for it).
-  // GL state is left as found except the current program and the bindings
+  // GL state, the scissor box included, is left as found except the current program and the bindings
   // of texture units 0 and 1; the active unit is left at 0.
   void Composite() const;
   // Forgets the image (the next Holds is false); its buffers stay for reuse.
@@ -61,6 +63,7 @@ class SceneImageCache {
   GLuint framebuffer_ = 0, colour_ = 0, depth_ = 0, program_ = 0, vertex_array_ = 0;
   int width_ = 0, height_ = 0, depth_bits_ = 0;
   Key key_;
+  glm::vec4 bounds_{-1.0f, -1.0f, 1.0f, 1.0f};
   bool valid_ = false;
   bool unavailable_ = false;
   GLint previous_framebuffer_ = 0;

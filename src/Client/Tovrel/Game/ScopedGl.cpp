@@ -79,4 +79,12 @@ ScopedTexture2dBinding::~ScopedTexture2dBinding() {
   glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previous_));
 }
 
+ScopedScissorBox::ScopedScissorBox() {
+  glGetIntegerv(GL_SCISSOR_BOX, box_);
+}
+
+ScopedScissorBox::~ScopedScissorBox() {
+  glScissor(box_[0], box_[1], box_[2], box_[3]);
+}
+
 }  // namespace Tovrel::Game

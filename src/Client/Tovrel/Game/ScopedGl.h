@@ -101,4 +101,16 @@ class ScopedTexture2dBinding {
   GLint previous_ = 0;
 };
 
+// Keeps the scissor box as it was.
+class ScopedScissorBox {
+ public:
+  ScopedScissorBox();
+  ~ScopedScissorBox();
+  ScopedScissorBox(const ScopedScissorBox&) = delete;
+  ScopedScissorBox& operator=(const ScopedScissorBox&) = delete;
+
+ private:
+  GLint box_[4] = {};
+};
+
 }  // namespace Tovrel::Game

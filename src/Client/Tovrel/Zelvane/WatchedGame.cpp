@@ -1,5 +1,8 @@
 #include "Tovrel/Zelvane/WatchedGame.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
 #include <charconv>
 #include <stdexcept>
 
@@ -60,7 +63,47 @@ std::optional<WatchedGame> ParseWatchedGame(const Net::ActionArgs& args, std::st
   watched.game.scores = {*whites, *blacks};
   const float clock = rules->turnTimeLimit > 0 ? rules->turnTimeLimit : std::max(0.0f, rules->roundTimeLimit);
   watched.game.timeLeft = {clock, clock};
+  // The server's clocks, in milliseconds; never more than the limit.
+  const auto white_ms = Whole(Find(args, "whiteTime"));
+  const auto black_ms = Whole(Find(args, "blackTime"));
+  if (white_ms && black_ms && clock > 0) {
+    watched.game.timeLeft = {std::clamp(*white_ms / 1000.0f, 0.0f, clock),
+                             std::clamp(*black_ms / 1000.0f, 0.0f, clock)};
+  }
   return watched;
+}
+
+std::string DescribeWatchEnd(const Net::ActionArgs& args, const std::string& white, const std::string& black,
+                             const std::function<std::string(const std::string&)>& translate) {
+  const std::string* result = Find(args, "result");
+  const std::string* reason = Find(args, "reason");
+  if (!result) return {};
+  const auto with = [&](const char* key, const std::string& name) {
+    return fmt::format(fmt::runtime(translate(key)), name);
+  };
+  std::string text;
+  if (*result == "white")
+    text = with("White wins: {}", white);
+  else if (*result == "black")
+    text = with("Black wins: {}", black);
+  else if (*result == "draw")
+    text = translate("Draw");
+  else
+    return {};
+  const std::string& loser = *result == "white" ? black : white;
+  static const std::pair<const char*, const char*> kWhy[] = {
+      {"left", "{} left the game."},
+      {"resigned", "{} resigned."},
+      {"timeOut", "{} ran out of time."},
+      {"lostConnection", "{} lost the connection."},
+      {"illegalMove", "{} made a move that is not allowed."},
+  };
+  if (!reason) return text;
+  if (*reason == "score") return text + "\n" + translate("The game ended between two rounds; the score decides.");
+  for (const auto& [code, key] : kWhy) {
+    if (*reason == code && *result != "draw") return text + "\n" + with(key, loser);
+  }
+  return text;
 }
 
 WatchFeed::WatchFeed(std::shared_ptr<Net::ClientSessionManager> net) : net_(std::move(net)) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -26,7 +27,8 @@ struct WatchedGame {
   int id = 0;
   std::string white, black;
   // The record of the round in progress (its rules say who started it), the
-  // game's scores and full clocks.
+  // game's scores and the clocks as the server gives them (full when it
+  // does not).
   SavedGame game;
   int watchers = 0;
 };
@@ -35,6 +37,14 @@ struct WatchedGame {
 // missing or malformed argument, rules this program does not know, or moves
 // that the rules' grid refuses.
 std::optional<WatchedGame> ParseWatchedGame(const Net::ActionArgs& args, std::string* error = nullptr);
+
+// How a watched game ended, from the server's "unwatch": its result
+// ("White wins: alice") and, on a new line, why ("bob left the game.").
+// Texts go through `translate` (English key to the player's language)
+// before the names are put in. Empty when the server does not say (a
+// server without the result, or an unknown one).
+std::string DescribeWatchEnd(const Net::ActionArgs& args, const std::string& white, const std::string& black,
+                             const std::function<std::string(const std::string&)>& translate);
 
 class WatchFeed {
  public:

@@ -76,6 +76,20 @@ Clock::duration Game::MoverClock(Clock::time_point now) const {
   return rules_.turnTimeLimit > 0 ? waiting : used_[Index(Mover())] + waiting;
 }
 
+std::array<Clock::duration, 2> Game::TimeLeft(Clock::time_point now) const {
+  std::array<Clock::duration, 2> left{};
+  if (rules_.turnTimeLimit <= 0 && rules_.roundTimeLimit <= 0) return left;
+  const bool turns = rules_.turnTimeLimit > 0;
+  const Clock::duration limit = Seconds(turns ? rules_.turnTimeLimit : rules_.roundTimeLimit);
+  for (PlayerColour colour : {PlayerColour::White, PlayerColour::Black}) {
+    const Clock::duration used = colour == Mover() ? MoverClock(now)
+                                 : turns           ? Clock::duration::zero()
+                                                   : used_[Index(colour)];
+    left[Index(colour)] = std::max(Clock::duration::zero(), limit - used);
+  }
+  return left;
+}
+
 Clock::duration Game::MoverLimit() const {
   if (rules_.turnTimeLimit > 0) return Seconds(rules_.turnTimeLimit);
   if (rules_.roundTimeLimit > 0) return Seconds(rules_.roundTimeLimit);

@@ -81,6 +81,10 @@ class Game {
   bool WhitesStartRound() const { return whites_start_; }
   const std::vector<Played>& RoundMoves() const { return moves_; }
   const std::vector<Played>& PreviousRoundMoves() const { return previous_moves_; }
+  // What each colour (White, Black) has left on its clock now: of the turn
+  // for the mover with a turn limit (the other's is whole), of the round
+  // with a round limit; zero without a limit. Never below zero.
+  std::array<Clock::duration, 2> TimeLeft(Clock::time_point now) const;
   // Every round so far, the current one last when it has a move.
   std::vector<PlayedRound> Rounds() const;
 

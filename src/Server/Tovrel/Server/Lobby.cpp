@@ -336,7 +336,8 @@ const char* Lobby::Status(const Client& client) const {
 ActionArgs Lobby::UserArgs(const char* what, const Client& client, bool extended) const {
   ActionArgs args{
       {"action", what}, {"user", client.name}, {"status", Status(client)}, {"afk", client.afk ? "yes" : "no"}};
-  if (extended) AddRatingArgs(args, client.ratings, settings_.rating);
+  // Guests are never rated: they have no rating to show.
+  if (extended && !IsReservedName(NameKey(client.name))) AddRatingArgs(args, client.ratings, settings_.rating);
   return args;
 }
 

@@ -278,8 +278,9 @@ class Lobby {
   // Watching (LobbyWatch.cpp).
   // Takes `client` off the watchers of its game; no-op when it watches none.
   void StopWatching(ClientId id, Client& client);
-  // The game of `room` ends: every watcher hears "unwatch" and watches no more.
-  void EndWatch(Room& room);
+  // The game of `room` ends: every watcher hears "unwatch" with its result
+  // and reason (as KeepGame's) and watches no more.
+  void EndWatch(Room& room, ClientId loser, const char* reason);
   void SendToWatchers(const Room& room, Net::Action action, const Net::ActionArgs& args);
   // "watchers" with the count, to the watchers and to the players that announced "watch".
   void SendWatcherCount(const Room& room);
@@ -296,6 +297,8 @@ class Lobby {
   // Stores the game of `room` (before it is dropped) and rates it: `loser`
   // lost (0: the scores decide); `reason` as GameArchive.h lists them.
   void KeepGame(const Room& room, ClientId loser, const char* reason);
+  // "white", "black" or "draw": `loser` lost, or (0) the scores decide.
+  const char* ResultOf(const Room& room, ClientId loser) const;
   void RatingsStored(const std::pair<StoredRating, StoredRating>& ratings);
   // "rating" and "provisional" (Classic) and "ratings" (every variant played:
   // "Variant:rating:provisional" joined by ",").

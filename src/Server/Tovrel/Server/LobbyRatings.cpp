@@ -84,12 +84,7 @@ void Lobby::KeepGame(const Room& room, ClientId loser, const char* reason) {
   finished.black = black.name;
   // Guests have no account to keep a rating in.
   finished.rated = room.rated && !IsReservedName(finished.white_key) && !IsReservedName(finished.black_key);
-  const int whites = game.Score(PlayerColour::White), blacks = game.Score(PlayerColour::Black);
-  if (loser) {
-    finished.result = loser == room.seats[0] ? "black" : "white";
-  } else {
-    finished.result = whites > blacks ? "white" : whites < blacks ? "black" : "draw";
-  }
+  finished.result = ResultOf(room, loser);
   finished.reason = reason;
   finished.rounds = game.Rounds();
   finished.finished = UnixNow();
@@ -113,6 +108,12 @@ void Lobby::KeepGame(const Room& room, ClientId loser, const char* reason) {
         LOGI("Game {} stored", stored->id);
         if (stored->ratings) RatingsStored(*stored->ratings);
       });
+}
+
+const char* Lobby::ResultOf(const Room& room, ClientId loser) const {
+  if (loser) return loser == room.seats[0] ? "black" : "white";
+  const int whites = room.game->Score(PlayerColour::White), blacks = room.game->Score(PlayerColour::Black);
+  return whites > blacks ? "white" : whites < blacks ? "black" : "draw";
 }
 
 void Lobby::RatingsStored(const std::pair<StoredRating, StoredRating>& ratings) {

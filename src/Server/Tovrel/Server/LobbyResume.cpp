@@ -194,7 +194,7 @@ void Lobby::OnResign(ClientId id, Client& client, const ActionArgs&, Clock::time
   KeepGame(*room, id, "resigned");
   Send(other, Action::Resign, {{"user", client.name}});
   // Both stay in the room for a rematch.
-  EndWatch(*room);
+  EndWatch(*room, id, "resigned");
   room->game.reset();
   room->ready = {};
   room->rematch = {};

@@ -158,11 +158,11 @@ void Lobby::StartGame(Room& room, Clock::time_point now) {
 void Lobby::EndGame(Room& room, ClientId leaver, bool leaver_stays, const char* reason) {
   const ClientId other = room.seats[0] == leaver ? room.seats[1] : room.seats[0];
   const int id = room.id;
-  EndWatch(room);
   // Leaving between two rounds ends the game as the scores stand; leaving
   // during a round forfeits it.
   const bool between_rounds = room.game->RoundMoves().empty() && room.game->Round() > 1;
   const bool by_score = between_rounds && std::string_view(reason) == "left";
+  EndWatch(room, by_score ? 0 : leaver, by_score ? "score" : reason);
   KeepGame(room, by_score ? 0 : leaver, by_score ? "score" : reason);
   Send(other, Action::LeaveGame, {});
   for (ClientId player : room.seats) {

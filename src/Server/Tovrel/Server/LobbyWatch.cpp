@@ -1,6 +1,10 @@
 // The lobby's watchers: clients that announced "watch" follow a game in
-// progress read-only. They get the position so far, then every move, round
-// time-out and the game's end; their public chat reaches the other watchers
+// progress read-only. They get the position so far with both clocks
+// ("whiteTime", "blackTime": milliseconds left in the turn, or in the round,
+// as the rules limit them; 0 without a limit), then every move, round
+// time-out and the game's end ("unwatch" with "result": "white", "black" or
+// "draw", and "reason": "score", "resigned", "left", "timeOut",
+// "illegalMove" or "lostConnection"); their public chat reaches the other watchers
 // of that game only, and they hear no other public chat meanwhile.
 #include <algorithm>
 
@@ -16,7 +20,7 @@ using Net::ActionArgs;
 
 }  // namespace
 
-void Lobby::OnWatch(ClientId id, Client& client, const ActionArgs& args, Clock::time_point) {
+void Lobby::OnWatch(ClientId id, Client& client, const ActionArgs& args, Clock::time_point now) {
   const std::string* id_text = Arg(args, "id");
   if (!id_text) return SendError(id, ErrorCode::Malformed, "\"watch\" needs the \"id\" of a room.");
   const auto room_id = ToNumber<int>(*id_text);
@@ -37,6 +41,10 @@ void Lobby::OnWatch(ClientId id, Client& client, const ActionArgs& args, Clock::
   LOGI("{} watches the game in room {}", client.name, room.id);
   ActionArgs state = GameStateArgs(room);
   state["watchers"] = std::to_string(room.watchers.size());
+  // The clocks as they stand, so that the watcher's run on from there.
+  const auto left = room.game->TimeLeft(now);
+  state["whiteTime"] = std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(left[0]).count());
+  state["blackTime"] = std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(left[1]).count());
   Send(id, Action::Watch, state);
   SendWatcherCount(room);
 }
@@ -53,12 +61,13 @@ void Lobby::StopWatching(ClientId id, Client& client) {
   SendWatcherCount(found->second);
 }
 
-void Lobby::EndWatch(Room& room) {
+void Lobby::EndWatch(Room& room, ClientId loser, const char* reason) {
   const std::vector<ClientId> watchers = std::move(room.watchers);
   room.watchers.clear();
+  const ActionArgs end{{"id", std::to_string(room.id)}, {"result", ResultOf(room, loser)}, {"reason", reason}};
   for (ClientId watcher : watchers) {
     clients_.at(watcher).watching = 0;
-    Send(watcher, Action::Unwatch, {{"id", std::to_string(room.id)}});
+    Send(watcher, Action::Unwatch, end);
   }
   if (!watchers.empty()) SendWatcherCount(room);
 }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "Tovrel/Game/QualityGovernor.h"
 #include "Tovrel/Game/Res/LegacyResourceManager.h"
 #include "Tovrel/Game/Res/LitTextureShader.h"
 #include "Tovrel/Game/Res/SoundSample.h"
@@ -109,6 +110,9 @@ bool C3DGridObject::Initialize() {
   // New meshes and textures may reuse the names of the old ones.
   still_image_.Invalidate();
   last_still_key_.clear();
+  // The menus' frames, slow on a busy machine, say nothing of this grid's
+  // cost: every 3D round starts at the best look and is judged on its own.
+  Tovrel::Game::EffectsGovernor().Reset();
   if (!sprite_shader_) sprite_shader_ = std::make_unique<Tovrel::Game::Res::SpriteShader>();
   auto& resources = LegacyResourceManager::GetInstance();
   grid_texture_ = resources.LoadTexture("Textures/InGame/Grid/3D/Grid.png", true);

@@ -170,6 +170,11 @@ class C3DGridObject : public GridObject {
   void RenderGridAndCounters(const glm::mat4& view, const glm::mat4& projection, const glm::mat4& model) const;
   // Every number the still part's look depends on, into still_key_.
   void MakeStillKey(const glm::mat4& view_projection_model) const;
+  // Where the still part lies on the screen: the least and greatest corner,
+  // in normalised device coordinates, of its meshes' boxes.
+  glm::vec4 StillBounds(const glm::mat4& view_projection, const glm::mat4& model) const;
+  // A counter's model transform.
+  glm::mat4 CounterTransform(const glm::mat4& model, const Counter& counter, bool moving) const;
   void RenderGridMesh(const glm::mat4& view, const glm::mat4& projection, const glm::mat4& model) const;
   enum class Which : std::uint8_t { All, AtRest, Moving };
   void RenderCounters(const glm::mat4& view, const glm::mat4& projection, const glm::mat4& model, Which which) const;

@@ -86,6 +86,28 @@ void C3DGridObject::MakeStillKey(const glm::mat4& view_projection_model) const {
     }
 }
 
+glm::vec4 C3DGridObject::StillBounds(const glm::mat4& view_projection, const glm::mat4& model) const {
+  glm::vec4 bounds(1.0f, 1.0f, -1.0f, -1.0f);
+  bool behind = false;
+  auto add_box = [&](const glm::mat4& transform, const MeshBuffers& mesh) {
+    for (int corner = 0; corner < 8; ++corner) {
+      const glm::vec3 point((corner & 1) != 0 ? mesh.highest.x : mesh.lowest.x,
+                            (corner & 2) != 0 ? mesh.highest.y : mesh.lowest.y,
+                            (corner & 4) != 0 ? mesh.highest.z : mesh.lowest.z);
+      const glm::vec4 clip = view_projection * transform * glm::vec4(point, 1.0f);
+      behind = behind || clip.w <= 0.0f;
+      const glm::vec2 device = glm::vec2(clip) / clip.w;
+      bounds = glm::vec4(glm::min(glm::vec2(bounds), device), glm::max(glm::vec2(bounds.z, bounds.w), device));
+    }
+  };
+  add_box(model * kModelUpright, grid_mesh_);
+  for (const auto& sequence : GetCounters())
+    for (const Counter& counter : sequence)
+      if (IsAtRest(counter)) add_box(CounterTransform(model, counter, false), steady_counter_mesh_);
+  // A corner behind the eye has no place on the screen: all of it may be covered.
+  return behind ? glm::vec4(-1.0f, -1.0f, 1.0f, 1.0f) : bounds;
+}
+
 void C3DGridObject::RenderGridAndCounters(const glm::mat4& view, const glm::mat4& projection,
                                           const glm::mat4& model) const {
   drew_from_image_ = false;
@@ -94,7 +116,8 @@ void C3DGridObject::RenderGridAndCounters(const glm::mat4& view, const glm::mat4
     bool ready = still_image_.Holds(still_key_);
     // A scene that changed since the last frame (the view tilting) is likely
     // to change again: the image is made once it has held still a frame.
-    if (!ready && still_key_ == last_still_key_ && still_image_.Begin(still_key_)) {
+    if (!ready && still_key_ == last_still_key_ &&
+        still_image_.Begin(still_key_, StillBounds(projection * view, model))) {
       RenderCounters(view, projection, model, Which::AtRest);
       RenderGridMesh(view, projection, model);
       still_image_.End();
@@ -127,6 +150,17 @@ void C3DGridObject::RenderGridMesh(const glm::mat4& view, const glm::mat4& proje
   lit_shader_->RenderInstanced(view, projection, lighting, grid_mesh_.vertexArray, grid_mesh_.vertexCount, {&grid, 1});
 }
 
+glm::mat4 C3DGridObject::CounterTransform(const glm::mat4& model, const Counter& counter, bool moving) const {
+  const glm::mat4 instance = glm::translate(model, glm::vec3(counter.x, counter.y, 0.0f)) * kModelUpright;
+  if (!procedural_counters_) return instance;
+  // The drawn cylinder lies like the models: a disc facing the player, 0.42 of
+  // its radius thick, stretched upwards while it falls.
+  const float radius =
+      std::min(Columns() > 1 ? 0.35f * GetColumnSpacing() : 0.35f, Rows() > 1 ? 0.45f * GetRowSpacing() : 0.45f);
+  return glm::scale(instance * kCylinderFacingPlayer,
+                    glm::vec3(radius, radius * (moving ? 1.1f : 1.0f), 0.42f * radius));
+}
+
 void C3DGridObject::RenderCounters(const glm::mat4& view, const glm::mat4& projection, const glm::mat4& model,
                                    Which which) const {
   if (!lit_shader_ready_ || (steady_counter_mesh_.IsEmpty() && moving_counter_mesh_.IsEmpty())) return;
@@ -134,19 +168,12 @@ void C3DGridObject::RenderCounters(const glm::mat4& view, const glm::mat4& proje
   BindTexture(GL_TEXTURE1, nullptr);
   BindTexture(GL_TEXTURE0, counter_texture_);
   const float row_spacing = GetRowSpacing();
-  // The drawn cylinder lies like the models: a disc facing the player, 0.42 of
-  // its radius thick, stretched upwards while it falls.
-  const float radius =
-      std::min(Columns() > 1 ? 0.35f * GetColumnSpacing() : 0.35f, Rows() > 1 ? 0.45f * row_spacing : 0.45f);
   std::vector<CounterInstance> steady, moving;
   for (std::size_t type = 0; type < GetCounters().size(); ++type)
     for (const Counter& counter : GetCounters()[type]) {
       if (which != Which::All && IsAtRest(counter) != (which == Which::AtRest)) continue;
       const bool is_moving = std::abs(counter.y - counter.targetY) > row_spacing / 10.0f;
-      glm::mat4 instance = glm::translate(model, glm::vec3(counter.x, counter.y, 0.0f)) * kModelUpright;
-      if (procedural_counters_)
-        instance = glm::scale(instance * kCylinderFacingPlayer,
-                              glm::vec3(radius, radius * (is_moving ? 1.1f : 1.0f), 0.42f * radius));
+      const glm::mat4 instance = CounterTransform(model, counter, is_moving);
       const glm::vec3 colour = glm::clamp(GetCountersColor(static_cast<int>(type)) + counter.glow, 0.0f, 1.0f);
       (is_moving ? moving : steady).push_back({instance, glm::vec4(colour, 1.0f)});
     }

@@ -75,6 +75,11 @@ bool UploadMesh(std::span<const MeshVertexData> vertices, MeshBuffers& mesh) {
   glBindBuffer(GL_ARRAY_BUFFER, 0);
   mesh.vertexCount = static_cast<int>(vertices.size());
   mesh.flatNormals = HasFlatNormals(vertices);
+  mesh.lowest = mesh.highest = vertices.front().position;
+  for (const MeshVertexData& vertex : vertices) {
+    mesh.lowest = glm::min(mesh.lowest, vertex.position);
+    mesh.highest = glm::max(mesh.highest, vertex.position);
+  }
   return true;
 }
 

@@ -5,6 +5,7 @@
 
 #include <GL/glew.h>
 
+#include <glm/glm.hpp>
 #include <span>
 #include <vector>
 
@@ -20,7 +21,8 @@ struct MeshBuffers {
   GLuint vertexArray = 0;
   GLuint vertexBuffer = 0;
   int vertexCount = 0;
-  bool flatNormals = false;  // each triangle's three normals are the same
+  bool flatNormals = false;               // each triangle's three normals are the same
+  glm::vec3 lowest{0.0f}, highest{0.0f};  // the box around the positions
 
   bool IsEmpty() const { return vertexCount == 0; }
 };

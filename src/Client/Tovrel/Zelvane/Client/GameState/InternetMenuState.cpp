@@ -14,6 +14,7 @@
 #include "Tovrel/Platform/Platform.h"
 #include "Tovrel/Zelvane/Client/GUI/TextFieldKeys.h"
 #include "Tovrel/Zelvane/Client/GameState/RulesMenuState.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/Settings.h"
 
 namespace Tovrel::Zelvane::Client::GameState {
 
@@ -21,11 +22,12 @@ namespace {
 
 using Tovrel::Game::Res::LegacyResourceManager;
 using Tovrel::Game::Res::Translate;
-constexpr int kControlCount = 15;
+constexpr int kControlCount = 16;
 constexpr int kRowPixels = 16;
 // The lists' windows, glass units from the top.
 constexpr float kRoomsTop = 64, kRoomsBottom = 168, kRoomsLeft = 25, kRoomsRight = 630;
-constexpr float kUsersTop = 252, kUsersBottom = 420, kUsersLeft = 494;
+constexpr float kUsersTop = 252, kUsersBottom = 420, kUsersLeft = 494, kUsersRight = 638;
+constexpr float kRatingScale = 0.8f;
 constexpr int kRoomsVisible = static_cast<int>(kRoomsBottom - kRoomsTop);
 constexpr int kUsersVisible = static_cast<int>(kUsersBottom - kUsersTop);
 constexpr std::size_t kChatRows = 11;
@@ -241,8 +243,10 @@ void InternetMenuState::PlaySlash() const {
 void InternetMenuState::UpdateLights() {
   const std::uint32_t focus = focus_ >= 0 ? 1u << focus_ : 0;
   outside_.lit_mask = focus;
-  inside_.lit_mask =
-      focus | (model_->WhiteReady() ? kWhiteReadyLight : 0) | (model_->BlackReady() ? kBlackReadyLight : 0);
+  // The quick match's bit is the room panel's White-ready light: that panel
+  // has no quick match.
+  inside_.lit_mask = (focus_ == kQuickMatch ? 0 : focus) | (model_->WhiteReady() ? kWhiteReadyLight : 0) |
+                     (model_->BlackReady() ? kBlackReadyLight : 0);
 }
 
 void InternetMenuState::SetFocus(int focus) {
@@ -257,6 +261,7 @@ void InternetMenuState::Update(float delta_time) {
     return;
   }
   model_->Tick(std::chrono::steady_clock::now(), delta_time);
+  waited_ = model_->QuickMatchState() == LobbyModel::QuickMatch::Off ? 0 : waited_ + delta_time;
   blink_ += delta_time;
   if (blink_ >= 0.5f) {
     blink_ = 0;
@@ -274,7 +279,8 @@ void InternetMenuState::OpenPage(const std::string& url) {
 void InternetMenuState::ExecuteControl(int control) {
   const bool in_room = InRoom();
   if (in_room && (control == kRoomsUp || control == kRoomsDown)) control = kRoomList;
-  if ((control == kJoinReady || control == kCreateLeave || control == kSend) && !model_->FloodGuard()) return;
+  const bool asking = control == kQuickMatch && model_->QuickMatchState() == LobbyModel::QuickMatch::Off;
+  if ((control == kJoinReady || control == kCreateLeave || control == kSend || asking) && !model_->FloodGuard()) return;
   if (GamesShown() && (control == kRoomList || control == kJoinReady || control == kCreateLeave)) {
     if (control == kCreateLeave) {
       games_->Close();
@@ -325,6 +331,9 @@ void InternetMenuState::ExecuteControl(int control) {
     case kWebSite:
       OpenPage(*config_.WebSite);
       break;
+    case kQuickMatch:
+      if (!in_room) model_->ToggleQuickMatch(ConsoleRules());
+      break;
     default:
       break;
   }
@@ -341,6 +350,11 @@ void InternetMenuState::OnActionPerformed(const std::string& action) {
   UpdateLights();
 }
 
+GameRules InternetMenuState::ConsoleRules() const {
+  rules_menu_->LoadConsoleGameRules();
+  return rules_menu_->GetGameRules();
+}
+
 glm::vec2 InternetMenuState::ToGlass(int x, int y) const {
   const glm::ivec2 size = services_.scene_size ? services_.scene_size() : glm::ivec2(800, 600);
   return {x * 682.6667f / std::max(1, size.x), y * 512.0f / std::max(1, size.y)};
@@ -348,6 +362,7 @@ glm::vec2 InternetMenuState::ToGlass(int x, int y) const {
 
 int InternetMenuState::GetControlAtScreenPosition(int x, int y) const {
   const int control = outside_.GetControlAt(x, y);
+  if (control == kQuickMatch && InRoom()) return -1;
   return control >= 0 && control < kControlCount ? control : -1;
 }
 
@@ -529,6 +544,7 @@ void InternetMenuState::Render() const {
   if (model_->IsGuest()) glass.RenderText(Translate("Join Now!"), 535, 455, 0.7f, link);
   glass.RenderText(*config_.WebSite, 10, 507, 0.8f, link);
   in_room ? RenderRoom() : GamesShown() ? RenderGames() : RenderRooms();
+  if (!in_room) RenderQuickMatch();
   const char* join = in_room ? "Ready" : GamesShown() ? kReplayButton : model_->SelectedIsRunning() ? "Watch" : "Join";
   const char* create = in_room ? "Leave" : GamesShown() ? kCloseButton : "Create";
   glass.RenderTextInWidth(Translate(join), 420, 194, 1, 85, glm::vec3(0));
@@ -567,6 +583,9 @@ void InternetMenuState::RenderChat() const {
 }
 
 void InternetMenuState::RenderUsers() const {
+  // Ratings are shown for the variant the player's rules name, the one a
+  // quick match or a new room would play.
+  const GameRule variant = ScreenModel::CheckedGameRule(*config_.GameRule);
   int row = 0;
   for (const auto& [name, user] : model_->Users()) {
     const float y = kUsersTop + 12 + static_cast<float>(row++ * kRowPixels - model_->UserScroll());
@@ -577,7 +596,18 @@ void InternetMenuState::RenderUsers() const {
     // Sprites hang up from their y, text stands on it: the icon is centred on the name.
     if (icon) outside_.RenderSprite(kUsersLeft + 2, y + 2, 32, 16, *icon);
     if (user.away && away_) outside_.RenderSprite(kUsersLeft + 4, y - 4, 16, 8, *away_);
-    outside_.RenderText(std::string(GUI::LastCodePoints(name, 12)), kUsersLeft + 23, y, 1, glm::vec3(0));
+    const std::string shown(GUI::LastCodePoints(name, 12));
+    const auto rating = LobbyModel::RatingFor(user, variant);
+    if (!rating) {
+      outside_.RenderText(shown, kUsersLeft + 23, y, 1, glm::vec3(0));
+      continue;
+    }
+    // The rating ends at the list's right edge; a long name is drawn narrower beside it.
+    const std::string points = LobbyModel::RatingText(*rating);
+    const float left = kUsersRight - 2 - GUI::Glass::TextWidth(points, kRatingScale);
+    outside_.RenderTextInWidth(shown, kUsersLeft + 23, y, 1, left - 4 - (kUsersLeft + 23), glm::vec3(0));
+    // Dark blue, apart from the names' black; the "?" marks a provisional one.
+    outside_.RenderText(points, left, y, kRatingScale, glm::vec3(0.02f, 0.06f, 0.3f));
   }
 }
 
@@ -625,6 +655,17 @@ void InternetMenuState::RenderGames() const {
     outside_.RenderTextInWidth(Translate(RuleName(game.variant)), 350, y, 0.8f, 150, black);
     outside_.RenderTextInWidth(Translate(result), 510, y, 0.8f, 110, black);
   }
+}
+
+void InternetMenuState::RenderQuickMatch() const {
+  const bool off = model_->QuickMatchState() == LobbyModel::QuickMatch::Off;
+  outside_.RenderTextInWidth(Translate(off ? "Quick match" : "Cancel"), 276, 194, 1, 85, glm::vec3(0));
+  outside_.RenderLightBulbs({{248, 188, 48, 48, focus_ == kQuickMatch}});
+  if (off) return;
+  // Left of the button, on the dark frame: what the wait is, and that it goes on.
+  const std::string dots(1 + static_cast<std::size_t>(waited_ * 2) % 3, '.');
+  outside_.RenderTextInWidth(Translate("Waiting for an opponent") + dots, 30, 194, 0.8f, 190,
+                             glm::vec3(0.85f, 0.9f, 1.0f));
 }
 
 void InternetMenuState::RenderRoom() const {

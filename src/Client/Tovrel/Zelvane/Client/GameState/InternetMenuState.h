@@ -53,6 +53,7 @@ class InternetMenuState : public ScreenObject, private Tovrel::Event::IActionLis
     kBack = 12,
     kAccount = 13,
     kWebSite = 14,
+    kQuickMatch = 15,  // outside a room: ask for a quick match, or stop waiting
   };
 
   // `net` is the run's one session manager (the connection screen's).
@@ -101,6 +102,8 @@ class InternetMenuState : public ScreenObject, private Tovrel::Event::IActionLis
   void RenderUsers() const;
   void RenderRooms() const;
   void RenderRoom() const;
+  void RenderQuickMatch() const;
+  GameRules ConsoleRules() const;
   void RenderGames() const;
   int GamesFirstRow() const;
   void RenderSelectionBar(float y) const;
@@ -122,6 +125,7 @@ class InternetMenuState : public ScreenObject, private Tovrel::Event::IActionLis
   int focus_ = kInput;
   bool cursor_on_ = true, pointer_inside_ = true;
   float blink_ = 0;
+  float waited_ = 0;  // seconds of the quick match's wait, for its dots
   std::shared_ptr<Tovrel::Game::Res::Texture> selection_bar_, ready_, chatting_, playing_, away_;
   std::shared_ptr<Tovrel::Game::Res::SoundSample> sounds_[6];
 };

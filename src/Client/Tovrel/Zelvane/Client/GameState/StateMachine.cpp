@@ -100,6 +100,7 @@ void StateMachine::Do() {
     ProcessAction(action);
   }
   if (current_state_ == GameState::None || !current_) return;
+  StepWatchEnd();
   if (StepReconnection()) return;
   if (current_state_ != GameState::LoadingLocal && current_state_ != GameState::LoadingNet) net_->Poll();
   current_->Do();

@@ -12,6 +12,7 @@
 // scene. Main thread only.
 #pragma once
 
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
@@ -125,6 +126,7 @@ class StateMachine : private Tovrel::Event::IActionListener {
   // Watching (StateMachineWatch.cpp): the server's "watch" and "unwatch".
   void OnWatchMessage(Net::Action action, const Net::ActionArgs& args);
   void CreateWatchers();
+  void StepWatchEnd();
   // Leaving a watched game: true when one was watched.
   bool StopWatching();
   // Replaying a kept game (StateMachineReplay.cpp): the server's "record".
@@ -167,7 +169,9 @@ class StateMachine : private Tovrel::Event::IActionListener {
   std::vector<std::shared_ptr<GameCommand>> game_commands_;
   std::optional<SavedGame> pending_game_;
   std::shared_ptr<WatchFeed> watch_feed_;
-  std::optional<WatchedGame> watched_;    // while a game is watched
+  std::optional<WatchedGame> watched_;  // while a game is watched
+  // When the watched game's end, shown on the watching screen, gives way to the lobby.
+  std::optional<std::chrono::steady_clock::time_point> watch_end_at_;
   std::optional<ReplayedGame> replayed_;  // the game to replay, until its screen is made
   bool replaying_ = false;
 };

@@ -22,6 +22,7 @@ constexpr std::size_t kFirstLineCodePoints = 53;
 constexpr std::size_t kNextLineCodePoints = 51;
 constexpr int kRowPixels = 16;
 constexpr const char* kResumeRefused = "206";
+constexpr const char* kQueueFull = "313";
 
 const std::string& Required(const ActionArgs& args, const char* name) {
   return args.at(name);
@@ -37,6 +38,30 @@ int ParseId(const std::string& text) {
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (error != std::errc() || end != text.data() + text.size()) throw std::invalid_argument("not a room id: " + text);
   return value;
+}
+
+// "variant:points:provisional,..." ("ratings" of a user), every entry
+// checked: a malformed list throws.
+std::map<std::string, LobbyModel::Rating> ParseRatings(std::string_view text) {
+  std::map<std::string, LobbyModel::Rating> ratings;
+  if (!text.empty() && text.back() == ',') throw std::invalid_argument("a malformed rating list");
+  while (!text.empty()) {
+    const std::string_view entry = text.substr(0, text.find(','));
+    text.remove_prefix(std::min(text.size(), entry.size() + 1));
+    const std::size_t first = entry.find(':'), second = entry.rfind(':');
+    if (first == std::string_view::npos || first == second || first == 0 || first > 32)
+      throw std::invalid_argument("a malformed rating: " + std::string(entry.substr(0, 64)));
+    const std::string_view points = entry.substr(first + 1, second - first - 1);
+    const std::string_view provisional = entry.substr(second + 1);
+    int value = 0;
+    const auto [end, error] = std::from_chars(points.data(), points.data() + points.size(), value);
+    if (error != std::errc() || end != points.data() + points.size() || points.empty() ||
+        (provisional != "yes" && provisional != "no"))
+      throw std::invalid_argument("a malformed rating: " + std::string(entry.substr(0, 64)));
+    if (ratings.size() >= kMaxUserRatings) throw std::invalid_argument("too many ratings");
+    ratings[std::string(entry.substr(0, first))] = {value, provisional == "yes"};
+  }
+  return ratings;
 }
 
 // Names and messages from the server are shown as one line of text.
@@ -71,6 +96,7 @@ void LobbyModel::Reset(std::chrono::steady_clock::time_point now) {
   flood_ = 0;
   away_ = false;
   hidden_ = false;
+  quick_match_ = QuickMatch::Off;
   last_activity_ = now;
   input_.Clear();
   history_index_ = -1;
@@ -79,6 +105,8 @@ void LobbyModel::Reset(std::chrono::steady_clock::time_point now) {
 void LobbyModel::ForgetLists() {
   users_.clear();
   rooms_.clear();
+  // A new connection waits for no match.
+  quick_match_ = QuickMatch::Off;
 }
 
 void LobbyModel::SetIdentity(std::string own_name, bool guest) {
@@ -102,12 +130,10 @@ void LobbyModel::Beep() const {
 void LobbyModel::OnReceiveMessage(Action action, const ActionArgs& args) {
   switch (action) {
     case Action::Error:
-      // A refused resume token is the reconnection's news, told in the
-      // player's language once the new login is through.
-      if (Optional(args, "errno") == kResumeRefused) break;
-      if (args.count("msg")) Show(OneLine(args.at("msg"), kChatMessageBytes));
+      OnError(args);
       break;
     case Action::Logout:
+      quick_match_ = QuickMatch::Off;
       Show("Lost server connection.");
       Fire("back");
       break;
@@ -122,6 +148,9 @@ void LobbyModel::OnReceiveMessage(Action action, const ActionArgs& args) {
       break;
     case Action::JoinRoom:
       OnJoinRoom(args);
+      break;
+    case Action::QuickMatch:
+      OnQuickMatch(args);
       break;
     case Action::LeaveRoom:
       current_room_ = -1;
@@ -138,6 +167,51 @@ void LobbyModel::OnReceiveMessage(Action action, const ActionArgs& args) {
   }
 }
 
+void LobbyModel::OnError(const ActionArgs& args) {
+  const std::string code = Optional(args, "errno");
+  // A refused resume token is the reconnection's news, told in the
+  // player's language once the new login is through.
+  if (code == kResumeRefused) return;
+  // The server answers a quick match request with "waiting" or an error.
+  const bool refused_match = quick_match_ == QuickMatch::Asked;
+  if (refused_match) quick_match_ = QuickMatch::Off;
+  if (refused_match && code == kQueueFull)
+    Show("Too many players are waiting for a quick match; please try again later.");
+  else if (args.count("msg"))
+    Show(OneLine(args.at("msg"), kChatMessageBytes));
+}
+
+void LobbyModel::OnQuickMatch(const ActionArgs& args) {
+  const std::string& value = Required(args, "value");
+  if (value == "waiting") quick_match_ = QuickMatch::Waiting;
+  if (value == "no") quick_match_ = QuickMatch::Off;
+  LOGI("Lobby: quick match {}.", value == "waiting" ? "waiting for an opponent" : value == "no" ? "stopped" : value);
+}
+
+void LobbyModel::ToggleQuickMatch(const GameRules& rules) {
+  Play(LobbySound::Machine);
+  if (quick_match_ != QuickMatch::Off) {
+    LOGI("Lobby: quick match cancelled.");
+    quick_match_ = QuickMatch::Off;
+    net_->Send(Action::QuickMatch, {{"value", "no"}});
+    return;
+  }
+  if (CurrentRoom()) return;
+  RaiseFlood();
+  quick_match_ = QuickMatch::Asked;
+  net_->Send(Action::QuickMatch, {{"value", "yes"}, {"rules", rules.Dump()}});
+}
+
+std::optional<LobbyModel::Rating> LobbyModel::RatingFor(const User& user, GameRule variant) {
+  if (!user.rated) return std::nullopt;
+  const auto found = user.ratings.find(GameRules::GetGameRuleSystemName(variant));
+  return found == user.ratings.end() ? Rating{kStartRating, true} : found->second;
+}
+
+std::string LobbyModel::RatingText(const Rating& rating) {
+  return fmt::format("{}{}", rating.points, rating.provisional ? "?" : "");
+}
+
 void LobbyModel::OnUsers(const ActionArgs& args) {
   const std::string& what = Required(args, "action");
   const std::string name = OneLine(Required(args, "user"), 64);
@@ -148,8 +222,12 @@ void LobbyModel::OnUsers(const ActionArgs& args) {
   if (what != "add" && what != "set") return;
   const std::string& status = Required(args, "status");
   const bool away = Required(args, "afk") == "yes";
+  const auto ratings_text = args.find("ratings");
+  const bool rated = ratings_text != args.end();
+  auto ratings = rated ? ParseRatings(ratings_text->second) : std::map<std::string, Rating>{};
   auto found = users_.find(name);
-  if (found == users_.end()) {
+  const bool known = found != users_.end();
+  if (!known) {
     if (name.empty()) throw std::invalid_argument("a user without a name");
     if (users_.size() >= kMaxLobbyUsers) {
       LOGW("Lobby: more than {} users announced; '{}' is not listed.", kMaxLobbyUsers, name);
@@ -162,6 +240,13 @@ void LobbyModel::OnUsers(const ActionArgs& args) {
   if (status == "inRoom") found->second.status = Status::InRoom;
   if (status == "playing") found->second.status = Status::Playing;
   found->second.away = away;
+  found->second.rated = rated;
+  for (const auto& [variant, rating] : ratings) {
+    const auto before = found->second.ratings.find(variant);
+    if (known && (before == found->second.ratings.end() || before->second != rating))
+      LOGI("Lobby: {}'s rating in {} is now {}.", name, variant, RatingText(rating));
+  }
+  found->second.ratings = std::move(ratings);
 }
 
 void LobbyModel::OnRooms(const ActionArgs& args) {
@@ -213,6 +298,8 @@ void LobbyModel::OnJoinRoom(const ActionArgs& args) {
   }
   current_room_ = id;
   white_ready_ = black_ready_ = false;
+  // In a room (a quick match's too) the server waits for no match.
+  quick_match_ = QuickMatch::Off;
 }
 
 void LobbyModel::OnReady(const ActionArgs& args) {

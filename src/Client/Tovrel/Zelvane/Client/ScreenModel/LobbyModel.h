@@ -31,6 +31,9 @@ inline constexpr std::size_t kChatInputBytes = 159;
 inline constexpr std::size_t kChatMessageBytes = 512;  // of a received message, before wrapping
 inline constexpr std::size_t kChatInputHistory = 9;
 inline constexpr std::chrono::seconds kAwayAfter{300};
+// Where the server's ratings start (Glicko-2's customary start).
+inline constexpr int kStartRating = 1500;
+inline constexpr std::size_t kMaxUserRatings = 32;  // variants a user's "ratings" may list
 
 enum class LobbySound { NewMessage, NewPlayer, PlayerExit, CreateRoom, Machine };
 
@@ -50,10 +53,23 @@ bool SameName(const std::string& a, const std::string& b);
 class LobbyModel {
  public:
   enum class Status : std::uint8_t { Chatting = 0, InRoom = 1, Playing = 2, Unknown = 255 };
+  // A player's rating in one variant, whole points.
+  struct Rating {
+    int points = 0;
+    bool provisional = true;
+    bool operator==(const Rating&) const = default;
+  };
   struct User {
     Status status = Status::Unknown;
     bool away = false;
+    // Whether the server rates this user ("ratings" extension; guests and
+    // plain servers: never), and the ratings by variant (its system name).
+    bool rated = false;
+    std::map<std::string, Rating> ratings;
   };
+  // Where the server stands on quick match for us: nothing asked, asked and
+  // not yet confirmed, or waiting for an opponent.
+  enum class QuickMatch { Off, Asked, Waiting };
   struct Room {
     int id = 0;
     bool supported = false;
@@ -92,6 +108,11 @@ class LobbyModel {
   void Ready();
   void Leave();
   void CreateRoom(const GameRules& rules);
+  // Asks the server for a game of `rules` with whoever waits for the same,
+  // or, while asked or waiting, stops waiting. Pairing starts the game as a
+  // joined room's does ("joinRoom", then "startGame").
+  void ToggleQuickMatch(const GameRules& rules);
+  QuickMatch QuickMatchState() const { return quick_match_; }
   // The input line: sent, echoed, remembered; a beep when it cannot be sent.
   void SendInputLine();
   bool SendChatMessage(const std::string& text);
@@ -145,6 +166,13 @@ class LobbyModel {
   void SetHidden(bool hidden) { hidden_ = hidden; }
   bool IsHidden() const { return hidden_; }
 
+  // The user's rating shown for `rules`' variant: nothing for users the
+  // server does not rate; a rated user new to the variant starts where the
+  // server starts everyone, provisionally.
+  static std::optional<Rating> RatingFor(const User& user, GameRule variant);
+  // "1523", or "1500?" while provisional.
+  static std::string RatingText(const Rating& rating);
+
   // The text of a room's row: its owner, rules and limits, or why it cannot be joined.
   static std::string RoomLine(const Room& room);
   // Splits a chat message into display lines of at most 53 code points,
@@ -159,6 +187,8 @@ class LobbyModel {
   void OnReady(const Net::ActionArgs& args);
   void OnStartGame();
   void OnChat(const Net::ActionArgs& args);
+  void OnQuickMatch(const Net::ActionArgs& args);
+  void OnError(const Net::ActionArgs& args);
   void AddChatLine(std::string text, float r, float g, float b);
   void KeepSelectionVisible();
   void Play(LobbySound sound) const;
@@ -187,6 +217,7 @@ class LobbyModel {
   float flood_ = 0;
   bool away_ = false;
   bool hidden_ = false;
+  QuickMatch quick_match_ = QuickMatch::Off;
   std::chrono::steady_clock::time_point last_activity_{};
 };
 
