@@ -51,6 +51,8 @@ struct Pair {
   // The round (from 1) and its moves as delivered, to join a resumed game with.
   int round = 1;
   std::vector<NetMove> history;
+  bool across = false;  // white and black on different nodes
+  std::uint64_t sent = 0, received = 0;
 };
 
 struct Shared {
@@ -99,7 +101,7 @@ class Client : public std::enable_shared_from_this<Client> {
       if (error) return Fail();
     }
     beast::get_lowest_layer(*ws_).async_connect(
-        {asio::ip::make_address(shared_.plan.host), static_cast<unsigned short>(shared_.plan.port)},
+        {asio::ip::make_address(shared_.plan.host), static_cast<unsigned short>(Port())},
         [self, login](const auto& error) {
           if (error) return self->Fail();
           // As the server does: a move is one small write that must not wait
@@ -125,6 +127,12 @@ class Client : public std::enable_shared_from_this<Client> {
 
  private:
   bool IsWhite() const { return pair_.white == this; }
+  int Port() const {
+    const auto& nodes = shared_.plan.node_ports;
+    if (nodes.empty()) return shared_.plan.port;
+    const std::size_t pair = static_cast<std::size_t>(number_ / 2);
+    return nodes[(pair + (IsWhite() ? 0 : pair % 2)) % nodes.size()];
+  }
   Client& Opponent() const { return IsWhite() ? *pair_.black : *pair_.white; }
 
   void Fail() {
@@ -222,6 +230,7 @@ class Client : public std::enable_shared_from_this<Client> {
           pair_.room = args.at("id");
           if (Opponent().open_) Opponent().Send(Action::JoinRoom, {{"id", pair_.room}});
         } else {
+          joined_ = true;
           Send(Action::Ready, {{"value", "yes"}});
         }
         break;
@@ -237,6 +246,9 @@ class Client : public std::enable_shared_from_this<Client> {
         OnOpponentMove(args);
         break;
       case Action::Error:
+        // A room of another node is known here once its news has crossed
+        // the bus; the tool passed its id on sooner.
+        if (pair_.across && !IsWhite() && !joined_ && args.at("errno") == "300") return JoinLater();
         ++shared_.figures.errors;
         break;
       case Action::ResumeToken:
@@ -248,6 +260,13 @@ class Client : public std::enable_shared_from_this<Client> {
       default:
         break;
     }
+  }
+
+  void JoinLater() {
+    think_.expires_after(std::chrono::milliseconds(20));
+    think_.async_wait([self = shared_from_this()](const auto& error) {
+      if (!error && !self->shared_.stopping) self->Send(Action::JoinRoom, {{"id", self->pair_.room}});
+    });
   }
 
   void StartPlaying() {
@@ -326,6 +345,7 @@ class Client : public std::enable_shared_from_this<Client> {
       ++pair_.move_number;
       pair_.move_sent = Clock::now();
       ++shared_.figures.moves_sent;
+      ++pair_.sent;
       Send(Action::DropCounter,
            {{"type", std::to_string(static_cast<int>(colour))}, {"column", std::to_string(column)}});
       return;
@@ -335,8 +355,10 @@ class Client : public std::enable_shared_from_this<Client> {
   void OnOpponentMove(const ActionArgs& args) {
     if (!pair_.playing) return;
     ++shared_.figures.moves_received;
+    ++pair_.received;
     const double latency = std::chrono::duration<double, std::milli>(Clock::now() - pair_.move_sent).count();
     shared_.figures.latencies_ms.push_back(latency);
+    if (pair_.across) shared_.figures.cross_ms.push_back(latency);
     if (2 * shared_.games >= shared_.plan.clients) shared_.figures.all_playing_ms.push_back(latency);
     Client& mover = Opponent();
     if (std::exchange(mover.first_move_pending_, false)) {
@@ -367,6 +389,7 @@ class Client : public std::enable_shared_from_this<Client> {
   std::optional<Clock::duration> cut_after_;
   std::optional<Clock::time_point> cut_at_;
   bool resuming_ = false, first_move_pending_ = false;
+  bool joined_ = false;
   Clock::time_point reconnect_start_;
 };
 
@@ -398,6 +421,7 @@ Figures Run(const Plan& plan) {
     auto black = std::make_shared<Client>(io, shared, pairs[i], static_cast<int>(2 * i + 1));
     pairs[i].white = white.get();
     pairs[i].black = black.get();
+    pairs[i].across = plan.node_ports.size() > 1 && i % 2 == 1;
     clients.push_back(white);
     clients.push_back(black);
   }
@@ -413,7 +437,8 @@ Figures Run(const Plan& plan) {
   asio::steady_timer arrivals(io);
   std::size_t next = 0;
   std::function<void()> arrive = [&] {
-    for (int i = 0; i < 20 && next < clients.size(); ++i) clients[next++]->Start();
+    const int at_once = std::max(1, plan.arrivals_per_second / 100);
+    for (int i = 0; i < at_once && next < clients.size(); ++i) clients[next++]->Start();
     if (next == clients.size()) return;
     arrivals.expires_after(std::chrono::milliseconds(10));
     arrivals.async_wait([&](const auto&) { arrive(); });
@@ -428,6 +453,7 @@ Figures Run(const Plan& plan) {
   // over the whole run, so that none in flight is taken for lost.
   shared.figures.latencies_ms.clear();
   shared.figures.all_playing_ms.clear();
+  shared.figures.cross_ms.clear();
   for (auto& client : clients) client->PlayStarted(Clock::now());
   io.run_for(plan.play_time);
   shared.stopping = true;
@@ -440,6 +466,10 @@ Figures Run(const Plan& plan) {
   for (auto& client : clients) client->Leave();
   io.run_for(std::chrono::seconds(1));
   io.stop();
+  for (const Pair& pair : pairs) {
+    shared.figures.lost += pair.sent > pair.received ? pair.sent - pair.received : 0;
+    shared.figures.doubled += pair.received > pair.sent ? pair.received - pair.sent : 0;
+  }
   return shared.figures;
 }
 

@@ -15,9 +15,14 @@ namespace LoadRun {
 struct Plan {
   std::string host = "127.0.0.1";
   int port = 0;
+  // The nodes of a cluster (empty: `port` alone). Pair i's white connects to
+  // node i % N and makes the room there; its black to the same node for even
+  // i, to the next node for odd i: half of the games are played across nodes.
+  std::vector<int> node_ports;
   int clients = 100;                       // even: clients play in pairs
   std::chrono::milliseconds think{200};    // mean time between a move's arrival and the answer
   std::chrono::seconds connect_limit{60};  // for every client to log in
+  int arrivals_per_second = 2000;          // new connections started
   std::chrono::seconds play_time{10};      // games run this long, then everyone leaves
   int chatty_one_in = 50;                  // this share of the clients also chats in public
   // Every cut_one_in-th client (0: none) loses its connection once, right
@@ -52,6 +57,11 @@ struct Figures {
   int cuts = 0;
   int resumed = 0;
   std::uint64_t refused = 0;  // moves that do not fit the game (doubled, out of order)
+  // Counted per pair at the end: moves sent that never arrived, and moves
+  // that arrived more often than sent.
+  std::uint64_t lost = 0, doubled = 0;
+  // The latencies of moves in games across nodes (also in latencies_ms).
+  std::vector<double> cross_ms;
   std::vector<double> resume_ms, first_move_ms;
   double Percentile(double p) const;
 };

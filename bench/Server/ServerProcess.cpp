@@ -18,7 +18,6 @@
 extern char** environ;
 
 namespace LoadRun {
-namespace {
 
 namespace asio = boost::asio;
 
@@ -35,8 +34,6 @@ bool Accepts(int port) {
   socket.connect({asio::ip::make_address("127.0.0.1"), static_cast<unsigned short>(port)}, error);
   return !error;
 }
-
-}  // namespace
 
 double StatusMegabytes(int pid, const std::string& key) {
   std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -59,8 +56,10 @@ double CpuSeconds(int pid) {
   return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
 }
 
-ServerProcess::ServerProcess(const std::vector<std::string>& flags)
-    : folder_(std::filesystem::temp_directory_path() / ("zelvane-load-" + std::to_string(::getpid()))) {
+ServerProcess::ServerProcess(const std::vector<std::string>& flags, const std::string& database) {
+  static int made = 0;
+  folder_ = std::filesystem::temp_directory_path() /
+            ("zelvane-load-" + std::to_string(::getpid()) + "-" + std::to_string(made++));
   std::filesystem::remove_all(folder_);
   std::filesystem::create_directories(folder_);
   const std::string cert = (folder_ / "cert.pem").string();
@@ -82,7 +81,7 @@ ServerProcess::ServerProcess(const std::vector<std::string>& flags)
                                 "--key",
                                 key,
                                 "--database",
-                                (folder_ / "accounts.db").string()};
+                                database.empty() ? (folder_ / "accounts.db").string() : database};
   args.insert(args.end(), flags.begin(), flags.end());
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());

@@ -14,9 +14,10 @@ namespace LoadRun {
 
 class ServerProcess {
  public:
-  // `flags` follow the address, port, certificate, key and database flags.
+  // `flags` follow the address, port, certificate, key and database flags;
+  // `database` names the storage (empty: a new SQLite file of its own).
   // Throws std::runtime_error when the server cannot be started.
-  explicit ServerProcess(const std::vector<std::string>& flags);
+  explicit ServerProcess(const std::vector<std::string>& flags, const std::string& database = {});
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
@@ -29,6 +30,11 @@ class ServerProcess {
   int port_ = 0;
   pid_t pid_ = -1;
 };
+
+// A loopback port free at the time of the call.
+int FreePort();
+// Whether something accepts connections on loopback at `port`.
+bool Accepts(int port);
 
 // Megabytes of a "VmHWM:" (peak) or "VmRSS:" (now) line of process `pid`.
 double StatusMegabytes(int pid, const std::string& key);
