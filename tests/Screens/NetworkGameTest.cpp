@@ -210,9 +210,30 @@ TEST_F(NetworkGame, AGameWhoseChatFailsStillHearsTheOpponentLeave) {
   ASSERT_TRUE(Until([&] { return ann->playing->GetDelay() == 0 && ann->playing->GetHud(); }));
   ann->Play(2);
   ASSERT_TRUE(Until([&] { return Counters(*bob) == 1; }));
+  const float running = bob->playing->GetTimeLeft(PlayerColour::Black);
+  bob->playing->Update(0.5f);
+  ASSERT_LT(bob->playing->GetTimeLeft(PlayerColour::Black), running);  // Bob is to move: his clock runs
   ann->client->Send(Action::LeaveGame, {});
   ann->playing->OnExit();
   ASSERT_TRUE(Until([&] { return !bob->playing->IsPlayable(); }));
+  bob->playing->OnExit();
+}
+
+// Once the game is over (the opponent left; for a watcher, the server said
+// so) the clock of the player to move stands still.
+TEST_F(NetworkGame, TheClocksStopWhenTheGameIsOver) {
+  Tovrel::Zelvane::GameRules rules;
+  rules.roundTimeLimit = 300.0f;
+  StartGame(rules);
+  ASSERT_TRUE(Until([&] { return ann->playing->GetDelay() == 0 && ann->playing->GetHud(); }));
+  ann->Play(2);
+  ASSERT_TRUE(Until([&] { return Counters(*bob) == 1; }));
+  ann->client->Send(Action::LeaveGame, {});
+  ann->playing->OnExit();
+  ASSERT_TRUE(Until([&] { return !bob->playing->IsPlayable(); }));
+  const float left = bob->playing->GetTimeLeft(PlayerColour::Black);
+  for (int step = 0; step < 20; ++step) bob->playing->Update(0.1f);
+  EXPECT_EQ(bob->playing->GetTimeLeft(PlayerColour::Black), left);
   bob->playing->OnExit();
 }
 
