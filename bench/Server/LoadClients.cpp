@@ -12,6 +12,7 @@
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
 #include <deque>
+#include <map>
 #include <memory>
 #include <optional>
 #include <random>
@@ -39,6 +40,7 @@ using Stream = websocket::stream<asio::ssl::stream<tcp::socket>>;
 class Client;
 
 // Two clients that play each other; they share the grid that both follow.
+// Pairs that make rooms are fixed; a quick match makes one per room.
 struct Pair {
   Client* white = nullptr;
   Client* black = nullptr;
@@ -51,24 +53,35 @@ struct Pair {
   // The round (from 1) and its moves as delivered, to join a resumed game with.
   int round = 1;
   std::vector<NetMove> history;
+  bool quick = false;   // the pair leaves after its first round
   bool across = false;  // white and black on different nodes
   std::uint64_t sent = 0, received = 0;
 };
 
+enum class Role { Player, QuickMatch, Watcher };
+
 struct Shared {
+  explicit Shared(const Plan& run) : plan(run) {}
   Plan plan;
   Figures figures;
   asio::ssl::context tls{asio::ssl::context::tls_client};
   int games = 0;
+  int fixed_players = 0;
+  int waiting = 0;
+  int settled = 0;
+  Clock::time_point second_half = Clock::time_point::max();
   bool stopping = false;
+  std::vector<Pair>* pairs = nullptr;        // the fixed pairs, for watchers to pick from
+  std::map<std::string, Pair> quick_tables;  // by room id
 };
 
 class Client : public std::enable_shared_from_this<Client> {
  public:
-  Client(asio::io_context& io, Shared& shared, Pair& pair, int number)
+  Client(asio::io_context& io, Shared& shared, Pair* pair, int number, Role role)
       : io_(io),
         shared_(shared),
         pair_(pair),
+        role_(role),
         number_(number),
         ws_(std::make_unique<Stream>(io, shared.tls)),
         think_(io),
@@ -82,7 +95,7 @@ class Client : public std::enable_shared_from_this<Client> {
              {"user", name_},
              {"pwd", "load-pw"},
              {"uuid", "0"},
-             {"ext", "resume"}});
+             {"ext", Extensions()}});
   }
 
   // Cut clients: the moment of the cut, from the start of play.
@@ -126,18 +139,28 @@ class Client : public std::enable_shared_from_this<Client> {
   const std::string& Name() const { return name_; }
 
  private:
-  bool IsWhite() const { return pair_.white == this; }
+  bool IsWhite() const { return pair_ && pair_->white == this; }
   int Port() const {
     const auto& nodes = shared_.plan.node_ports;
     if (nodes.empty()) return shared_.plan.port;
     const std::size_t pair = static_cast<std::size_t>(number_ / 2);
     return nodes[(pair + (IsWhite() ? 0 : pair % 2)) % nodes.size()];
   }
-  Client& Opponent() const { return IsWhite() ? *pair_.black : *pair_.white; }
+  Client& Opponent() const { return IsWhite() ? *pair_->black : *pair_->white; }
+  const char* Extensions() const {
+    return role_ == Role::Player ? "resume" : role_ == Role::QuickMatch ? "resume,ratings" : "resume,watch";
+  }
 
   void Fail() {
     ++shared_.figures.errors;
     open_ = false;
+    Settle();
+  }
+
+  // A client is settled once it is in or was refused (or cut) before it got
+  // in: the tool stops waiting for it.
+  void Settle() {
+    if (!std::exchange(settled_, true)) ++shared_.settled;
   }
 
   void Send(Action action, const ActionArgs& args) {
@@ -149,7 +172,7 @@ class Client : public std::enable_shared_from_this<Client> {
     writing_ = true;
     // A move's delay is the server's from here: the time it waited in this
     // client's own outbox is the tool's.
-    if (outbox_.front().is_move) pair_.move_sent = Clock::now();
+    if (outbox_.front().is_move) pair_->move_sent = Clock::now();
     ws_->async_write(asio::buffer(outbox_.front().text), [self = shared_from_this()](const auto& error, std::size_t) {
       self->writing_ = false;
       if (error) return;
@@ -181,7 +204,7 @@ class Client : public std::enable_shared_from_this<Client> {
                      {"user", self->name_},
                      {"pwd", "load-pw"},
                      {"uuid", "0"},
-                     {"ext", "resume"},
+                     {"ext", self->Extensions()},
                      {"token", self->token_}});
     });
   }
@@ -190,6 +213,7 @@ class Client : public std::enable_shared_from_this<Client> {
     ws_->async_read(buffer_, [self = shared_from_this()](const auto& error, std::size_t) {
       if (error) {
         self->open_ = false;
+        self->Settle();
         return;
       }
       const auto data = self->buffer_.cdata();
@@ -198,9 +222,11 @@ class Client : public std::enable_shared_from_this<Client> {
         const std::size_t end = std::min(text.find('\0'), text.size());
         const std::string_view packet = text.substr(0, end);
         // "users" sorts after every other action name, so such a packet holds
-        // nothing a simulated player reads; skipping it keeps the tool's own
-        // share of each measured delay small.
-        if (packet.starts_with(R"({"users":)")) {
+        // nothing a simulated player reads; nor does a lone "rooms" change
+        // except for quick-match players, who learn their colour from it.
+        // Skipping them keeps the tool's own share of each measured delay small.
+        if (packet.starts_with(R"({"users":)") ||
+            (self->role_ != Role::QuickMatch && packet.starts_with(R"({"rooms":)"))) {
           text.remove_prefix(std::min(end + 1, text.size()));
           continue;
         }
@@ -220,36 +246,62 @@ class Client : public std::enable_shared_from_this<Client> {
         open_ = true;
         if (resuming_) break;
         ++shared_.figures.logged_in;
+        Settle();
         if (shared_.plan.idle) break;
-        if (!IsWhite() && !pair_.room.empty()) Send(Action::JoinRoom, {{"id", pair_.room}});
+        if (role_ == Role::QuickMatch) return AskForMatch();
+        if (role_ == Role::Watcher) return WatchSoon();
+        if (!IsWhite() && !pair_->room.empty()) Send(Action::JoinRoom, {{"id", pair_->room}});
         if (number_ % shared_.plan.chatty_one_in == 0) Send(Action::Chat, {{"message", "hello from " + name_}});
         if (IsWhite()) Send(Action::CreateRoom, {{"rules", Tovrel::Zelvane::GameRules().Dump()}});
         break;
       case Action::JoinRoom:
+        if (role_ == Role::QuickMatch) break;
         if (IsWhite()) {
-          pair_.room = args.at("id");
-          if (Opponent().open_) Opponent().Send(Action::JoinRoom, {{"id", pair_.room}});
+          pair_->room = args.at("id");
+          if (Opponent().open_) Opponent().Send(Action::JoinRoom, {{"id", pair_->room}});
         } else {
           joined_ = true;
           Send(Action::Ready, {{"value", "yes"}});
         }
         break;
       case Action::Ready:
-        if (IsWhite() && args.at("user") == Opponent().name_ && args.at("value") == "no") {
+        if (role_ == Role::Player && IsWhite() && args.at("user") == Opponent().name_ && args.at("value") == "no") {
           Send(Action::Ready, {{"value", "yes"}});
         }
         break;
       case Action::StartGame:
-        if (IsWhite()) StartPlaying();
+        if (pair_ && IsWhite()) StartPlaying();
         break;
       case Action::DropCounter:
-        OnOpponentMove(args);
+        if (role_ == Role::Watcher) {
+          OnWatchedMove();
+        } else {
+          OnOpponentMove(args);
+        }
+        break;
+      case Action::Rooms:
+        if (role_ == Role::QuickMatch) OnRoomNews(args);
+        break;
+      case Action::LeaveRoom:
+        if (role_ == Role::QuickMatch) {
+          pair_ = nullptr;
+          AfterAPause([this] { AskForMatch(); });
+        }
+        break;
+      case Action::Watch:
+        ++shared_.figures.watches;
+        break;
+      case Action::Unwatch:
+        watched_ = nullptr;
+        WatchSoon();
         break;
       case Action::Error:
         // A room of another node is known here once its news has crossed
         // the bus; the tool passed its id on sooner.
-        if (pair_.across && !IsWhite() && !joined_ && args.at("errno") == "300") return JoinLater();
+        if (pair_ && pair_->across && !IsWhite() && !joined_ && args.at("errno") == "300") return JoinLater();
         ++shared_.figures.errors;
+        if (!open_) Settle();
+        if (role_ == Role::Watcher && !watched_) WatchSoon();
         break;
       case Action::ResumeToken:
         token_ = args.at("token");
@@ -265,17 +317,76 @@ class Client : public std::enable_shared_from_this<Client> {
   void JoinLater() {
     think_.expires_after(std::chrono::milliseconds(20));
     think_.async_wait([self = shared_from_this()](const auto& error) {
-      if (!error && !self->shared_.stopping) self->Send(Action::JoinRoom, {{"id", self->pair_.room}});
+      if (!error && !self->shared_.stopping) self->Send(Action::JoinRoom, {{"id", self->pair_->room}});
     });
   }
 
   void StartPlaying() {
-    pair_.grid = Tovrel::Zelvane::GridFactory::MakeGridForRules(Tovrel::Zelvane::GameRule::Classic);
-    pair_.grid->StartRound(true);
-    pair_.playing = true;
-    shared_.figures.peak_games = std::max(shared_.figures.peak_games, ++shared_.games);
-    Send(Action::Chat, {{"message", "good luck"}, {"to", Opponent().name_}});
+    pair_->grid = Tovrel::Zelvane::GridFactory::MakeGridForRules(Tovrel::Zelvane::GameRule::Classic);
+    pair_->grid->StartRound(true);
+    pair_->playing = true;
+    if (pair_->quick) {
+      ++shared_.figures.matches;
+    } else {
+      shared_.figures.peak_games = std::max(shared_.figures.peak_games, ++shared_.games);
+      Send(Action::Chat, {{"message", "good luck"}, {"to", Opponent().name_}});
+    }
     MoveSoon(*this);
+  }
+
+  // Runs `then` after a pause drawn as a move's think time.
+  template <typename Then>
+  void AfterAPause(Then then) {
+    const auto think = shared_.plan.think.count();
+    std::uniform_int_distribution<long> spread(think / 2, think + think / 2);
+    think_.expires_after(std::chrono::milliseconds(spread(random_)));
+    think_.async_wait([self = shared_from_this(), then](const auto& error) {
+      if (!error && !self->shared_.stopping) then();
+    });
+  }
+
+  void AskForMatch() {
+    shared_.figures.peak_waiting = std::max(shared_.figures.peak_waiting, ++shared_.waiting);
+    Send(Action::QuickMatch, {{"value", "yes"}, {"rules", Tovrel::Zelvane::GameRules().Dump()}});
+  }
+
+  // A quick match's room names both players before their "startGame": the
+  // first of the two to hear of it sets the pair's table.
+  void OnRoomNews(const ActionArgs& args) {
+    const auto field = [&](const char* name) {
+      const auto found = args.find(name);
+      return found == args.end() ? std::string() : found->second;
+    };
+    if (field("action") != "add" || (field("white") != name_ && field("black") != name_)) return;
+    Pair& table = shared_.quick_tables[field("id")];
+    if (!table.quick) {
+      table.quick = true;
+      table.room = field("id");
+    }
+    --shared_.waiting;
+    (field("white") == name_ ? table.white : table.black) = this;
+    pair_ = &table;
+  }
+
+  // A watcher takes the next fixed pair that plays, from its own number on.
+  void WatchSoon() {
+    AfterAPause([this] {
+      auto& pairs = *shared_.pairs;
+      if (pairs.empty()) return;
+      for (std::size_t step = 0; step < pairs.size(); ++step) {
+        Pair& pair = pairs[(static_cast<std::size_t>(number_) + step) % pairs.size()];
+        if (!pair.playing || pair.room.empty()) continue;
+        watched_ = &pair;
+        return Send(Action::Watch, {{"id", pair.room}});
+      }
+      WatchSoon();
+    });
+  }
+
+  void OnWatchedMove() {
+    if (!watched_) return;
+    shared_.figures.watched_ms.push_back(
+        std::chrono::duration<double, std::milli>(Clock::now() - watched_->move_sent).count());
   }
 
   // The player to move answers after a think time drawn between half and one
@@ -296,7 +407,7 @@ class Client : public std::enable_shared_from_this<Client> {
     resuming_ = false;
     const auto moves = Tovrel::Zelvane::ParseMoves(args.at("moves"));
     const auto previous = Tovrel::Zelvane::ParseMoves(args.at("previous"));
-    const auto plan = moves && previous ? Tovrel::Zelvane::PlanCatchUp(pair_.round, pair_.history, {},
+    const auto plan = moves && previous ? Tovrel::Zelvane::PlanCatchUp(pair_->round, pair_->history, {},
                                                                        std::stoi(args.at("round")), *moves, *previous)
                                         : std::nullopt;
     if (!plan || !plan->ours.empty()) {
@@ -310,7 +421,7 @@ class Client : public std::enable_shared_from_this<Client> {
       ++shared_.figures.moves_received;
       Apply(move);
     }
-    if (pair_.grid->IsWhitesTurn() == IsWhite()) {
+    if (pair_->grid->IsWhitesTurn() == IsWhite()) {
       first_move_pending_ = true;
       Move();
     }
@@ -318,34 +429,42 @@ class Client : public std::enable_shared_from_this<Client> {
 
   // A delivered move on the pair's grid; false for one that does not fit.
   bool Apply(NetMove move) {
-    auto& grid = *pair_.grid;
+    Pair& pair = *pair_;
+    auto& grid = *pair.grid;
     if (!grid.CanDropCounter(move.type, static_cast<std::uint8_t>(move.column))) {
       ++shared_.figures.refused;
       return false;
     }
     grid.DropCounter(move.type, static_cast<std::uint8_t>(move.column));
-    pair_.history.push_back(move);
+    pair.history.push_back(move);
     if (grid.IsGameOver()) {
       ++shared_.figures.rounds;
-      pair_.whites_start = !pair_.whites_start;
-      grid.StartRound(pair_.whites_start);
-      ++pair_.round;
-      pair_.history.clear();
+      pair.whites_start = !pair.whites_start;
+      grid.StartRound(pair.whites_start);
+      ++pair.round;
+      pair.history.clear();
+      // A quick match ends after its round, left by the player who heard its last move.
+      if (pair.quick) {
+        pair.playing = false;
+        Send(Action::LeaveRoom, {});
+        return false;
+      }
     }
     return true;
   }
 
   void Move() {
-    auto& grid = *pair_.grid;
+    if (!pair_ || !pair_->playing) return;
+    auto& grid = *pair_->grid;
     const auto colour = IsWhite() ? CounterType::White : CounterType::Black;
     const int columns = grid.GetColumns();
     for (int step = 0; step < columns; ++step) {
-      const int column = static_cast<int>((pair_.move_number * 3 + static_cast<unsigned>(step)) % columns);
+      const int column = static_cast<int>((pair_->move_number * 3 + static_cast<unsigned>(step)) % columns);
       if (!grid.CanDropCounter(colour, static_cast<std::uint8_t>(column))) continue;
-      ++pair_.move_number;
-      pair_.move_sent = Clock::now();
+      ++pair_->move_number;
+      pair_->move_sent = Clock::now();
       ++shared_.figures.moves_sent;
-      ++pair_.sent;
+      ++pair_->sent;
       Send(Action::DropCounter,
            {{"type", std::to_string(static_cast<int>(colour))}, {"column", std::to_string(column)}});
       return;
@@ -353,25 +472,28 @@ class Client : public std::enable_shared_from_this<Client> {
   }
 
   void OnOpponentMove(const ActionArgs& args) {
-    if (!pair_.playing) return;
+    if (!pair_ || !pair_->playing) return;
     ++shared_.figures.moves_received;
-    ++pair_.received;
-    const double latency = std::chrono::duration<double, std::milli>(Clock::now() - pair_.move_sent).count();
+    ++pair_->received;
+    const double latency = std::chrono::duration<double, std::milli>(Clock::now() - pair_->move_sent).count();
     shared_.figures.latencies_ms.push_back(latency);
-    if (pair_.across) shared_.figures.cross_ms.push_back(latency);
-    if (2 * shared_.games >= shared_.plan.clients) shared_.figures.all_playing_ms.push_back(latency);
+    if (pair_->across) shared_.figures.cross_ms.push_back(latency);
+    if (2 * shared_.games >= shared_.fixed_players) shared_.figures.all_playing_ms.push_back(latency);
+    if (Clock::now() >= shared_.second_half) shared_.figures.second_half_ms.push_back(latency);
     Client& mover = Opponent();
     if (std::exchange(mover.first_move_pending_, false)) {
       shared_.figures.first_move_ms.push_back(
           std::chrono::duration<double, std::milli>(Clock::now() - mover.reconnect_start_).count());
     }
     if (!Apply({static_cast<CounterType>(std::stoi(args.at("type"))), std::stoi(args.at("column"))})) return;
-    MoveSoon(pair_.grid->IsWhitesTurn() ? *pair_.white : *pair_.black);
+    MoveSoon(pair_->grid->IsWhitesTurn() ? *pair_->white : *pair_->black);
   }
 
   asio::io_context& io_;
   Shared& shared_;
-  Pair& pair_;
+  Pair* pair_;  // none for watchers, and for quick-match players between games
+  Pair* watched_ = nullptr;
+  Role role_;
   int number_;
   std::string name_;
   std::unique_ptr<Stream> ws_;
@@ -385,6 +507,7 @@ class Client : public std::enable_shared_from_this<Client> {
   std::minstd_rand random_;
   bool writing_ = false;
   bool open_ = false;
+  bool settled_ = false;
   std::string token_;
   std::optional<Clock::duration> cut_after_;
   std::optional<Clock::time_point> cut_at_;
@@ -412,18 +535,25 @@ double Percentile(std::vector<double> sorted, double p) {
 
 Figures Run(const Plan& plan) {
   asio::io_context io(1);
-  Shared shared{plan, {}, asio::ssl::context(asio::ssl::context::tls_client), 0, false};
+  Shared shared(plan);
   shared.tls.set_verify_mode(asio::ssl::verify_none);  // our own server on loopback
-  std::vector<Pair> pairs(static_cast<std::size_t>(plan.clients / 2));
+  shared.fixed_players = (plan.clients - plan.quick_match - plan.watchers) / 2 * 2;
+  std::vector<Pair> pairs(static_cast<std::size_t>(shared.fixed_players / 2));
+  shared.pairs = &pairs;
   std::vector<std::shared_ptr<Client>> clients;
   for (std::size_t i = 0; i < pairs.size(); ++i) {
-    auto white = std::make_shared<Client>(io, shared, pairs[i], static_cast<int>(2 * i));
-    auto black = std::make_shared<Client>(io, shared, pairs[i], static_cast<int>(2 * i + 1));
+    auto white = std::make_shared<Client>(io, shared, &pairs[i], static_cast<int>(2 * i), Role::Player);
+    auto black = std::make_shared<Client>(io, shared, &pairs[i], static_cast<int>(2 * i + 1), Role::Player);
     pairs[i].white = white.get();
     pairs[i].black = black.get();
     pairs[i].across = plan.node_ports.size() > 1 && i % 2 == 1;
     clients.push_back(white);
     clients.push_back(black);
+  }
+  for (int i = 0; i < plan.quick_match + plan.watchers; ++i) {
+    const int number = static_cast<int>(clients.size());
+    clients.push_back(
+        std::make_shared<Client>(io, shared, nullptr, number, i < plan.quick_match ? Role::QuickMatch : Role::Watcher));
   }
   // The cuts fall within the first half of the play, spread evenly.
   std::minstd_rand cut_random(7);
@@ -446,14 +576,17 @@ Figures Run(const Plan& plan) {
   arrive();
 
   const auto start = Clock::now();
-  while (shared.figures.logged_in < plan.clients && Clock::now() - start < plan.connect_limit) {
+  while (shared.settled < static_cast<int>(clients.size()) && Clock::now() - start < plan.connect_limit) {
     io.run_for(std::chrono::milliseconds(100));
   }
   // Latencies count from here, once every client is in; moves are counted
   // over the whole run, so that none in flight is taken for lost.
   shared.figures.latencies_ms.clear();
   shared.figures.all_playing_ms.clear();
+  shared.figures.watched_ms.clear();
   shared.figures.cross_ms.clear();
+  shared.second_half = Clock::now() + plan.play_time / 2;
+  if (plan.all_in) plan.all_in();
   for (auto& client : clients) client->PlayStarted(Clock::now());
   io.run_for(plan.play_time);
   shared.stopping = true;

@@ -1,6 +1,7 @@
 // Simulated players for load runs: N clients on one Asio thread that log in,
 // chat, make rooms in pairs and play whole games of legal moves, measuring
-// how long each move takes from its sender to its opponent.
+// how long each move takes from its sender to its opponent. Some may instead
+// find their games through the quick-match queue, or watch others' games.
 #pragma once
 
 #include <chrono>
@@ -35,8 +36,15 @@ struct Plan {
   int source_addresses = 0;
   // Clients only log in and stay (no rooms, no chat, no games).
   bool idle = false;
-  // Called once play_time is over, before anyone leaves (to sample the
-  // server while every client is still in).
+  // Of the clients, this many (even) find their opponents through the quick
+  // match queue: each plays one round, leaves and asks again.
+  int quick_match = 0;
+  // Of the clients, this many watch the games of the pairs that made rooms,
+  // spread evenly over them; a watcher whose game ends picks another.
+  int watchers = 0;
+  // Called once every client is in and once play_time is over, before anyone
+  // leaves (to sample the server while every client is still in).
+  std::function<void()> all_in;
   std::function<void()> before_leaving;
 };
 
@@ -50,6 +58,9 @@ struct Figures {
   std::vector<double> latencies_ms;  // one per move received after every client logged in
   // The same, once every pair plays: the lobby's start-up traffic is over.
   std::vector<double> all_playing_ms;
+  // The same, over the second half of the play (when not every pair got to
+  // play, the start-up traffic of the last ones is over by then).
+  std::vector<double> second_half_ms;
   // Cuts: made, resumed (the game given back and joined with the tool's
   // own), and the times from the new connection's start to the game given
   // back and to the first move of the player who came back reaching its
@@ -63,6 +74,12 @@ struct Figures {
   // The latencies of moves in games across nodes (also in latencies_ms).
   std::vector<double> cross_ms;
   std::vector<double> resume_ms, first_move_ms;
+  // Moves from their sender to a watcher of the game; watches begun; quick
+  // matches made, and the most clients waiting in the queue at once.
+  std::vector<double> watched_ms;
+  int watches = 0;
+  int matches = 0;
+  int peak_waiting = 0;
   double Percentile(double p) const;
 };
 

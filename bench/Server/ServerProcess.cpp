@@ -83,6 +83,11 @@ ServerProcess::ServerProcess(const std::vector<std::string>& flags, const std::s
                                 "--database",
                                 database.empty() ? (folder_ / "accounts.db").string() : database};
   args.insert(args.end(), flags.begin(), flags.end());
+  // Extra flags for a comparison run, separated by spaces (not ones the run sets).
+  if (const char* extra = std::getenv("ZELVANE_SERVER_FLAGS")) {
+    std::istringstream words(extra);
+    for (std::string word; words >> word;) args.push_back(word);
+  }
   std::vector<char*> argv;
   for (auto& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);

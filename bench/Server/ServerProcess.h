@@ -1,7 +1,8 @@
 // A real zelvane-server for load runs: its own self-signed certificate and
 // accounts file in a temporary folder, on a free loopback port; stopped with
 // SIGTERM at destruction. ZELVANE_SERVER_PROGRAM (environment) runs another
-// build instead of this one's.
+// build instead of this one's; ZELVANE_SERVER_FLAGS adds flags after the
+// run's own (e.g. "--list-window 0"; not one the run sets).
 #pragma once
 
 #include <sys/types.h>

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <vector>
 
 #include "RawClient.h"
 #include "ServerTestSupport.h"
@@ -70,6 +71,27 @@ TEST_F(FaultTest, AReaderTooSlowIsDisconnectedWithAReset) {
   // A reset: no unsent bytes are left waiting in the server's kernel.
   EXPECT_TRUE(slow.WaitForClose());
   EXPECT_EQ(slow.LastError(), boost::asio::error::connection_reset) << slow.LastError().message();
+}
+
+// The lists a newcomer gets grow with the lobby (past the 1 MiB bound with
+// 5,000 rooms); they are not a slow reader's backlog.
+TEST_F(FaultTest, ANewcomerGetsListsLargerThanTheSlowReaderBound) {
+  Start([](auto& settings) {
+    settings.send_queue_bytes = 2048;
+    settings.lobby.max_rooms_per_address = 20;
+  });
+  std::vector<std::unique_ptr<TestClient>> hosts;
+  for (int n = 0; n < 12; ++n) {
+    hosts.push_back(std::make_unique<TestClient>(Port()));
+    ASSERT_TRUE(hosts.back()->Login("host" + std::to_string(n), "pw"));
+    hosts.back()->Send(Action::CreateRoom, {{"rules", RulesText()}});
+    ASSERT_TRUE(hosts.back()->WaitFor(Action::JoinRoom));
+  }
+  TestClient late(Port());
+  ASSERT_TRUE(late.Login("late", "pw"));
+  EXPECT_TRUE(late.WaitFor(Action::Rooms, {{"white", "host11"}}));
+  hosts[0]->Send(Action::Chat, {{"message", "welcome"}, {"to", "late"}});
+  EXPECT_TRUE(late.WaitFor(Action::Chat, {{"message", "welcome"}}));
 }
 
 TEST_F(FaultTest, AChatFlooderIsWarnedThenDisconnected) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "Tovrel/Zelvane/AI/AdviceLabels.h"
+#include "Tovrel/Zelvane/GameReplay.h"
 #include "Tovrel/Zelvane/GameRules.h"
 
 namespace {
@@ -64,6 +65,13 @@ TEST(LocaleFileTest, QuickMatchAndWatchedEndTextsAreTranslated) {
     ASSERT_TRUE(locale.contains(text)) << text;
     for (const char* language : kLanguages) EXPECT_FALSE(locale[text].value(language, "").empty()) << text;
   }
+}
+
+// The lobby's list of games and the replay show their texts through the
+// translations.
+TEST(LocaleFileTest, EveryReplayTextIsTranslated) {
+  const nlohmann::json locale = ReadLocale();
+  for (const char* text : Tovrel::Zelvane::ReplayTexts()) EXPECT_TRUE(locale.contains(text)) << text;
 }
 
 }  // namespace

@@ -46,6 +46,11 @@ void ListCoalescer::Send(ClientId client, const SharedPacket& packet) {
   outbox_.Send(client, packet);
 }
 
+void ListCoalescer::SendList(ClientId client, const SharedPacket& packet) {
+  SendHeld(client);
+  outbox_.SendList(client, packet);
+}
+
 void ListCoalescer::Close(ClientId client) {
   SendHeld(client);
   outbox_.Close(client);

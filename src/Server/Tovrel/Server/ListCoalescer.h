@@ -35,6 +35,7 @@ class ListCoalescer : public IOutbox {
                   const std::function<SharedPacket()>& as_add);
   // Sends what is held for the client first.
   void Send(ClientId client, const SharedPacket& packet) override;
+  void SendList(ClientId client, const SharedPacket& packet) override;
   void Close(ClientId client) override;
   // Straight through: list changes for other nodes are not held here.
   void Share(const SharedPacket& packet) override { outbox_.Share(packet); }

@@ -397,8 +397,8 @@ const SharedPacket& Lobby::RoomList(bool extended) {
 
 void Lobby::SendLists(ClientId id, const Client& client) {
   const bool extended = Has(client, kExtRatings);
-  outbox_.Send(id, UserList(extended));
-  if (!rooms_.empty() || !remote_rooms_.empty()) outbox_.Send(id, RoomList(extended));
+  outbox_.SendList(id, UserList(extended));
+  if (!rooms_.empty() || !remote_rooms_.empty()) outbox_.SendList(id, RoomList(extended));
 }
 
 void Lobby::UpdateLists(Action action, const ActionArgs& args, const SharedPacket& packet,

@@ -19,6 +19,10 @@ class IOutbox {
   // packets joined by NULs (without the last one); unknown or closing clients
   // drop it.
   virtual void Send(ClientId client, const SharedPacket& packet) = 0;
+  // As Send, for the lobby's whole user or room list given to a newcomer:
+  // it grows with the lobby (over 1 MiB with 5,000 rooms), so it does not
+  // count against the connection's bound on a slow reader's queue.
+  virtual void SendList(ClientId client, const SharedPacket& packet) { Send(client, packet); }
   // Sends what is queued for the client, then closes its connection. The
   // lobby has already forgotten the client.
   virtual void Close(ClientId client) = 0;

@@ -12,6 +12,11 @@ void SeatRouter::Send(ClientId client, const SharedPacket& packet) {
   outbox_.SendToNode(remote->second.first, remote->second.second, packet);
 }
 
+void SeatRouter::SendList(ClientId client, const SharedPacket& packet) {
+  if (remote_.contains(client)) return Send(client, packet);
+  outbox_.SendList(client, packet);
+}
+
 void SeatRouter::Close(ClientId client) {
   if (!remote_.contains(client)) outbox_.Close(client);
 }

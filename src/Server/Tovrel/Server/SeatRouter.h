@@ -23,6 +23,7 @@ class SeatRouter : public IOutbox {
   void Remove(ClientId client) { remote_.erase(client); }
 
   void Send(ClientId client, const SharedPacket& packet) override;
+  void SendList(ClientId client, const SharedPacket& packet) override;
   // A stand-in has no connection to close: its player's node says when it goes.
   void Close(ClientId client) override;
   void Share(const SharedPacket& packet) override { outbox_.Share(packet); }

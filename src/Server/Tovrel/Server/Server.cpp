@@ -133,6 +133,11 @@ class Server::Impl : public IOutbox, public Internal::IConnectionEvents {
   void Send(ClientId client, const SharedPacket& packet) override {
     if (const auto found = connections_.find(client); found != connections_.end()) found->second->Send(packet);
   }
+  void SendList(ClientId client, const SharedPacket& packet) override {
+    if (const auto found = connections_.find(client); found != connections_.end()) {
+      found->second->Send(packet, Internal::Connection::Bound::No);
+    }
+  }
   void Close(ClientId client) override {
     if (const auto found = connections_.find(client); found != connections_.end()) found->second->CloseAfterSending();
   }

@@ -99,9 +99,10 @@ bool Connection::CutPackets() {
   return inbox_.size() <= kMaxPacketBytes;
 }
 
-void Connection::Send(const SharedPacket& packet) {
+void Connection::Send(const SharedPacket& packet, Bound bound) {
   if (closing_ || finished_) return;
-  queued_bytes_ += packet->size() + 1;
+  const std::size_t counted = bound == Bound::Yes ? packet->size() + 1 : 0;
+  queued_bytes_ += counted;
   if (queued_bytes_ > limits_.send_queue_bytes) {
     LOGW("Client {}: reads too slowly ({} bytes waiting; disconnecting)", id_, queued_bytes_);
     // A reset, not a close: a close would keep the unsent bytes in the
@@ -111,7 +112,7 @@ void Connection::Send(const SharedPacket& packet) {
     Abort();
     return;
   }
-  queue_.push_back(packet);
+  queue_.push_back({packet, counted});
   if (opened_ && !writing_) Write();
 }
 
@@ -122,7 +123,8 @@ void Connection::Write() {
   writing_ = true;
   frame_.clear();
   std::size_t bytes = 0;
-  for (const SharedPacket& packet : queue_) {
+  for (const Queued& queued : queue_) {
+    const SharedPacket& packet = queued.packet;
     if (!frame_.empty() && bytes + packet->size() + 1 > kMaxFrameBytes) break;
     frame_.push_back(asio::buffer(*packet));
     frame_.push_back(asio::buffer(&kPacketEnd, 1));
@@ -135,7 +137,7 @@ void Connection::OnWrite(const boost::system::error_code& error) {
   writing_ = false;
   if (error) return Finish();
   for (std::size_t sent = frame_.size() / 2; sent > 0; --sent) {
-    queued_bytes_ -= queue_.front()->size() + 1;
+    queued_bytes_ -= queue_.front().counted_bytes;
     queue_.pop_front();
   }
   frame_.clear();

@@ -47,8 +47,10 @@ class Connection : public std::enable_shared_from_this<Connection> {
              ConnectionLimits limits);
 
   void Start();
-  // Queues a packet; a full queue disconnects the (too slow) reader.
-  void Send(const SharedPacket& packet);
+  // Queues a packet; a full queue disconnects the (too slow) reader. A
+  // packet sent with Bound::No is not counted (the lobby's lists at login).
+  enum class Bound { Yes, No };
+  void Send(const SharedPacket& packet, Bound bound = Bound::Yes);
   // Sends what is queued, then closes.
   void CloseAfterSending();
   // Closes at once; Closed follows from a later handler.
@@ -80,7 +82,11 @@ class Connection : public std::enable_shared_from_this<Connection> {
   ConnectionLimits limits_;
   boost::beast::flat_buffer read_buffer_;
   std::string inbox_;
-  std::deque<SharedPacket> queue_;
+  struct Queued {
+    SharedPacket packet;
+    std::size_t counted_bytes;  // what it adds to queued_bytes_
+  };
+  std::deque<Queued> queue_;
   // The buffers of the frame being written: packet, NUL, packet, NUL...
   std::vector<boost::asio::const_buffer> frame_;
   std::size_t queued_bytes_ = 0;

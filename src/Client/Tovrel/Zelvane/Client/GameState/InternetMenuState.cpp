@@ -1,6 +1,11 @@
 #include "Tovrel/Zelvane/Client/GameState/InternetMenuState.h"
 
+#include <fmt/chrono.h>
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <cctype>
+#include <ctime>
 
 #include "Tovrel/Game/OS/OS.h"
 #include "Tovrel/Game/Res/LegacyResourceManager.h"
@@ -35,6 +40,21 @@ const char* const kSoundNames[6] = {"Sounds/GUI/Internet Menu/New Message.wav",
                                     "Sounds/GUI/Internet Menu/Create Room.wav",
                                     "Sounds/GUI/Machine.wav",
                                     "Sounds/GUI/Slash.wav"};
+
+// Names are told apart without regard to ASCII case, as the server does.
+bool SameText(const std::string& a, const std::string& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+  });
+}
+
+// The shown name of the rules a list of games names by their system name.
+const char* RuleName(const std::string& variant) {
+  for (int rule = 0; rule <= static_cast<int>(GameRule::Special); ++rule)
+    if (variant == GameRules::GetGameRuleSystemName(static_cast<GameRule>(rule)))
+      return GameRules::GetGameRuleName(static_cast<GameRule>(rule));
+  return variant.c_str();
+}
 
 bool IsActivity(const SDL_Event& event) {
   switch (event.type) {
@@ -131,6 +151,7 @@ InternetMenuState::InternetMenuState(Tovrel::Game::Scene::SceneManager& scene, C
   events.beep = [] { Tovrel::Game::OS::EmitBeep(); };
   model_ = std::make_unique<LobbyModel>(net_, std::move(events));
   model_->SetRoomListPixels(kRoomsVisible);
+  games_ = std::make_unique<ScreenModel::GamesBrowser>(*net_);
 }
 
 InternetMenuState::~InternetMenuState() {
@@ -184,13 +205,15 @@ void InternetMenuState::Destroy() {
 
 void InternetMenuState::OnEntry() {
   model_->Reset(std::chrono::steady_clock::now());
+  games_->Close();
   rules_open_ = false;
   focus_ = kInput;
   UpdateLights();
   logged_out_ = false;
   handler_ = net_->AddMessagesHandler([this](Net::Session*, Net::Action action, const Net::ActionArgs& args) {
     if (action == Net::Action::Logout) logged_out_ = true;
-    model_->OnReceiveMessage(action, args);
+    // The list of games tells its own refusals in the player's language.
+    if (!games_->OnMessage(action, args)) model_->OnReceiveMessage(action, args);
   });
   registered_ = true;
   if (!scene_.AddObject(this)) LOGE("Could not add the main menu object to the scene manager.");
@@ -258,6 +281,15 @@ void InternetMenuState::ExecuteControl(int control) {
   if (in_room && (control == kRoomsUp || control == kRoomsDown)) control = kRoomList;
   const bool asking = control == kQuickMatch && model_->QuickMatchState() == LobbyModel::QuickMatch::Off;
   if ((control == kJoinReady || control == kCreateLeave || control == kSend || asking) && !model_->FloodGuard()) return;
+  if (GamesShown() && (control == kRoomList || control == kJoinReady || control == kCreateLeave)) {
+    if (control == kCreateLeave) {
+      games_->Close();
+    } else if (!games_->OpenSelected()) {
+      Tovrel::Game::OS::EmitBeep();
+    }
+    SetFocus(kRoomList);
+    return;
+  }
   switch (control) {
     case kRoomsUp:
     case kRoomsDown:
@@ -364,6 +396,7 @@ void InternetMenuState::OnKeyDown(const SDL_Keysym& key) {
     case SDLK_UP:
     case SDLK_DOWN: {
       const bool up = key.sym == SDLK_UP;
+      if (focus_ == kRoomList && GamesShown()) return games_->MoveSelection(up ? -1 : 1);
       if (focus_ == kRoomList) return model_->MoveSelection(up ? -1 : 1);
       return edit([&] { up ? model_->HistoryOlder() : model_->HistoryNewer(); });
     }
@@ -377,6 +410,11 @@ void InternetMenuState::OnKeyDown(const SDL_Keysym& key) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
       return ExecuteControl(focus_ == kInput ? kSend : focus_);
+    case SDLK_F2:
+      if (GamesShown()) return games_->Close();
+      if (InRoom()) return Tovrel::Game::OS::EmitBeep();
+      games_->Show(model_->OwnName());
+      return SetFocus(kRoomList);
     case SDLK_v:
       if (ctrl && editing && !input.Insert(GUI::ClipboardText())) Tovrel::Game::OS::EmitBeep();
       return;
@@ -389,6 +427,15 @@ void InternetMenuState::OnKeyDown(const SDL_Keysym& key) {
 void InternetMenuState::OnMouseDown(const SDL_MouseButtonEvent& button) {
   const glm::vec2 at = ToGlass(button.x, button.y);
   const int control = GetControlAtScreenPosition(button.x, button.y);
+  if (button.button == SDL_BUTTON_RIGHT && control == kUserList && !InRoom()) {
+    const int row = static_cast<int>((at.y - kUsersTop + model_->UserScroll()) / kRowPixels);
+    const auto& users = model_->Users();
+    if (row >= 0 && row < static_cast<int>(users.size())) {
+      games_->Show(std::next(users.begin(), row)->first);
+      SetFocus(kRoomList);
+    }
+    return;
+  }
   if (button.button != SDL_BUTTON_LEFT) {
     if ((control == kInput || control == kSend) && !model_->Input().Insert(GUI::ClipboardText()))
       Tovrel::Game::OS::EmitBeep();
@@ -403,7 +450,10 @@ void InternetMenuState::OnMouseDown(const SDL_MouseButtonEvent& button) {
     }
     return;
   }
-  if (control == kRoomList && !InRoom()) {
+  if (control == kRoomList && GamesShown()) {
+    // The list's first row is its title.
+    games_->Select(GamesFirstRow() + static_cast<int>((at.y - kRoomsTop) / kRowPixels) - 1);
+  } else if (control == kRoomList && !InRoom()) {
     const int row = static_cast<int>((at.y - kRoomsTop + model_->RoomScroll()) / kRowPixels);
     if (row >= 0 && row < static_cast<int>(model_->Rooms().size())) model_->Select(row);
   }
@@ -493,11 +543,12 @@ void InternetMenuState::Render() const {
   const glm::vec3 link(0.4f, 0.6f, 1.0f);
   if (model_->IsGuest()) glass.RenderText(Translate("Join Now!"), 535, 455, 0.7f, link);
   glass.RenderText(*config_.WebSite, 10, 507, 0.8f, link);
-  in_room ? RenderRoom() : RenderRooms();
+  in_room ? RenderRoom() : GamesShown() ? RenderGames() : RenderRooms();
   if (!in_room) RenderQuickMatch();
-  const char* join = in_room ? "Ready" : model_->SelectedIsRunning() ? "Watch" : "Join";
+  const char* join = in_room ? "Ready" : GamesShown() ? kReplayButton : model_->SelectedIsRunning() ? "Watch" : "Join";
+  const char* create = in_room ? "Leave" : GamesShown() ? kCloseButton : "Create";
   glass.RenderTextInWidth(Translate(join), 420, 194, 1, 85, glm::vec3(0));
-  glass.RenderTextInWidth(Translate(in_room ? "Leave" : "Create"), 560, 194, 1, 95, glm::vec3(0));
+  glass.RenderTextInWidth(Translate(create), 560, 194, 1, 95, glm::vec3(0));
   glass.RenderTextInWidth(Translate("Send"), 414, 414, 1, 52, glm::vec3(0));
   glass.RenderTextInWidth(Translate("Back"), 232, 482, 1.2f, 70, glm::vec3(0));
   glass.RenderLightBulbs({{392, 188, 48, 48, focus_ == kJoinReady},
@@ -566,10 +617,43 @@ void InternetMenuState::RenderRooms() const {
     const int index = row++;
     const float y = kRoomsTop + 16 + static_cast<float>(index * kRowPixels - model_->RoomScroll());
     if (y < kRoomsTop + 8 || y > kRoomsBottom) continue;
-    if (index == model_->Selected() && selection_bar_)
-      outside_.RenderSprite(kRoomsLeft + 0.6f, y - 14, kRoomsRight - kRoomsLeft, 19, *selection_bar_);
+    if (index == model_->Selected()) RenderSelectionBar(y);
     const glm::vec3 colour = room.supported ? glm::vec3(0) : glm::vec3(0.44f, 0, 0);
     outside_.RenderText(LobbyModel::RoomLine(room), 37, y, 0.8f, colour);
+  }
+}
+
+void InternetMenuState::RenderSelectionBar(float y) const {
+  // Sprites hang up from their y, text stands on it: the bar spans the line
+  // standing on `y` (it sat a whole row above it).
+  if (selection_bar_) outside_.RenderSprite(kRoomsLeft + 0.6f, y + 4, kRoomsRight - kRoomsLeft, 19, *selection_bar_);
+}
+
+int InternetMenuState::GamesFirstRow() const {
+  // The selection stays in sight below the title row.
+  return std::max(0, games_->Selected() - (kRoomsVisible / kRowPixels - 2));
+}
+
+void InternetMenuState::RenderGames() const {
+  const glm::vec3 black(0);
+  outside_.RenderText(fmt::format(fmt::runtime(Translate(kGamesOf)), games_->User()), 37, kRoomsTop + 16, 0.8f, black);
+  if (*games_->Notice()) {
+    const std::string notice = fmt::format(fmt::runtime(Translate(games_->Notice())), games_->User());
+    outside_.RenderText(notice, 37, kRoomsTop + 16 + kRowPixels, 0.8f, glm::vec3(0.44f, 0, 0));
+    if (games_->Games().empty()) return;
+  }
+  const int first = GamesFirstRow(), shown = kRoomsVisible / kRowPixels - (*games_->Notice() ? 2 : 1);
+  for (int index = first; index < first + shown && index < static_cast<int>(games_->Games().size()); ++index) {
+    const float y = kRoomsTop + 16 + static_cast<float>((index - first + (*games_->Notice() ? 2 : 1)) * kRowPixels);
+    if (index == games_->Selected()) RenderSelectionBar(y);
+    const ListedGame& game = games_->Games()[static_cast<std::size_t>(index)];
+    const bool white = SameText(game.white, games_->User());
+    const char* result = game.result == "draw" ? kReplayDraw : (game.result == "white") == white ? kGameWon : kGameLost;
+    const std::time_t finished = static_cast<std::time_t>(game.finished);
+    outside_.RenderText(fmt::format("{:%Y-%m-%d %H:%M}", fmt::localtime(finished)), 37, y, 0.8f, black);
+    outside_.RenderTextInWidth(white ? game.black : game.white, 190, y, 0.8f, 150, black);
+    outside_.RenderTextInWidth(Translate(RuleName(game.variant)), 350, y, 0.8f, 150, black);
+    outside_.RenderTextInWidth(Translate(result), 510, y, 0.8f, 110, black);
   }
 }
 

@@ -19,6 +19,7 @@
 #include "Tovrel/Zelvane/Client/GUI/Glass.h"
 #include "Tovrel/Zelvane/Client/GameState/ScreenServices.h"
 #include "Tovrel/Zelvane/Client/GameState/State.h"
+#include "Tovrel/Zelvane/Client/ScreenModel/GamesBrowser.h"
 #include "Tovrel/Zelvane/Client/ScreenModel/LobbyModel.h"
 
 namespace Tovrel::Game::Res {
@@ -65,6 +66,12 @@ class InternetMenuState : public ScreenObject, private Tovrel::Event::IActionLis
   // Set while a network game is played: nothing drawn, no input, no sounds.
   void SetInGame(bool in_game) { model_->SetHidden(in_game); }
   LobbyModel& GetModel() { return *model_; }
+  // The list of a player's last games, shown in the room list's place: F2
+  // opens one's own (and closes the list), a right click on a player in the
+  // user list theirs; Up/Down and a click select, Return or the Join button
+  // ("Replay") opens the selected game, the Create button ("Close") closes
+  // the list. The state machine takes the record's answer from it.
+  ScreenModel::GamesBrowser& GetGames() { return *games_; }
   int GetFocus() const { return focus_; }
 
   void OnEntry() override;
@@ -97,6 +104,10 @@ class InternetMenuState : public ScreenObject, private Tovrel::Event::IActionLis
   void RenderRoom() const;
   void RenderQuickMatch() const;
   GameRules ConsoleRules() const;
+  void RenderGames() const;
+  int GamesFirstRow() const;
+  void RenderSelectionBar(float y) const;
+  bool GamesShown() const { return games_->IsOpen() && !InRoom(); }
   bool InRoom() const { return model_->CurrentRoom() != nullptr; }
 
   Tovrel::Game::Scene::SceneManager& scene_;
@@ -104,6 +115,7 @@ class InternetMenuState : public ScreenObject, private Tovrel::Event::IActionLis
   ScreenServices services_;
   std::shared_ptr<Net::ClientSessionManager> net_;
   std::unique_ptr<LobbyModel> model_;
+  std::unique_ptr<ScreenModel::GamesBrowser> games_;
   Net::HandlerId handler_;
   bool registered_ = false;
   bool logged_out_ = false;

@@ -66,7 +66,7 @@ SavedGame PlayingState::GetSavedGame() const {
 }
 
 bool PlayingState::HasUnfinishedGame() const {
-  return grid_ && !net_ && !grid_->IsGameOver() && !round_timed_out_ && history_.Played() > 0;
+  return grid_ && !net_ && !replay_ && !grid_->IsGameOver() && !round_timed_out_ && history_.Played() > 0;
 }
 
 std::string PlayingState::Refuse(const char* reason) {
@@ -81,6 +81,7 @@ std::string PlayingState::Refuse(const char* reason) {
 std::string PlayingState::Undo() {
   if (!grid_ || !hud_) return kNoGameToUndo;
   if (net_) return Refuse(kNetworkGame);
+  if (replay_) return StepReplay(ReplayCursor::Step::Back) ? std::string() : Refuse(kNothingToUndo);
   const auto point = history_.Undo(PlaysTheComputer());
   if (!point) return Refuse(kNothingToUndo);
   LOGI("In-Game: Undo to move {}.", point->moves);
@@ -91,6 +92,7 @@ std::string PlayingState::Undo() {
 std::string PlayingState::Redo() {
   if (!grid_ || !hud_) return kNoGameToRedo;
   if (net_) return Refuse(kNetworkGame);
+  if (replay_) return StepReplay(ReplayCursor::Step::Forward) ? std::string() : Refuse(kNothingToRedo);
   const auto point = history_.Redo(PlaysTheComputer());
   if (!point) return Refuse(kNothingToRedo);
   LOGI("In-Game: Redo to move {}.", point->moves);

@@ -263,6 +263,10 @@ void PlayingState::OnEntry() {
   StartRound();
   hud_->SetPlayerLabels(PlayerLabel(PlayerColour::White), PlayerLabel(PlayerColour::Black));
   hud_->speak = [this](const std::string& text) { services_.Speak(text); };
+  if (replay_) {
+    ShowReplayRound();
+    return;
+  }
   if (starting_game_) {
     ReplayStartingGame();
     return;
@@ -277,7 +281,7 @@ void PlayingState::OnEntry() {
 
 std::string PlayingState::PlayerLabel(PlayerColour colour) const {
   const std::string& name = names_[Index(colour)];
-  if (net_ && !name.empty()) return name;
+  if ((net_ || replay_) && !name.empty()) return name;
   const Player* player = slots_[Index(colour)].player.get();
   if (dynamic_cast<const AI::PerfectPlayer*>(player)) return Tovrel::Game::Res::Translate("Computer (perfect)");
   if (const auto* computer = dynamic_cast<const AI::AiPlayer*>(player)) {
@@ -343,6 +347,8 @@ void PlayingState::Destroy() {
   handler_.reset();
   net_.reset();
   names_ = {};
+  replay_.reset();
+  cursor_.reset();
   spectator_name_.clear();
   watchers_ = -1;
 }
@@ -380,7 +386,7 @@ void PlayingState::Update(float delta_time) {
 }
 
 void PlayingState::Do() {
-  if (!grid_ || !Mover().player) return;
+  if (!grid_ || !Mover().player || replay_) return;
   if (!IsPlayable()) {
     hud_->AskPlayerInput(false);
     return;
@@ -546,7 +552,7 @@ void PlayingState::ShowWatchers(const Net::ActionArgs& args) {
 }
 
 bool PlayingState::ClocksStopped() const {
-  return net_ && (game_ended_ || opponent_away_ || net_->IsClosed());
+  return replay_ || (net_ && (game_ended_ || opponent_away_ || net_->IsClosed()));
 }
 
 void PlayingState::SetReconnecting(bool reconnecting) {
@@ -566,6 +572,10 @@ void PlayingState::OnEvent(SDL_Event* event) {
   // switches the analysis.
   const bool plain_key = event->type == SDL_KEYDOWN && event->key.repeat == 0 &&
                          (event->key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_SHIFT | KMOD_GUI)) == 0;
+  // A held arrow runs through the replay.
+  if (replay_ && event->type == SDL_KEYDOWN &&
+      OnReplayKey(event->key.keysym.sym, event->key.keysym.mod, event->key.repeat != 0))
+    return;
   if (plain_key && event->key.keysym.sym == SDLK_h) {
     AskHint();
     return;
@@ -577,7 +587,7 @@ void PlayingState::OnEvent(SDL_Event* event) {
   // A network game's Ctrl+V belongs to the chat.
   const bool paste = event->type == SDL_KEYDOWN && event->key.keysym.sym == SDLK_v &&
                      (event->key.keysym.mod & KMOD_CTRL) != 0 && !event->key.repeat;
-  if (paste && !net_ && on_paste) {
+  if (paste && !net_ && !replay_ && on_paste) {
     on_paste(GUI::ClipboardText());
     return;
   }

@@ -39,6 +39,7 @@
 #include "Tovrel/Zelvane/Client/IPlayerInput.h"
 #include "Tovrel/Zelvane/Connect4Grid/IGrid.h"
 #include "Tovrel/Zelvane/GameHistory.h"
+#include "Tovrel/Zelvane/GameReplay.h"
 #include "Tovrel/Zelvane/GameRules.h"
 #include "Tovrel/Zelvane/Player.h"
 #include "Tovrel/Zelvane/PlayerColour.h"
@@ -94,6 +95,16 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   // the watchers' and the HUD says it is watching. Released with the game.
   void SetSpectating(std::string own_name, int watchers);
   bool IsSpectating() const { return !spectator_name_.empty(); }
+  // The coming game is the replay of a kept game (at least one round): no
+  // one moves and no clock runs; it opens at the first round's start, and
+  // Right/Left, Home/End and Page Down/Page Up (also Redo/Undo) move through
+  // it, Backspace leaves it; the status line says where and the game's result. The analysis and
+  // hints work as in a local game. Released with the game.
+  void SetReplay(ReplayedGame game);
+  bool IsReplay() const { return replay_.has_value(); }
+  // Moves the replay; false when it did not move (or there is none).
+  bool StepReplay(ReplayCursor::Step step);
+  const ReplayCursor* GetReplayCursor() const { return cursor_ ? &*cursor_ : nullptr; }
   // Makes the chat of a network game (by default a ChatObject over the
   // game's connection). A chat that fails to start leaves the game without
   // one; the game keeps its connection.
@@ -294,6 +305,14 @@ class PlayingState : public ScreenObject, private Tovrel::Event::IActionListener
   std::mt19937 random_{std::random_device{}()};
   GameHistory history_;
   std::optional<SavedGame> starting_game_;
+  std::optional<ReplayedGame> replay_;
+  std::optional<ReplayCursor> cursor_;
+  // Shows the cursor's round from its start (PlayingReplay.cpp).
+  void ShowReplayRound();
+  // Shows the cursor's move of the round shown.
+  void ShowReplayMove();
+  // A key of the replay screen (an SDL key code and modifiers); false when it is not one.
+  bool OnReplayKey(int sym, int mod, bool repeat);
 };
 
 }  // namespace Tovrel::Zelvane::Client::GameState

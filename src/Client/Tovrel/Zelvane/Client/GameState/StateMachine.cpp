@@ -165,6 +165,7 @@ void StateMachine::OnReceiveMessage(Net::Action action, const Net::ActionArgs& a
   reconnector_.OnReceiveMessage(action, args);
   OnExtensionMessage(action, args);
   OnWatchMessage(action, args);
+  OnReplayMessage(action, args);
   if (action != Net::Action::Message) return;
   const std::string& text = args.at("message");
   if (!text.empty()) services_.ShowMessage(text);
@@ -192,7 +193,7 @@ void StateMachine::CreateNetworkPlayers() {
 
 void StateMachine::BackToLobby() {
   lobby_->SetInGame(false);
-  if (StopWatching()) return;
+  if (StopWatching() || StopReplay()) return;
   net_->Send(Net::Action::LeaveGame, {});
 }
 
@@ -232,7 +233,7 @@ void StateMachine::Prepare(GameState previous, GameState target) {
     playing_->SetGameRules(rules_menu_->GetGameRules());
     loading_->SetGameState(playing_);
   } else if (previous == GameState::InternetMenu && target == GameState::LoadingNet) {
-    watched_ ? CreateWatchers() : CreateNetworkPlayers();
+    replayed_ ? CreateReplayers() : watched_ ? CreateWatchers() : CreateNetworkPlayers();
   }
 }
 

@@ -31,6 +31,7 @@
 #include "Tovrel/Zelvane/Client/GameState/Transitions.h"
 #include "Tovrel/Zelvane/Client/IPlayerInput.h"
 #include "Tovrel/Zelvane/Client/ScreenModel/Reconnector.h"
+#include "Tovrel/Zelvane/GameReplay.h"
 #include "Tovrel/Zelvane/Player.h"
 #include "Tovrel/Zelvane/SavedGame.h"
 #include "Tovrel/Zelvane/WatchedGame.h"
@@ -128,6 +129,11 @@ class StateMachine : private Tovrel::Event::IActionListener {
   void StepWatchEnd();
   // Leaving a watched game: true when one was watched.
   bool StopWatching();
+  // Replaying a kept game (StateMachineReplay.cpp): the server's "record".
+  void OnReplayMessage(Net::Action action, const Net::ActionArgs& args);
+  void CreateReplayers();
+  // Leaving a replay: true when one was shown.
+  bool StopReplay();
   void MakeGameCommands();
   void DropGameCommands();
   // Quitting during a local game whose round goes on: the game is kept.
@@ -166,6 +172,8 @@ class StateMachine : private Tovrel::Event::IActionListener {
   std::optional<WatchedGame> watched_;  // while a game is watched
   // When the watched game's end, shown on the watching screen, gives way to the lobby.
   std::optional<std::chrono::steady_clock::time_point> watch_end_at_;
+  std::optional<ReplayedGame> replayed_;  // the game to replay, until its screen is made
+  bool replaying_ = false;
 };
 
 }  // namespace Tovrel::Zelvane::Client::GameState
